@@ -1,0 +1,172 @@
+#pragma once
+// Each component class describes itself once: the operations that controls, animation events and
+// scripts call by name, and the fields that scripts, logs and debug views read by name.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace rr {
+
+class Component;
+
+struct OpDesc {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const Value&)> call;
+};
+
+struct FieldDesc {
+    std::string name;
+    std::function<Value(const Component&)> get;
+    std::function<void(Component&, const Value&)> set;  // empty when read-only
+};
+
+class ClassDesc {
+public:
+    ClassDesc(std::string name, const ClassDesc* base) : name_(std::move(name)), base_(base) {}
+    const std::string& name() const { return name_; }
+    const ClassDesc* base() const { return base_; }
+    /// Looks through this class and its bases.
+    const FieldDesc* field(std::string_view name) const;
+    /// The operation of this name whose argument presence matches (`hasArg`); bases searched too.
+    const OpDesc* op(std::string_view name, bool hasArg) const;
+    bool hasOpNamed(std::string_view name) const;
+    /// Every field of this class and its bases, bases first.
+    std::vector<const FieldDesc*> allFields() const;
+    std::vector<const OpDesc*> allOps() const;
+
+    std::vector<FieldDesc> fields;
+    std::vector<OpDesc> ops;
+
+private:
+    std::string name_;
+    const ClassDesc* base_;
+};
+
+namespace detail {
+template <class M>
+Value toValue(const M& m) {
+    if constexpr (std::is_same_v<M, bool>) return m;
+    else if constexpr (std::is_enum_v<M>) return int(m);
+    else if constexpr (std::is_integral_v<M>) return int(m);
+    else if constexpr (std::is_floating_point_v<M>) return float(m);
+    else if constexpr (std::is_convertible_v<M, std::string>) return std::string(m);
+    else if constexpr (std::is_same_v<M, Vec3>) return m;
+    else if constexpr (std::is_convertible_v<M, Ref<GameObject>>) return Ref<GameObject>(m);
+    else static_assert(sizeof(M) == 0, "field type has no Value form");
+}
+template <class M>
+bool fromValue(const Value& v, M& out) {
+    if constexpr (std::is_same_v<M, bool>) {
+        auto c = convertArg(v, ArgKind::Bool);
+        if (c) out = std::get<bool>(*c);
+        return bool(c);
+    } else if constexpr (std::is_enum_v<M> || std::is_integral_v<M>) {
+        auto c = convertArg(v, ArgKind::Int);
+        if (c) out = M(std::get<int>(*c));
+        return bool(c);
+    } else if constexpr (std::is_floating_point_v<M>) {
+        auto c = convertArg(v, ArgKind::Float);
+        if (c) out = M(std::get<float>(*c));
+        return bool(c);
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        auto c = convertArg(v, ArgKind::String);
+        if (c) out = std::get<std::string>(*c);
+        return bool(c);
+    } else if constexpr (std::is_same_v<M, Vec3>) {
+        if (auto* p = std::get_if<Vec3>(&v)) out = *p;
+        return std::holds_alternative<Vec3>(v);
+    } else {
+        return false;
+    }
+}
+template <class A>
+constexpr ArgKind argKindOf() {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+    else return ArgKind::Object;
+}
+template <class A>
+decltype(auto) argFrom(const Value& v) {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return std::get<bool>(v);
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return D(std::get<int>(v));
+    else if constexpr (std::is_floating_point_v<D>) return D(std::get<float>(v));
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return std::get<std::string>(v);
+    else if constexpr (std::is_same_v<D, GameObject*>) return std::get<Ref<GameObject>>(v).get();
+    else return std::get<Ref<GameObject>>(v);
+}
+}  // namespace detail
+
+/// Fills a ClassDesc from a component's static `describe` function.
+template <class T>
+class Describer {
+public:
+    explicit Describer(ClassDesc& d) : d_(d) {}
+
+    /// A data member, readable and writable by name.
+    template <class M>
+    Describer& field(std::string name, M T::*member) {
+        d_.fields.push_back(
+            {std::move(name), [member](const Component& c) { return detail::toValue(static_cast<const T&>(c).*member); },
+             [member](Component& c, const Value& v) { detail::fromValue(v, static_cast<T&>(c).*member); }});
+        return *this;
+    }
+    /// A computed, read-only field.
+    template <class F>
+    Describer& get(std::string name, F getter) {
+        d_.fields.push_back({std::move(name),
+                             [getter](const Component& c) { return detail::toValue(getter(static_cast<const T&>(c))); },
+                             nullptr});
+        return *this;
+    }
+    Describer& op(std::string name, void (T::*fn)()) {
+        d_.ops.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class A>
+    Describer& op(std::string name, void (T::*fn)(A)) {
+        d_.ops.push_back({std::move(name), detail::argKindOf<A>(), [fn](Component& c, const Value& v) {
+                              (static_cast<T&>(c).*fn)(detail::argFrom<A>(v));
+                          }});
+        return *this;
+    }
+
+private:
+    ClassDesc& d_;
+};
+
+template <class T, class Base>
+ClassDesc buildClassDesc(const char* name) {
+    ClassDesc d(name, &Base::staticClass());
+    Describer<T> w(d);
+    T::describe(w);
+    return d;
+}
+
+}  // namespace rr
+
+/// Declares the description hooks of a component class. Put in the class body.
+#define RR_COMPONENT(Class)                                                         \
+public:                                                                             \
+    static const ::rr::ClassDesc& staticClass();                                    \
+    const ::rr::ClassDesc& classDesc() const override { return staticClass(); }     \
+    static void describe(::rr::Describer<Class>& d);                                \
+                                                                                    \
+private:
+
+/// Defines the description of a component class; the body fills `d`. Put in the source file.
+#define RR_DESCRIBE(Class, Base)                                                                   \
+    const ::rr::ClassDesc& Class::staticClass() {                                                  \
+        static const ::rr::ClassDesc desc = ::rr::buildClassDesc<Class, Base>(#Class);              \
+        return desc;                                                                               \
+    }                                                                                              \
+    void Class::describe([[maybe_unused]] ::rr::Describer<Class>& d)

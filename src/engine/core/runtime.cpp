@@ -1,0 +1,422 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "engine/core/statics.h"
+
+namespace rr {
+
+namespace {
+thread_local Runtime* tCurrentRuntime = nullptr;
+}
+
+namespace detail {
+void registerStaticReset(const void* key, std::function<void()> reset) {
+    if (Runtime* rt = Runtime::currentOrNull()) rt->registerStaticReset(key, std::move(reset));
+}
+}  // namespace detail
+
+Runtime::Runtime(RuntimeOptions opts)
+    : opts_(opts), random_(opts.seed), routines_(*this), tweens_(*this), scenes_(*this) {
+    previous_ = tCurrentRuntime;
+    tCurrentRuntime = this;
+    log_.setEcho(opts.echoLog);
+    scenes_.init();
+}
+
+Runtime::~Runtime() {
+    tCurrentRuntime = this;
+    tearingDown_ = true;
+    for (auto* s : serviceOrder_) s->shutdown();
+    // Destroy every object, persistent ones included, so each component sees its onDisable/onDestroy.
+    unloadScene(scenes_.activeScene());
+    unloadScene(scenes_.persistentScene());
+    processDestroys();
+    tweens_.clear();
+    for (auto it = staticResets_.rbegin(); it != staticResets_.rend(); ++it) it->second();
+    staticResets_.clear();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+        services_.erase(std::type_index(typeid(**it)));
+    services_.clear();
+    tCurrentRuntime = previous_;
+}
+
+Runtime& Runtime::current() {
+    assert(tCurrentRuntime && "no runtime on this thread");
+    return *tCurrentRuntime;
+}
+Runtime* Runtime::currentOrNull() { return tCurrentRuntime; }
+
+void Runtime::registerStaticReset(const void* key, std::function<void()> reset) {
+    for (auto& [k, r] : staticResets_)
+        if (k == key) return;
+    staticResets_.emplace_back(key, std::move(reset));
+}
+
+size_t Runtime::componentCount() const { return components_.size() - deadComponents_; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Runtime::createObject(std::string name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *go;
+    objects_.emplace(&ref, std::move(go));
+    ref.regIndex_ = creationOrder_.size();
+    creationOrder_.push_back(&ref);
+    if (parent) {
+        ref.scene_ = parent->gameObject().scene_;
+        ref.transform_.parent_ = &parent->gameObject();
+        parent->children_.push_back(&ref);
+        ref.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    } else {
+        ref.scene_ = &scenes_.activeScene();
+        ref.scene_->roots_.push_back(&ref);
+    }
+    return ref;
+}
+
+void Runtime::batch(const std::function<void()>& fn) {
+    ++batchDepth_;
+    fn();
+    if (--batchDepth_ > 0) return;
+    // Awake and enable in creation order, as a scene load does.
+    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i];
+        if (c && !c->destroyed_ && c->go_->activeInHierarchy()) awakeAndEnable(*c);
+    }
+    pendingAwake_.clear();
+}
+
+void Runtime::attached(Component& c) {
+    c.regIndex_ = components_.size();
+    components_.push_back(&c);
+    if (batchDepth_ > 0) {
+        pendingAwake_.push_back(&c);
+        return;
+    }
+    if (c.go_->activeInHierarchy()) awakeAndEnable(c);
+}
+
+void Runtime::awakeAndEnable(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && c.go_->activeInHierarchy() && !c.destroyed_) {
+        c.enabledCalled_ = true;
+        c.onEnable();
+    }
+    if (!c.started_ && !c.queuedStart_ && c.isActiveAndEnabled()) {
+        c.queuedStart_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void Runtime::activate(GameObject& go) {
+    // Components added to this object during the callbacks run their own awake; iterate by index.
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        if (batchDepth_ > 0 && !c.awoken_) continue;  // the batch wakes it
+        if (!go.activeInHierarchy()) return;
+        awakeAndEnable(c);
+    }
+}
+
+void Runtime::deactivate(GameObject& go) {
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            c.onDisable();
+        }
+        routines_.stopAll(c);
+    }
+}
+
+void Runtime::componentEnabledChanged(Component& c) {
+    if (c.destroyed_ || !c.go_->activeInHierarchy()) return;
+    if (c.enabled_) {
+        if (batchDepth_ > 0 && !c.awoken_) return;
+        awakeAndEnable(c);
+    } else if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void Runtime::destroy(GameObject& go) {
+    if (go.destroyPending_) return;
+    go.destroyPending_ = true;
+    destroyQueue_.push_back(&go);
+}
+
+void Runtime::destroy(Component& c) {
+    if (c.destroyed_) return;
+    componentDestroyQueue_.push_back(&c);
+}
+
+void Runtime::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+    }
+    routines_.stopAll(c);
+    if (c.awoken_) c.onDestroy();
+    c.destroyed_ = true;
+    c.life()->alive = false;
+    components_[c.regIndex_] = nullptr;
+    ++deadComponents_;
+    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(pendingAwake_.begin(), pendingAwake_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Runtime::destroyNow(GameObject& go) {
+    // Children first, so every component of the subtree is told before any object is freed.
+    auto children = go.transform_.children_;
+    for (auto* child : children) destroyNow(*child);
+
+    if (go.activeInHierarchy_) {
+        for (auto& c : go.components_)
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+    }
+    for (size_t i = 0; i < go.components_.size(); ++i) destroyComponentNow(*go.components_[i]);
+
+    if (GameObject* p = go.transform_.parent_) {
+        auto& v = p->transform_.children_;
+        v.erase(std::remove(v.begin(), v.end(), &go), v.end());
+    } else if (go.scene_) {
+        auto& v = go.scene_->roots_;
+        v.erase(std::remove(v.begin(), v.end(), &go), v.end());
+    }
+    go.life()->alive = false;
+    std::replace(destroyQueue_.begin(), destroyQueue_.end(), &go, static_cast<GameObject*>(nullptr));
+    creationOrder_[go.regIndex_] = nullptr;
+    ++deadObjects_;
+    objects_.erase(&go);
+}
+
+void Runtime::processDestroys() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto* c : comps) {
+            if (c->destroyed_) continue;
+            GameObject* go = c->go_;
+            destroyComponentNow(*c);
+            auto& v = go->components_;
+            v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+        }
+        auto gos = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto* g : gos)
+            if (g && objects_.count(g)) destroyNow(*g);
+    }
+    compactRegistries();
+}
+
+void Runtime::compactRegistries() {
+    if (deadComponents_ > 64 && deadComponents_ * 2 > components_.size()) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->regIndex_ = i;
+        deadComponents_ = 0;
+    }
+    if (deadObjects_ > 64 && deadObjects_ * 2 > creationOrder_.size()) {
+        creationOrder_.erase(std::remove(creationOrder_.begin(), creationOrder_.end(), nullptr), creationOrder_.end());
+        for (size_t i = 0; i < creationOrder_.size(); ++i) creationOrder_[i]->regIndex_ = i;
+        deadObjects_ = 0;
+    }
+}
+
+void Runtime::unloadScene(Scene& s) {
+    auto roots = s.roots_;
+    for (auto* r : roots)
+        if (objects_.count(r)) destroyNow(*r);
+}
+
+GameObject* Runtime::find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (Scene* s : {&const_cast<SceneManager&>(scenes_).activeScene(),
+                     &const_cast<SceneManager&>(scenes_).persistentScene()}) {
+        for (auto* r : s->roots_) {
+            if (r->name != first || r->destroyPending_) continue;
+            if (slash == std::string_view::npos) return r;
+            if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
+        }
+    }
+    if (slash != std::string_view::npos) return nullptr;
+    auto all = findAllNamed(path);
+    return all.size() == 1 ? all.front() : nullptr;
+}
+
+std::vector<GameObject*> Runtime::findAllNamed(std::string_view name) const {
+    std::vector<GameObject*> out;
+    for (auto* g : creationOrder_)
+        if (g && g->name == name && !g->destroyPending_) out.push_back(g);
+    return out;
+}
+
+std::vector<GameObject*> Runtime::allObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(creationOrder_.size() - deadObjects_);
+    for (auto* g : creationOrder_)
+        if (g) out.push_back(g);
+    return out;
+}
+
+// ---------------------------------------------------------------- named operations
+
+bool Runtime::call(Component& c, std::string_view op, const std::optional<Value>& arg) {
+    const OpDesc* d = c.classDesc().op(op, arg.has_value());
+    if (!d) {
+        log_.error(fmt::format("{} on '{}' has no operation '{}'{}", c.className(), c.gameObject().path(), op,
+                               c.classDesc().hasOpNamed(op) ? (arg ? " taking an argument" : " without an argument")
+                                                            : ""));
+        return false;
+    }
+    Value v;
+    if (d->arg != ArgKind::None) {
+        auto conv = convertArg(*arg, d->arg);
+        if (!conv) {
+            log_.error(fmt::format("{}.{} on '{}' takes {}, not '{}'", c.className(), op, c.gameObject().path(),
+                                   argKindName(d->arg), toString(*arg)));
+            return false;
+        }
+        v = *conv;
+    }
+    d->call(c, v);
+    return true;
+}
+
+bool Runtime::call(GameObject& go, std::string_view op, const std::optional<Value>& arg) {
+    Component* named = nullptr;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        if (c.destroyed_) continue;
+        if (c.classDesc().op(op, arg.has_value())) return call(c, op, arg);
+        if (!named && c.classDesc().hasOpNamed(op)) named = &c;
+    }
+    if (named) return call(*named, op, arg);  // logs the argument mismatch
+    log_.error(fmt::format("no component on '{}' has an operation '{}'", go.path(), op));
+    return false;
+}
+
+std::optional<Value> Runtime::readField(const GameObject& go, std::string_view field) const {
+    for (auto& c : go.components_) {
+        if (c->destroyed_) continue;
+        if (const FieldDesc* f = c->classDesc().field(field)) return f->get(*c);
+    }
+    const Transform& t = go.transform();
+    auto vec = [&](std::string_view prefix, Vec3 v) -> std::optional<Value> {
+        if (field == prefix) return Value(v);
+        if (field.size() == prefix.size() + 2 && field.substr(0, prefix.size()) == prefix &&
+            field[prefix.size()] == '.') {
+            char axis = field.back();
+            if (axis == 'x') return Value(v.x);
+            if (axis == 'y') return Value(v.y);
+            if (axis == 'z') return Value(v.z);
+        }
+        return std::nullopt;
+    };
+    if (field == "name") return Value(go.name);
+    if (field == "tag") return Value(go.tag);
+    if (field == "layer") return Value(go.layer);
+    if (field == "activeSelf") return Value(go.activeSelf());
+    if (field == "activeInHierarchy") return Value(go.activeInHierarchy());
+    for (auto& [prefix, v] : {std::pair<std::string_view, Vec3>{"position", t.position()},
+                              {"localPosition", t.localPosition()},
+                              {"eulerAngles", t.eulerAngles()},
+                              {"localEulerAngles", t.localEulerAngles()},
+                              {"localScale", t.localScale()}})
+        if (auto r = vec(prefix, v)) return r;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the frame
+
+template <class F>
+void Runtime::forEachRunnable(F&& f) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && c->go_->activeInHierarchy_ && !c->destroyed_) f(*c);
+    }
+}
+
+void Runtime::runStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Component* c : batch) {
+            if (!c) continue;
+            c->queuedStart_ = false;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when next enabled
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void Runtime::frame(double realDelta) {
+    Runtime* prev = tCurrentRuntime;
+    tCurrentRuntime = this;
+    realDelta = std::max(0.0, realDelta);
+    Time& t = time_;
+    ++t.frameCount;
+    log_.setFrame(t.frameCount);
+    t.unscaledDeltaTime = realDelta;
+    t.deltaTime = std::min(realDelta * t.timeScale, t.maximumDeltaTime);
+    t.time += t.deltaTime;
+    t.unscaledTime += realDelta;
+    clock_.advance(realDelta);
+
+    scenes_.performPendingLoad();
+    runStarts();
+
+    fixedAccumulator_ += t.deltaTime;
+    const double frameDelta = t.deltaTime, frameUnscaled = t.unscaledDeltaTime;
+    while (fixedAccumulator_ + 1e-9 >= Time::kFixedDeltaTime) {
+        fixedAccumulator_ -= Time::kFixedDeltaTime;
+        t.inFixedStep = true;
+        t.deltaTime = Time::kFixedDeltaTime;
+        t.unscaledDeltaTime = t.realStepTime();
+        t.fixedTime += Time::kFixedDeltaTime;
+        forEachRunnable([](Component& c) { c.fixedUpdate(); });
+        for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->physicsStep(Time::kFixedDeltaTime);
+        ++t.physicsStepCount;
+        routines_.resumePhysicsStep();
+        t.inFixedStep = false;
+        t.deltaTime = frameDelta;
+        t.unscaledDeltaTime = frameUnscaled;
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+
+    forEachRunnable([](Component& c) { c.update(); });
+    tweens_.update(float(t.deltaTime), float(t.unscaledDeltaTime));
+    routines_.resumeFrameWaits();
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->afterUpdate();
+    forEachRunnable([](Component& c) { c.lateUpdate(); });
+    routines_.resumeEndOfFrame();
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->endOfFrame();
+    processDestroys();
+    input_.endFrame();
+    tCurrentRuntime = prev ? prev : this;
+}
+
+void Runtime::setFocus(bool focused) {
+    forEachRunnable([focused](Component& c) {
+        c.onApplicationFocus(focused);
+        c.onApplicationPause(!focused);
+    });
+}
+
+}  // namespace rr

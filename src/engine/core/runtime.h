@@ -1,0 +1,197 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/tween.h"
+
+namespace rr {
+
+/// Frame and physics-step time as the game reads it.
+struct Time {
+    static constexpr double kFixedDeltaTime = 0.02;
+
+    double timeScale = 1.0;
+    double maximumDeltaTime = 1.0 / 3.0;  // cap on one frame's scaled delta
+    double deltaTime = 0;                 // scaled; the fixed step inside a physics step
+    double unscaledDeltaTime = 0;         // real; the real step time inside a physics step
+    double time = 0;                      // scaled time since start
+    double unscaledTime = 0;              // real time since start
+    double fixedTime = 0;
+    int64_t frameCount = 0;
+    int64_t physicsStepCount = 0;
+    bool inFixedStep = false;
+
+    /// Real duration of one physics step: the fixed step divided by the time scale.
+    double realStepTime() const { return timeScale > 0 ? kFixedDeltaTime / timeScale : 0; }
+};
+
+/// Screen and device facts the game reads; the host fills them.
+struct DeviceInfo {
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    float dpi = 96;
+    int memoryMb = 8192;
+    int targetFrameRate = 60;
+};
+
+/// Per-runtime engine services beside the frame loop (physics, UI, audio...). Hooks run in the order
+/// the services were created.
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+    /// After the components' fixed updates of one physics step.
+    virtual void physicsStep(double /*dt*/) {}
+    /// After the frame updates and tweens, before late updates (animation and similar).
+    virtual void afterUpdate() {}
+    /// After late updates and end-of-frame routines, before destroys (render models settle here).
+    virtual void endOfFrame() {}
+    /// The runtime is being torn down; objects are still there.
+    virtual void shutdown() {}
+};
+
+struct RuntimeOptions {
+    uint64_t seed = 1;
+    bool echoLog = false;
+};
+
+/// One game world: objects, components, the frame loop and every service of the engine. Time is an
+/// input: the host hands each frame's real delta to `frame`.
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions opts = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The runtime the game code on this thread runs in.
+    static Runtime& current();
+    static Runtime* currentOrNull();
+
+    // ---- the frame loop
+    /// Runs one frame of `realDelta` seconds (see docs/frame-order.md).
+    void frame(double realDelta);
+    void setFocus(bool focused);
+
+    // ---- objects
+    /// A new active object in the active scene (or under `parent`).
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    /// Destroys at the end of the frame, children included.
+    void destroy(GameObject& go);
+    void destroy(Component& c);
+    /// Creation inside `fn` defers awake and onEnable until `fn` returns, as a scene load does, so a
+    /// builder can set fields first.
+    void batch(const std::function<void()>& fn);
+    /// An object by path from its scene root ("Canvas/PausePanel"), or by a name unique among the loaded
+    /// objects. Inactive objects are found too.
+    GameObject* find(std::string_view pathOrName) const;
+    std::vector<GameObject*> findAllNamed(std::string_view name) const;
+    /// Every loaded object, persistent scene included, in creation order.
+    std::vector<GameObject*> allObjects() const;
+
+    // ---- named operations
+    /// Runs operation `op` of the first component of `go` that has it; false and one logged error otherwise.
+    bool call(GameObject& go, std::string_view op, const std::optional<Value>& arg = std::nullopt);
+    bool call(Component& c, std::string_view op, const std::optional<Value>& arg = std::nullopt);
+    /// A field of the first component of `go` that describes it.
+    std::optional<Value> readField(const GameObject& go, std::string_view field) const;
+
+    // ---- services
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(double s) { time_.timeScale = s < 0 ? 0 : s; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    WallClock& clock() { return clock_; }
+    Input& input() { return input_; }
+    DeviceInfo& device() { return device_; }
+    SceneManager& scenes() { return scenes_; }
+    TweenManager& tweens() { return tweens_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    /// A service of type T, created on first use and destroyed with the runtime.
+    template <class T>
+    T& service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        auto s = std::make_unique<T>(*this);
+        T& ref = *s;
+        serviceOrder_.push_back(s.get());
+        services_.emplace(std::type_index(typeid(T)), std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    size_t objectCount() const { return objects_.size(); }
+    size_t componentCount() const;
+
+    void registerStaticReset(const void* key, std::function<void()> reset);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    void attached(Component& c);
+    void awakeAndEnable(Component& c);
+    void activate(GameObject& go);    // hierarchy became active
+    void deactivate(GameObject& go);  // hierarchy became inactive
+    void componentEnabledChanged(Component& c);
+    void runStarts();
+    void processDestroys();
+    void compactRegistries();
+    void destroyNow(GameObject& go);
+    void destroyComponentNow(Component& c);
+    void unloadScene(Scene& s);
+    template <class F>
+    void forEachRunnable(F&& f);
+
+    RuntimeOptions opts_;
+    Runtime* previous_ = nullptr;
+    Time time_;
+    double fixedAccumulator_ = 0;
+    Log log_;
+    Random random_;
+    WallClock clock_;
+    Input input_;
+    DeviceInfo device_;
+    RoutineScheduler routines_;
+    TweenManager tweens_;
+    SceneManager scenes_;
+
+    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> creationOrder_;
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    size_t deadComponents_ = 0;
+    size_t deadObjects_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingAwake_;
+    int batchDepth_ = 0;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+
+    std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
+    std::vector<RuntimeService*> serviceOrder_;
+    std::vector<std::pair<const void*, std::function<void()>>> staticResets_;
+    bool tearingDown_ = false;
+};
+
+
+}  // namespace rr
