@@ -283,6 +283,10 @@ int runPlay(const PlayOptions& opts) {
         return 2;
     }
     bool shot = !opts.screenshot.empty();
+    // SDL is shut down whole once the window is gone, so its helpers (D-Bus, the GL driver) let go too.
+    struct SdlShutdown {
+        ~SdlShutdown() { frontend::shutdownSdl(); }
+    } sdlShutdown;
     try {
         frontend::Window window({.width = opts.width,
                                  .height = opts.height,

@@ -1,6 +1,7 @@
 #include "frontend/window.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -134,6 +135,11 @@ void Window::present() {
 }
 
 RgbImage Window::capture() { return gl_->readFrame(); }
+
+void shutdownSdl() {
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+}
 
 int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHooks& hooks) {
     const double freq = double(SDL_GetPerformanceFrequency());

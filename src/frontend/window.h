@@ -83,6 +83,9 @@ struct LoopHooks {
     FrameHook afterFrame;
 };
 
+/// Shuts SDL and its text library down; call once no window is left.
+void shutdownSdl();
+
 /// The frame loop: events, the runtime's frame, drawing, presenting, pacing to the runtime's target
 /// frame rate. Returns 0, or 1 when the screenshot could not be written.
 int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHooks& hooks);
