@@ -298,9 +298,12 @@ ClipPtr makeEngineLoop() {
     for (float& g : grit) g = nz.next();
     for (size_t i = 0; i < b.n(); ++i) {
         double ph = std::fmod(b.t(i) * kFiring, 1.0);
-        float pulse = expDecay(ph, 0.12);  // each firing a sharp rise and quick decay
-        float tone = sine(ph) * 0.5f + sine(ph * 2) * 0.3f + saw(std::fmod(ph * 3, 1.0)) * 0.2f;
-        b.s[i] = tone * (0.4f + 0.6f * pulse) + grit[i % grit.size()] * 0.15f * pulse;
+        // Each firing rises fast and decays; built only from whole harmonics of the firing rate, so the
+        // wave is continuous where the loop joins.
+        float pulse = float(std::min(1.0, ph / 0.02)) * expDecay(ph, 0.12);
+        float tone = sine(ph) * 0.5f + sine(ph * 2) * 0.3f + sine(ph * 3) * 0.2f;
+        float g = grit[std::min(grit.size() - 1, size_t(ph * double(grit.size())))];
+        b.s[i] = tone * (0.4f + 0.6f * pulse) + g * 0.15f * pulse;
     }
     return finish("engine_loop", std::move(b.s), 0.7f, false);
 }
