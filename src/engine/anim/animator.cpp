@@ -11,6 +11,9 @@ namespace {
 // A looping clip shorter than a frame could otherwise spin through thousands of cycles in one advance.
 constexpr int kMaxCyclesPerAdvance = 64;
 const std::string kNoState;
+// Frame times summed in floating point land a hair short of round numbers; an event that is that
+// close counts as reached, and the same window keeps it from firing again next frame.
+constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
 RR_DESCRIBE(Animator, Component) {
@@ -121,11 +124,11 @@ void Animator::fireEvents(double from, double to, bool inclusive) {
     auto collect = [&](double base) {
         for (size_t i = 0; i < clip->events.size(); ++i) {
             double at = base + clip->events[i].time;
-            if ((inclusive ? at >= from : at > from) && at <= to) due.push_back({at, i});
+            if ((inclusive ? at >= from : at > from + kTimeSlack) && at <= to + kTimeSlack) due.push_back({at, i});
         }
     };
     if (clip->loop && len > 0) {
-        double first = std::floor(from / len), last = std::floor(to / len);
+        double first = std::floor(from / len), last = std::floor((to + kTimeSlack) / len);
         for (double c = first; c <= last && c - first < kMaxCyclesPerAdvance; ++c) collect(c * len);
     } else {
         collect(0);
