@@ -59,6 +59,17 @@ TEST_F(Pointer, TheTopmostRaycastTargetTakesThePointer) {
     }
 }
 
+TEST_F(Pointer, AHigherSortedCanvasTakesThePointerFirst) {
+    GameObject& popup = rt.createObject("Popup");
+    Canvas& c = popup.addComponent<Canvas>();
+    c.sortOrder = 1;
+    button("Ok", &popup, {-200, 0}, {100, 100});  // over A
+    tap({150, 300});
+    c.sortOrder = -1;
+    tap({150, 300});
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Ok", "A"}));
+}
+
 TEST_F(Pointer, ATapWithinOneFrameClicks) {
     rt.input().touchDown(0, {350, 300});
     rt.input().touchUp(0, {350, 300});
