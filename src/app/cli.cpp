@@ -7,6 +7,7 @@
 
 #include "app/demo.h"
 #include "app/play.h"
+#include "app/script/runner.h"
 
 namespace rr::app {
 
@@ -31,6 +32,16 @@ int runCli(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "Start in full screen (F11 or Alt+Enter toggles)");
     playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's vertical sync");
     playCmd->add_flag("--list-scenes", play.listScenes, "Print the scene names and exit");
+    std::string scriptFile;
+    script::ScriptOptions scriptOpts;
+    std::string scriptDataDir;
+    auto* scriptCmd = cli.add_subcommand("script", "Run a scenario script headless; exit 0 passed, 1 failed, 2 bad line");
+    scriptCmd->add_option("FILE", scriptFile, "The scenario script")->required();
+    scriptCmd->add_option("--data-dir", scriptDataDir, "Keep the preference store here (default: a temporary directory)");
+    scriptCmd->add_option("--seed", scriptOpts.seed, "Seed for the runtime's randomness");
+    scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")->check(CLI::PositiveNumber);
+    scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
+    scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
 
     try {
         cli.parse(argc, argv);
@@ -41,6 +52,10 @@ int runCli(int argc, char** argv) {
         return 2;
     }
     if (*playCmd || !play.screenshot.empty()) return runPlay(play);
+    if (*scriptCmd) {
+        if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
+        return script::runScriptFile(scriptFile, scriptOpts);
+    }
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;
 }
