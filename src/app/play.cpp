@@ -11,9 +11,19 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 #ifdef RAMPRIDER_HAS_FRONTEND
+#include <SDL.h>
+
+#include <memory>
+
+#include "frontend/audio_device.h"
+#include "frontend/input_translator.h"
 #include "frontend/window.h"
 #endif
 
@@ -53,16 +63,73 @@ class ShowcaseMaterials : public Component {
     RR_COMPONENT(ShowcaseMaterials)
 public:
     MaterialRef gloss, reveal;
+    Ref<GameObject> timer;  // a radial fill that fills and empties, as the HUD's countdown does
 
 protected:
     void update() override {
         float t = float(runtime().time().time);
         if (gloss) gloss->setFloat("_GlossTime", 0.95f + std::fmod(t * 0.5f, 1.55f));
         if (reveal) reveal->setVector("_PlaneDir", {0, 0.3f, 1, std::sin(t * 0.8f) * 1.2f});
+        if (timer)
+            if (auto* img = timer->getComponent<ui::Image>()) img->setFillAmount(0.5f + 0.5f * std::sin(t));
     }
 };
 
 RR_DESCRIBE(ShowcaseMaterials, Component) {}
+
+GameObject& uiElement(Runtime& rt, const char* name, Transform& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& go = rt.createObject(name, &parent);
+    auto& r = go.addComponent<ui::RectTransform>();
+    r.setAnchors(anchor);
+    r.pivot = anchor;
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return go;
+}
+
+GameObject& uiCanvas(Runtime& rt, const char* name, bool overlay) {
+    GameObject& go = rt.createObject(name);
+    go.addComponent<ui::RectTransform>();
+    go.addComponent<ui::Canvas>().overlay = overlay;
+    auto& scaler = go.addComponent<ui::CanvasScaler>();
+    scaler.uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {1280, 720};
+    scaler.matchWidthOrHeight = 1;
+    return go;
+}
+
+// A title with a colour tag and a shadow, a radial timer, and a banner placeholder on the overlay layer.
+void buildShowcaseUi(Runtime& rt, ShowcaseMaterials& mats) {
+    GameObject& canvas = uiCanvas(rt, "Canvas", false);
+    GameObject& panel = uiElement(rt, "TitlePanel", canvas.transform(), {0, 1}, {20, -20}, {440, 64});
+    auto& panelImg = panel.addComponent<ui::Image>();
+    panelImg.sprite = "rounded";
+    panelImg.color = {0, 0, 0, 0.45f};
+    GameObject& title = uiElement(rt, "Title", panel.transform(), {0, 0.5f}, {18, 0}, {420, 64});
+    auto& text = title.addComponent<ui::Text>();
+    text.text = "<color=#FFBF33>ramprider</color> - renderer showcase";
+    text.fontSize = 28;
+    text.alignment = ui::TextAlign::MiddleLeft;
+    title.addComponent<ui::Shadow>();
+
+    GameObject& timer = uiElement(rt, "Timer", canvas.transform(), {1, 1}, {-20, -20}, {90, 90});
+    auto& ring = timer.addComponent<ui::Image>();
+    ring.sprite = "circle";
+    ring.color = {1, 0.8f, 0.2f, 0.9f};
+    ring.fillMethod = ui::FillMethod::Radial360;
+    ring.fillOrigin = 2;
+    mats.timer = Ref<GameObject>(timer);
+
+    GameObject& overlay = uiCanvas(rt, "OverlayCanvas", true);
+    GameObject& banner = uiElement(rt, "Banner", overlay.transform(), {0.5f, 0}, {0, 0}, {640, 50});
+    banner.addComponent<ui::Image>().color = {0.1f, 0.1f, 0.1f, 0.85f};
+    GameObject& label = uiElement(rt, "BannerText", banner.transform(), {0.5f, 0.5f}, {0, 0}, {640, 50});
+    auto& bannerText = label.addComponent<ui::Text>();
+    bannerText.text = "banner placeholder";
+    bannerText.fontSize = 20;
+    bannerText.alignment = ui::TextAlign::MiddleCenter;
+    bannerText.color = {0.8f, 0.8f, 0.8f, 1};
+}
 
 GameObject& shape(Runtime& rt, const char* name, PrimitiveType type, const MaterialRef& mat, Vec3 pos, Vec3 scale,
                   Vec3 euler = {}, Transform* parent = nullptr) {
@@ -186,54 +253,9 @@ void buildShowcase(Runtime& rt, bool grey) {
     auto& mats = rt.createObject("ShowcaseMaterials").addComponent<ShowcaseMaterials>();
     mats.gloss = gloss;
     mats.reveal = reveal;
+
+    buildShowcaseUi(rt, mats);
 }
-
-}  // namespace
-
-// A few UI commands of the kinds the UI model produces, until the game's canvases exist.
-void drawPlayUi(Runtime& rt, ui::DrawList& out) {
-    float w = float(rt.device().screenWidth), h = float(rt.device().screenHeight);
-    float k = h / 720.f;  // the reference layout is 1280 x 720
-    auto quad = [&](float x, float y, float qw, float qh, Color c, std::string sprite = {}) {
-        ui::DrawCmd cmd;
-        cmd.corners[0] = {x, y};
-        cmd.corners[1] = {x, y + qh};
-        cmd.corners[2] = {x + qw, y + qh};
-        cmd.corners[3] = {x + qw, y};
-        cmd.color = c;
-        cmd.sprite = std::move(sprite);
-        return cmd;
-    };
-    out.push_back(quad(20 * k, h - 84 * k, 430 * k, 64 * k, {0, 0, 0, 0.45f}, "rounded"));
-    ui::DrawCmd title = quad(36 * k, h - 84 * k, 400 * k, 64 * k, Color::white());
-    title.kind = ui::DrawKind::Text;
-    title.text = "ramprider - renderer showcase";
-    title.spans = {{0, 9, {1, 0.75f, 0.2f, 1}}};
-    title.fontSize = 28 * k;
-    title.align = ui::TextAlign::MiddleLeft;
-    title.shadow = true;
-    out.push_back(title);
-
-    // A radial timer that fills and empties, as the HUD's countdown does.
-    float t = float(rt.time().time);
-    ui::DrawCmd ring = quad(w - 110 * k, h - 110 * k, 90 * k, 90 * k, {1, 0.8f, 0.2f, 0.9f}, "circle");
-    ring.fill = ui::FillMethod::Radial360;
-    ring.fillOrigin = 2;
-    ring.fillAmount = 0.5f + 0.5f * std::sin(t);
-    out.push_back(ring);
-
-    ui::DrawCmd banner = quad(w * 0.5f - 320 * k, 0, 640 * k, 50 * k, {0.1f, 0.1f, 0.1f, 0.85f});
-    banner.layer = ui::DrawLayer::Overlay;
-    out.push_back(banner);
-    ui::DrawCmd bannerText = banner;
-    bannerText.kind = ui::DrawKind::Text;
-    bannerText.text = "banner placeholder";
-    bannerText.color = {0.8f, 0.8f, 0.8f, 1};
-    bannerText.fontSize = 20 * k;
-    out.push_back(bannerText);
-}
-
-namespace {
 
 struct PlayScene {
     const char* name;
@@ -250,6 +272,10 @@ const std::vector<PlayScene>& scenes() {
 }
 
 }  // namespace
+
+void drawPlayUi(Runtime& rt, ui::DrawList& out) {
+    if (auto* ui = rt.findService<ui::UiSystem>()) out = ui->drawList();
+}
 
 std::vector<std::string> playSceneNames() {
     std::vector<std::string> out;
@@ -294,7 +320,19 @@ int runPlay(const PlayOptions& opts) {
                                  .vsync = opts.vsync && !shot,
                                  .hidden = shot});
         frontend::LoopOptions loop{.frames = opts.frames, .screenshot = opts.screenshot, .fixedDelta = shot ? 1.0 / 60 : 0};
-        return frontend::runLoop(rt, window, loop, {.ui = drawPlayUi, .onEvent = {}, .afterFrame = {}});
+        InputTranslator input;
+        std::unique_ptr<AudioDevice> audio;
+        if (!shot) {  // a screenshot run is silent and takes no input
+            input.enableGameControllers();
+            audio = std::make_unique<AudioDevice>(rt);
+        }
+        return frontend::runLoop(rt, window, loop,
+                                 {.ui = drawPlayUi,
+                                  .onEvent = [&](const SDL_Event& e, Runtime& r) { input.handle(e, r); },
+                                  .afterFrame = [&](Runtime&) {
+                                      if (audio) audio->update();
+                                  },
+                                  .onResize = [&](int w, int h) { input.setWindowSize(w, h); }});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 1;

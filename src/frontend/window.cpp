@@ -79,6 +79,8 @@ void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
+void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
 int Window::drawableWidth() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -145,12 +147,17 @@ int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHook
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     ui::DrawList drawList;
+    int lastW = -1, lastH = -1;
     for (int frame = 0; opts.frames <= 0 || frame < opts.frames; ++frame) {
         bool open = window.pollEvents(rt, [&](const SDL_Event& e) {
             if (hooks.onEvent) hooks.onEvent(e, rt);
         });
         if (!open) break;
         window.updateDevice(rt);
+        int ww = 0, wh = 0;
+        window.windowSize(ww, wh);
+        if ((ww != lastW || wh != lastH) && hooks.onResize) hooks.onResize(ww, wh);
+        lastW = ww, lastH = wh;
 
         Uint64 now = SDL_GetPerformanceCounter();
         double delta = opts.fixedDelta > 0 ? opts.fixedDelta : double(now - last) / freq;

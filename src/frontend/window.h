@@ -50,6 +50,8 @@ public:
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     void setVsync(bool on);
+    /// Size in the units of mouse events; smaller than the drawable on high-density displays.
+    void windowSize(int& w, int& h) const;
     int drawableWidth() const;
     int drawableHeight() const;
     /// Puts the drawable size and density into the runtime's device facts.
@@ -81,6 +83,8 @@ struct LoopHooks {
     UiSource ui;
     EventHook onEvent;
     FrameHook afterFrame;
+    /// The window's size in the units of mouse events, at the start and whenever it changes.
+    std::function<void(int, int)> onResize;
 };
 
 /// Shuts SDL and its text library down; call once no window is left.
