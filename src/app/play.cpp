@@ -2,8 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <optional>
+
+#include "app/session.h"
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -277,17 +282,41 @@ void drawPlayUi(Runtime& rt, ui::DrawList& out) {
     if (auto* ui = rt.findService<ui::UiSystem>()) out = ui->drawList();
 }
 
+namespace {
+
+// Showcases load under build indices the game does not use, beside the game's own scenes.
+constexpr int kFirstShowcaseIndex = 200;
+constexpr int kGameSceneCount = 4;  // splash, menu, loading, gameplay
+
+std::optional<int> gameSceneIndex(const std::string& name) {
+    if (name.size() != 1 || name[0] < '0' || name[0] >= char('0' + kGameSceneCount)) return std::nullopt;
+    return name[0] - '0';
+}
+
+// Where the player's progress lives between runs: $XDG_DATA_HOME/ramprider, else ~/.local/share/ramprider.
+std::optional<std::filesystem::path> playerDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "ramprider";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/ramprider";
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<std::string> playSceneNames() {
     std::vector<std::string> out;
+    GameSession probe;
+    for (int i = 0; i < kGameSceneCount; ++i)
+        if (probe.runtime().scenes().hasScene(i)) out.push_back(std::to_string(i));
     for (const auto& s : scenes()) out.emplace_back(s.name);
     return out;
 }
 
 bool loadPlayScene(Runtime& rt, const std::string& name) {
-    for (const auto& s : scenes())
-        if (name == s.name) {
-            rt.scenes().registerScene(0, s.name, s.build);
-            rt.scenes().loadScene(0);
+    for (size_t i = 0; i < scenes().size(); ++i)
+        if (name == scenes()[i].name) {
+            int index = kFirstShowcaseIndex + int(i);
+            rt.scenes().registerScene(index, scenes()[i].name, scenes()[i].build);
+            rt.scenes().loadScene(index);
             return true;
         }
     return false;
@@ -303,12 +332,26 @@ int runPlay(const PlayOptions& opts) {
         return 2;
     }
 #ifdef RAMPRIDER_HAS_FRONTEND
-    Runtime rt;
-    if (!loadPlayScene(rt, opts.scene)) {
-        std::fprintf(stderr, "ramprider: no scene named \"%s\" (see --list-scenes)\n", opts.scene.c_str());
+    bool shot = !opts.screenshot.empty();
+    // A screenshot run keeps its preferences in a throwaway directory so it never touches the player's.
+    SessionOptions so;
+    if (!shot) so.dataDir = playerDataDir();
+    std::optional<GameSession> session;
+    try {
+        session.emplace(so);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ramprider: %s\n", e.what());
+        return 1;
+    }
+    Runtime& rt = session->runtime();
+    std::string scene = opts.scene;
+    if (scene.empty()) scene = rt.scenes().hasScene(0) ? "0" : scenes().front().name;
+    auto gameIndex = gameSceneIndex(scene);
+    bool loaded = gameIndex && rt.scenes().hasScene(*gameIndex) ? session->load(*gameIndex) : loadPlayScene(rt, scene);
+    if (!loaded) {
+        std::fprintf(stderr, "ramprider: no scene named \"%s\" (see --list-scenes)\n", scene.c_str());
         return 2;
     }
-    bool shot = !opts.screenshot.empty();
     // SDL is shut down whole once the window is gone, so its helpers (D-Bus, the GL driver) let go too.
     struct SdlShutdown {
         ~SdlShutdown() { frontend::shutdownSdl(); }

@@ -11,7 +11,7 @@ class Runtime;
 namespace rr::app {
 
 struct PlayOptions {
-    std::string scene = "showcase";
+    std::string scene;  // empty: the game's first scene, or the first showcase until the game has scenes
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -21,15 +21,15 @@ struct PlayOptions {
     bool listScenes = false;
 };
 
-/// Opens the game window on a scene. Until the game's own scenes are built, the scenes are showcases
-/// of the renderer: a small course with ramps, crates, a bike, flames, fog and sky.
+/// Opens the game window on a scene: one of the game's build indices ("0" to "3") or a showcase of the
+/// renderer (a small course with ramps, crates, a bike, flames, fog and sky).
 int runPlay(const PlayOptions& opts);
 
-/// The names `--scene` accepts, in the order the smoke test walks them.
+/// The names `--scene` accepts: the game's build indices that exist, then the showcases.
 std::vector<std::string> playSceneNames();
 /// The showcase's UI for one frame, standing in for the game's canvases until they exist.
 void drawPlayUi(Runtime& rt, ui::DrawList& out);
-/// Builds the named scene into `rt` as its build index 0 and loads it; false for an unknown name.
+/// Registers the named showcase in `rt` and asks for its load; false for a name that is not a showcase.
 bool loadPlayScene(Runtime& rt, const std::string& name);
 
 }  // namespace rr::app
