@@ -106,16 +106,24 @@ GameObject& uiCanvas(Runtime& rt, const char* name, bool overlay) {
 // A title with a colour tag and a shadow, a radial timer, and a banner placeholder on the overlay layer.
 void buildShowcaseUi(Runtime& rt, ShowcaseMaterials& mats) {
     GameObject& canvas = uiCanvas(rt, "Canvas", false);
-    GameObject& panel = uiElement(rt, "TitlePanel", canvas.transform(), {0, 1}, {20, -20}, {440, 64});
+    GameObject& panel = uiElement(rt, "TitlePanel", canvas.transform(), {0, 1}, {20, -20}, {480, 64});
     auto& panelImg = panel.addComponent<ui::Image>();
     panelImg.sprite = "rounded";
     panelImg.color = {0, 0, 0, 0.45f};
-    GameObject& title = uiElement(rt, "Title", panel.transform(), {0, 0.5f}, {18, 0}, {420, 64});
+    GameObject& title = uiElement(rt, "Title", panel.transform(), {0, 0.5f}, {18, 0}, {460, 64});
     auto& text = title.addComponent<ui::Text>();
     text.text = "<color=#FFBF33>ramprider</color> - renderer showcase";
     text.fontSize = 28;
     text.alignment = ui::TextAlign::MiddleLeft;
     title.addComponent<ui::Shadow>();
+
+    GameObject& caption = uiElement(rt, "Caption", canvas.transform(), {0, 0}, {24, 70}, {380, 120});
+    auto& captionText = caption.addComponent<ui::Text>();
+    captionText.text = "Sky, fog, lit primitives, a blob shadow, transparent glass, particle flames, a gloss "
+                       "sweep and a <color=#66FFAA>cutting-plane reveal</color>.";
+    captionText.fontSize = 18;
+    captionText.alignment = ui::TextAlign::LowerLeft;
+    caption.addComponent<ui::Shadow>();
 
     GameObject& timer = uiElement(rt, "Timer", canvas.transform(), {1, 1}, {-20, -20}, {90, 90});
     auto& ring = timer.addComponent<ui::Image>();

@@ -268,6 +268,41 @@ void UiRenderer::drawQuad(const ui::DrawCmd& c, const RenderWorld* world) {
     gl::Uniform1i(program_.loc("uGrey"), 0);
 }
 
+std::vector<std::vector<UiRenderer::Piece>> UiRenderer::wrap(const std::vector<std::vector<Piece>>& lines, float width,
+                                                              int size) {
+    // Texts wrap at spaces to their rectangle's width, as the game's panels expect; a word wider than
+    // the whole line stays on a line of its own.
+    std::vector<std::vector<Piece>> out;
+    for (const auto& line : lines) {
+        std::vector<Piece> words;  // each a word with the spaces after it
+        for (const Piece& p : line)
+            for (size_t i = 0; i < p.text.size();) {
+                size_t j = p.text.find(' ', i);
+                j = j == std::string::npos ? p.text.size() : p.text.find_first_not_of(' ', j);
+                if (j == std::string::npos) j = p.text.size();
+                words.push_back({p.text.substr(i, j - i), p.color});
+                i = j;
+            }
+        out.emplace_back();
+        float used = 0;
+        for (Piece& w : words) {
+            std::string trimmed = w.text.substr(0, w.text.find_last_not_of(' ') + 1);
+            float wordW = float(text_.measure(trimmed, size));
+            if (used > 0 && used + wordW > width + 0.5f) {
+                Piece& last = out.back().back();
+                last.text.erase(last.text.find_last_not_of(' ') + 1);
+                out.emplace_back();
+                used = 0;
+            }
+            used += float(text_.measure(w.text, size));
+            auto& cur = out.back();
+            if (!cur.empty() && cur.back().color == w.color) cur.back().text += w.text;
+            else cur.push_back(std::move(w));
+        }
+    }
+    return out;
+}
+
 void UiRenderer::drawText(const ui::DrawCmd& c) {
     if (c.text.empty() || !text_.ok()) return;
     int size = std::max(1, int(std::lround(c.fontSize)));
@@ -278,10 +313,6 @@ void UiRenderer::drawText(const ui::DrawCmd& c) {
     }
 
     // Pieces of one colour, split into lines at newlines.
-    struct Piece {
-        std::string text;
-        Color color;
-    };
     std::vector<std::vector<Piece>> lines(1);
     auto colorAt = [&](size_t i) {
         for (const auto& s : c.spans)
@@ -300,6 +331,8 @@ void UiRenderer::drawText(const ui::DrawCmd& c) {
         lines.back().push_back({c.text.substr(i, j - i), col});
         i = j;
     }
+
+    lines = wrap(lines, x1 - x0, size);
 
     int lineH = text_.lineHeight(size);
     float blockH = float(lineH) * float(lines.size());

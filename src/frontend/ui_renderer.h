@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/ui/draw_list.h"
 #include "frontend/gl_renderer.h"
@@ -57,6 +58,11 @@ public:
     void draw(const ui::DrawList& list, const RenderWorld* world);
 
 private:
+    struct Piece {
+        std::string text;
+        Color color;
+    };
+    std::vector<std::vector<Piece>> wrap(const std::vector<std::vector<Piece>>& lines, float width, int size);
     void drawQuad(const ui::DrawCmd& c, const RenderWorld* world);
     void drawText(const ui::DrawCmd& c);
     void emitQuad(Vec2 bl, Vec2 tl, Vec2 tr, Vec2 br, Color color, GLuint texture, bool flipV);
