@@ -435,10 +435,13 @@ void GlRenderer::drawWorld(Runtime& rt) {
         // The camera renders offscreen; its effects carry the picture into the frame.
         GlTarget& offscreen = scratch_[0];
         offscreen.ensure(frame_.width, frame_.height);
-        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
-        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen.fbo);
-        gl::BlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, frame_.width, frame_.height,
-                            GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        // A camera that does not clear draws over what the earlier cameras left, so it starts from a copy.
+        if (cam->clearFlags == CameraClear::DepthOnly || cam->clearFlags == CameraClear::Nothing) {
+            gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+            gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen.fbo);
+            gl::BlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, frame_.width, frame_.height,
+                                GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
         drawCamera(rt, *world, *cam, offscreen);
         drawEffects(*cam, offscreen, frame_);
     }
@@ -655,8 +658,6 @@ void GlRenderer::present(int w, int h) {
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl::Viewport(0, 0, w, h);
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT);
     gl::BlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
