@@ -152,6 +152,19 @@ TEST_F(RenderWorldTest, GroundBelowFindsTheHighestSurfaceUnderneath) {
     EXPECT_NEAR(hit->point.y, 0, 1e-4f);
 }
 
+TEST(RenderSettings, EachSceneStartsFromTheDefaultLook) {
+    Runtime rt;
+    HeadlessHost host(rt);
+    rt.scenes().registerScene(1, "Grey", [](Runtime& r) { r.service<RenderWorld>().settings.fog = true; });
+    rt.scenes().registerScene(2, "Menu", [](Runtime&) {});
+    rt.scenes().loadScene(1);
+    host.frame();
+    EXPECT_TRUE(rt.service<RenderWorld>().settings.fog);  // a builder's settings hold in its own scene
+    rt.scenes().loadScene(2);
+    host.frame();
+    EXPECT_FALSE(rt.service<RenderWorld>().settings.fog);
+}
+
 TEST(RenderSettings, FogHidesMoreWithDistanceAndNothingWhenOff) {
     RenderSettings s;
     EXPECT_EQ(s.fogFactor(100), 0);
