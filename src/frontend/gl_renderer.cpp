@@ -368,7 +368,10 @@ bool GlRenderer::init(std::string* error) {
 }
 
 void GlRenderer::beginFrame(int w, int h) {
-    frame_.ensure(std::max(w, 1), std::max(h, 1));
+    if (!frame_.ensure(std::max(w, 1), std::max(h, 1)) && !frameWarned_) {
+        frameWarned_ = true;
+        std::fprintf(stderr, "ramprider: the OpenGL driver refused a %dx%d frame; the picture stays black\n", w, h);
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     gl::Viewport(0, 0, frame_.width, frame_.height);
     gl::ClearColor(0, 0, 0, 1);
@@ -429,7 +432,7 @@ void GlRenderer::drawWorld(Runtime& rt) {
     for (Camera* cam : world->cameras()) {
         auto effects = cam->effects();
         if (effects.empty()) {
-            drawCamera(rt, *world, *cam, frame_);
+            drawCamera(*world, *cam, frame_);
             continue;
         }
         // The camera renders offscreen; its effects carry the picture into the frame.
@@ -442,7 +445,7 @@ void GlRenderer::drawWorld(Runtime& rt) {
             gl::BlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, frame_.width, frame_.height,
                                 GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         }
-        drawCamera(rt, *world, *cam, offscreen);
+        drawCamera(*world, *cam, offscreen);
         drawEffects(*cam, offscreen, frame_);
     }
 }
@@ -473,7 +476,7 @@ void GlRenderer::drawEffects(Camera& cam, GlTarget& source, GlTarget& dest) {
     }
 }
 
-void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj, const Camera&) {
+void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj) {
     gl::Disable(GL_DEPTH_TEST);
     gl::DepthMask(GL_FALSE);
     skyProgram_.use();
@@ -489,7 +492,7 @@ void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj, const Camera&
     gl::DepthMask(GL_TRUE);
 }
 
-void GlRenderer::drawCamera(Runtime& rt, RenderWorld& world, Camera& cam, GlTarget& target) {
+void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     gl::Viewport(0, 0, target.width, target.height);
     float aspect = float(target.width) / float(target.height);
@@ -500,7 +503,7 @@ void GlRenderer::drawCamera(Runtime& rt, RenderWorld& world, Camera& cam, GlTarg
     switch (cam.clearFlags) {
     case CameraClear::Skybox:
         gl::Clear(GL_DEPTH_BUFFER_BIT);
-        drawSky(world, viewProj, cam);
+        drawSky(world, viewProj);
         break;
     case CameraClear::SolidColor:
         gl::ClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
@@ -588,7 +591,6 @@ void GlRenderer::drawCamera(Runtime& rt, RenderWorld& world, Camera& cam, GlTarg
         gl::DepthMask(GL_TRUE);
         gl::Disable(GL_BLEND);
     }
-    (void)rt;
     gl::BindVertexArray(0);
 }
 

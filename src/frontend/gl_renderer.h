@@ -90,8 +90,8 @@ private:
         uint64_t version = UINT64_MAX;
     };
     GpuMesh& upload(const MeshRef& mesh);
-    void drawCamera(Runtime& rt, RenderWorld& world, Camera& cam, GlTarget& target);
-    void drawSky(RenderWorld& world, const Mat4& viewProj, const Camera& cam);
+    void drawCamera(RenderWorld& world, Camera& cam, GlTarget& target);
+    void drawSky(RenderWorld& world, const Mat4& viewProj);
     void drawEffects(Camera& cam, GlTarget& source, GlTarget& dest);
     void drawBillboards(RenderWorld& world, const Mat4& viewProj, const Camera& cam);
     void purgeMeshes();
@@ -103,6 +103,7 @@ private:
     TextureCache textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     uint64_t frameNumber_ = 0;
+    bool frameWarned_ = false;
 };
 
 }  // namespace rr::frontend
