@@ -122,6 +122,47 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Our bodies never sleep, so Bullet's simulation islands (which visit every collision object, static
+// course pieces included, each step) buy nothing: all contacts and joints are solved as one group.
+// Bounds are refreshed where objects move (after the step, on placement), not by a sweep of the world.
+class GameDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {}
+    // Bullet's own version visits every collision object; only bodies can be kinematic.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isKinematicObject()) m_nonStaticRigidBodies[i]->saveKinematicState(timeStep);
+    }
+
+protected:
+    void calculateSimulationIslands() override {}
+    void solveConstraints(btContactSolverInfo& info) override {
+        bodies_.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) bodies_.push_back(m_nonStaticRigidBodies[i]);
+        manifolds_.resize(0);
+        btDispatcher* d = getDispatcher();
+        for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() > 0 && d->needsResponse(m->getBody0(), m->getBody1())) manifolds_.push_back(m);
+        }
+        constraints_.resize(0);
+        for (int i = 0; i < m_constraints.size(); ++i)
+            if (m_constraints[i]->isEnabled()) constraints_.push_back(m_constraints[i]);
+        m_constraintSolver->prepareSolve(bodies_.size(), manifolds_.size());
+        if (bodies_.size() > 0)
+            m_constraintSolver->solveGroup(&bodies_[0], bodies_.size(), manifolds_.size() ? &manifolds_[0] : nullptr,
+                                           manifolds_.size(), constraints_.size() ? &constraints_[0] : nullptr,
+                                           constraints_.size(), info, m_debugDrawer, d);
+        m_constraintSolver->allSolved(info, m_debugDrawer);
+    }
+
+private:
+    btAlignedObjectArray<btCollisionObject*> bodies_;
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;
+    btAlignedObjectArray<btTypedConstraint*> constraints_;
+};
+
 struct PhysicsWorld::BulletParts {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -129,15 +170,15 @@ struct PhysicsWorld::BulletParts {
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     btAlignedObjectArray<const btDbvtNode*> stack;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<GameDynamicsWorld> world;
 };
 
 PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletParts>()) {
-    bt_->world = std::make_unique<btDiscreteDynamicsWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config);
+    bt_->world = std::make_unique<GameDynamicsWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config);
     world_ = bt_->world.get();
     // Gravity and drag are applied by us before each step, in the order the game's tuning assumes.
     world_->setGravity(btVector3(0, 0, 0));
-    // Static colliders never move by themselves; those whose transform moves are refreshed one by one.
+    // Static colliders keep their bounds; nothing sweeps the world for moved objects.
     world_->setForceUpdateAllAabbs(false);
     bt_->filter.world = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -233,6 +274,12 @@ void PhysicsWorld::reshape(Collider& c) {
     addCollider(c);
 }
 
+void PhysicsWorld::syncStatic(Collider& c) {
+    if (!c.registered_ || c.owner_ || !c.object_) return;
+    placeStatic(c);
+    world_->updateSingleAabb(c.object_.get());
+}
+
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.registered_) return;
     if (!c.serial_) c.serial_ = ++nextSerial_;
@@ -259,6 +306,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.object_->setActivationState(ISLAND_SLEEPING);
     c.staticIndex_ = statics_.size();
     statics_.push_back(&c);
+    staticsSettling_ = kStaticSettleSteps;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -401,11 +449,13 @@ void PhysicsWorld::syncBeforeStep(float dt) {
             rb->placeBody(toBt(t.position(), t.rotation()));
             rb->versionSeen_ = v;
         }
-        if (rb->moveTarget_) {
-            if (rb->kinematic_)
-                b.setWorldTransform(*rb->moveTarget_ * *rb->principal_);  // Bullet derives the velocity
-            else
-                rb->placeBody(*rb->moveTarget_);
+        if (rb->hasMoveTarget_) {
+            btTransform target = toBt(rb->movePos_, rb->moveRot_);
+            if (rb->kinematic_) {
+                b.setWorldTransform(target * *rb->principal_);  // Bullet derives the velocity
+                world_->updateSingleAabb(&b);
+            } else
+                rb->placeBody(target);
         }
         for (Collider* c : rb->parts_)
             if (&c->gameObject() != &rb->gameObject() && c->transform().version() - v != c->versionSeen_)
@@ -416,6 +466,7 @@ void PhysicsWorld::syncBeforeStep(float dt) {
             btTransform pose = b.getWorldTransform() * rb->principal_->inverse() * *c->poseInBody_;
             c->object_->setWorldTransform(pose);
             c->object_->setInterpolationWorldTransform(pose);
+            world_->updateSingleAabb(c->object_.get());
         }
         btVector3 lin = b.getLinearVelocity(), ang = b.getAngularVelocity();
         rb->velocityBeforeStep_ = fromBt(lin);
@@ -429,11 +480,6 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         b.setLinearVelocity(lin);
         b.setAngularVelocity(ang);
     }
-    for (Collider* c : statics_) {
-        if (c->transform().version() == c->versionSeen_) continue;
-        placeStatic(*c);
-        world_->updateSingleAabb(c->object_.get());
-    }
     for (Joint* j : joints_) {
         if (j->dirty_) j->tryBuild();
         if (j->built()) j->beforeStep(dt);
@@ -442,12 +488,12 @@ void PhysicsWorld::syncBeforeStep(float dt) {
 
 void PhysicsWorld::syncAfterStep() {
     for (Rigidbody* rb : bodies_) {
-        if (!rb->kinematic_ || rb->moveTarget_) {
+        if (!rb->kinematic_ || rb->hasMoveTarget_) {
             btTransform pose = rb->objectPose();
             rb->transform().setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
             rb->versionSeen_ = rb->transform().version();
         }
-        rb->moveTarget_.reset();
+        rb->hasMoveTarget_ = false;
         // Queries between steps see where the body is now, not where it was before the step.
         world_->updateSingleAabb(rb->body_.get());
     }
@@ -496,6 +542,9 @@ void PhysicsWorld::physicsStep(double dt) {
     float h = float(dt);
     syncBeforeStep(h);
     world_->stepSimulation(h, 0, h);
+    // New static pieces reach the broadphase's fixed tree a few steps after they enter, one by one,
+    // which leaves it lopsided after a course is built: rebalance it once they are all there.
+    if (staticsSettling_ > 0 && --staticsSettling_ == 0) bt_->broadphase.m_sets[1].optimizeTopDown();
     syncAfterStep();
     collectPairs();
     for (size_t k = 0; k < events_.size(); ++k)
@@ -596,6 +645,9 @@ bool PhysicsWorld::sphereHitsObject(const btCollisionObject* o, Vec3 center, flo
     if (!info->body) return false;
     const Rigidbody& rb = *info->body;
     const btCompoundShape& compound = *rb.compound_;
+    if (o->getCollisionShape() != &compound)
+        return !rb.parts_.empty() && (mask & layerBit(rb.parts_[0]->gameObject().layer)) &&
+               sphereHitsShape(o->getCollisionShape(), o->getWorldTransform(), c, radius);
     for (size_t i = 0; i < rb.parts_.size(); ++i) {
         if (!(mask & layerBit(rb.parts_[i]->gameObject().layer))) continue;
         btTransform tr = o->getWorldTransform() * compound.getChildTransform(int(i));

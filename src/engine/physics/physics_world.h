@@ -59,6 +59,7 @@ public:
     void queueCollider(Collider& c);
     void addCollider(Collider& c);
     void reshape(Collider& c);
+    void syncStatic(Collider& c);
     void removeCollider(Collider& c);
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
@@ -110,6 +111,8 @@ private:
     std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes_;
     std::array<uint32_t, kLayerCount> layerMatrix_{};  // bit b of [a]: layers a and b collide
     uint32_t nextSerial_ = 0;
+    static constexpr int kStaticSettleSteps = 4;
+    int staticsSettling_ = 0;
 
     std::vector<Pair> current_, scratch_;
     std::vector<Event> events_;
