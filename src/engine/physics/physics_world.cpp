@@ -127,7 +127,12 @@ struct PairFilter : btOverlapFilterCallback {
 // Bounds are refreshed where objects move (after the step, on placement), not by a sweep of the world.
 class GameDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    GameDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c) {
+        bodies_.reserve(64);
+        manifolds_.reserve(1024);
+        constraints_.reserve(64);
+    }
     void updateAabbs() override {}
     // Bullet's own version visits every collision object; only bodies can be kinematic.
     void saveKinematicState(btScalar timeStep) override {
@@ -163,11 +168,32 @@ private:
     btAlignedObjectArray<btTypedConstraint*> constraints_;
 };
 
+// The solver's scratch pools grow to the largest step seen; start them at a size a ride needs.
+class GameSolver : public btSequentialImpulseConstraintSolver {
+public:
+    GameSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverNonContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(2048);
+        m_tmpConstraintSizesPool.reserve(256);
+    }
+};
+
+class GameDispatcher : public btCollisionDispatcher {
+public:
+    explicit GameDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
+};
+
 struct PhysicsWorld::BulletParts {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    GameDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    GameSolver solver;
     PairFilter filter;
     btAlignedObjectArray<const btDbvtNode*> stack;
     std::unique_ptr<GameDynamicsWorld> world;
@@ -180,6 +206,7 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     world_->setGravity(btVector3(0, 0, 0));
     // Static colliders keep their bounds; nothing sweeps the world for moved objects.
     world_->setForceUpdateAllAabbs(false);
+    reservePairs(1024);
     bt_->filter.world = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     gContactAddedCallback = &combineMaterials;
@@ -188,6 +215,24 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     current_.reserve(256);
     scratch_.reserve(256);
     events_.reserve(64);
+}
+
+// Bullet's pair cache grows its tables only as pairs arrive, which would allocate mid-ride the first
+// time a course has more pairs than before; add and drop placeholder pairs once so it starts large.
+void PhysicsWorld::reservePairs(int pairs) {
+    btOverlappingPairCache* cache = bt_->broadphase.getOverlappingPairCache();
+    int n = 2;
+    while (n * (n - 1) / 2 < pairs) ++n;
+    std::vector<btBroadphaseProxy> proxies;
+    proxies.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        proxies[size_t(i)].m_uniqueId = -1 - i;
+        proxies[size_t(i)].m_collisionFilterGroup = proxies[size_t(i)].m_collisionFilterMask = -1;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) cache->addOverlappingPair(&proxies[size_t(i)], &proxies[size_t(j)]);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) cache->removeOverlappingPair(&proxies[size_t(i)], &proxies[size_t(j)], &bt_->dispatcher);
 }
 
 PhysicsWorld::~PhysicsWorld() {

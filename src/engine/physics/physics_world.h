@@ -85,6 +85,7 @@ private:
         bool enter;
     };
 
+    void reservePairs(int pairs);
     void placeStatic(Collider& c);
     void unregister(Collider& c);  // out of Bullet, pairs kept
     void syncBeforeStep(float dt);
