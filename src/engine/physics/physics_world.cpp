@@ -572,9 +572,11 @@ void PhysicsWorld::collectPairs() {
     size_t i = 0, j = 0;
     while (i < current_.size() || j < scratch_.size()) {
         if (j == scratch_.size() || (i < current_.size() && current_[i].key < scratch_[j].key))
-            events_.push_back({current_[i++], false});
-        else if (i == current_.size() || scratch_[j].key < current_[i].key)
-            events_.push_back({scratch_[j++], true});
+            events_.push_back({current_[i++], false, {}});
+        else if (i == current_.size() || scratch_[j].key < current_[i].key) {
+            events_.push_back({scratch_[j++], true, {}});
+            copyContacts(events_.back().pair, events_.back().contacts);
+        }
         else
             ++i, ++j;
     }
@@ -593,9 +595,9 @@ void PhysicsWorld::physicsStep(double dt) {
     syncAfterStep();
     collectPairs();
     for (size_t k = 0; k < events_.size(); ++k)
-        if (!events_[k].enter) deliver(events_[k].pair, false);
+        if (!events_[k].enter) deliver(events_[k].pair, false, nullptr);
     for (size_t k = 0; k < events_.size(); ++k)
-        if (events_[k].enter) deliver(events_[k].pair, true);
+        if (events_[k].enter) deliver(events_[k].pair, true, &events_[k].contacts);
 }
 
 // ---------------------------------------------------------------- callbacks
@@ -609,13 +611,28 @@ void PhysicsWorld::dropPairsOf(Collider& c) {
     });
     current_.erase(keep, current_.end());
     if (shutdown_) return;
-    for (Pair& p : dropped) {
-        p.manifold = nullptr;
-        deliver(p, false);
+    for (const Pair& p : dropped) deliver(p, false, nullptr);
+}
+
+void PhysicsWorld::copyContacts(const Pair& p, Contacts& out) {
+    out.count = 0;
+    const btPersistentManifold* m = p.manifold;
+    for (int k = 0; k < m->getNumContacts() && out.count < Collision::kMaxContacts; ++k) {
+        const btManifoldPoint& cp = m->getContactPoint(k);
+        if (cp.getDistance() > kTouchDistance) continue;
+        Collider* c0 = colliderOf(m->getBody0(), cp.m_index0);
+        Collider* c1 = colliderOf(m->getBody1(), cp.m_index1);
+        if (!((c0 == p.a && c1 == p.b) || (c0 == p.b && c1 == p.a))) continue;
+        size_t i = size_t(out.count++);
+        // Bullet's normal points from body 1 toward body 0.
+        out.onA[i] = fromBt(p.aIsBody0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
+        out.onB[i] = fromBt(p.aIsBody0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        out.normal[i] = fromBt(p.aIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        out.separation[i] = cp.getDistance();
     }
 }
 
-void PhysicsWorld::deliver(const Pair& p, bool enter) {
+void PhysicsWorld::deliver(const Pair& p, bool enter, const Contacts* contacts) {
     if (shutdown_) return;
     if (enter) {
         // A callback earlier in this step may have taken one side out of the world.
@@ -628,13 +645,14 @@ void PhysicsWorld::deliver(const Pair& p, bool enter) {
     Collider& b = *p.b;
     Rigidbody* ownerA = a.owner_;
     Rigidbody* ownerB = b.owner_;
-    deliverTo(a.gameObject(), a, b, p, p.aIsBody0, enter);
-    if (ownerA && &ownerA->gameObject() != &a.gameObject()) deliverTo(ownerA->gameObject(), a, b, p, p.aIsBody0, enter);
-    deliverTo(b.gameObject(), b, a, p, !p.aIsBody0, enter);
-    if (ownerB && &ownerB->gameObject() != &b.gameObject()) deliverTo(ownerB->gameObject(), b, a, p, !p.aIsBody0, enter);
+    deliverTo(a.gameObject(), a, b, true, enter, contacts);
+    if (ownerA && &ownerA->gameObject() != &a.gameObject()) deliverTo(ownerA->gameObject(), a, b, true, enter, contacts);
+    deliverTo(b.gameObject(), b, a, false, enter, contacts);
+    if (ownerB && &ownerB->gameObject() != &b.gameObject()) deliverTo(ownerB->gameObject(), b, a, false, enter, contacts);
 }
 
-void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, const Pair& p, bool selfIsBody0, bool enter) {
+void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, bool selfIsA, bool enter,
+                             const Contacts* contacts) {
     const bool trigger = self.isTrigger() || other.isTrigger();
     Collision col;
     if (!trigger) {
@@ -644,18 +662,13 @@ void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, co
         Vec3 vs = self.owner_ ? self.owner_->velocityBeforeStep_ : Vec3{};
         Vec3 vo = other.owner_ ? other.owner_->velocityBeforeStep_ : Vec3{};
         col.relativeVelocity = vs - vo;
-        if (enter && p.manifold) {
-            const btPersistentManifold* m = p.manifold;
-            for (int k = 0; k < m->getNumContacts() && col.contactCount < Collision::kMaxContacts; ++k) {
-                const btManifoldPoint& cp = m->getContactPoint(k);
-                if (cp.getDistance() > kTouchDistance) continue;
-                Collider* c0 = colliderOf(m->getBody0(), cp.m_index0);
-                Collider* c1 = colliderOf(m->getBody1(), cp.m_index1);
-                if (!((c0 == &self && c1 == &other) || (c0 == &other && c1 == &self))) continue;
-                ContactPoint& out = col.contacts[size_t(col.contactCount++)];
-                out.point = fromBt(selfIsBody0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
-                out.normal = fromBt(selfIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
-                out.separation = cp.getDistance();
+        if (contacts) {
+            col.contactCount = contacts->count;
+            for (size_t i = 0; i < size_t(contacts->count); ++i) {
+                ContactPoint& out = col.contacts[i];
+                out.point = selfIsA ? contacts->onA[i] : contacts->onB[i];
+                out.normal = selfIsA ? contacts->normal[i] : -contacts->normal[i];
+                out.separation = contacts->separation[i];
             }
         }
     }
