@@ -20,6 +20,8 @@ RR_DESCRIBE(SoundManager, Component) {
         .ref("allaudioSources", &SoundManager::allaudioSources)
         .field("checkValueChanged", &SoundManager::checkValueChanged)
         .get("audioClips", [](const SoundManager& s) { return int(s.audioClips.size()); })
+        .get("lastEffect", [](const SoundManager& s) { return s.lastEffect(); })
+        .get("lastEffectTime", [](const SoundManager& s) { return float(s.lastEffectTime()); })
         .get("musicVolume", [](const SoundManager& s) { return s.musicVolumeSlider ? s.musicVolumeSlider->value() : 0.f; })
         .get("soundVolume", [](const SoundManager& s) { return s.soundVolumeSlider ? s.soundVolumeSlider->value() : 0.f; });
     d.op("PlayAudioSimple", &SoundManager::PlayAudioSimple)
@@ -107,6 +109,14 @@ void SoundManager::playClip(int index) {
         return;
     }
     sceneAudioSource->playOneShot(audioClips[size_t(index)]);
+    lastEffect_ = index;
+    lastEffectTime_ = runtime().time().time;
+    if (playCounts_.size() <= size_t(index)) playCounts_.resize(size_t(index) + 1);
+    ++playCounts_[size_t(index)];
+}
+
+int SoundManager::timesPlayed(int index) const {
+    return index >= 0 && size_t(index) < playCounts_.size() ? playCounts_[size_t(index)] : 0;
 }
 
 void SoundManager::PlayAudioSimple(int index) {

@@ -178,6 +178,12 @@ TEST_F(SoundScene, EffectsPlayTheirClipAtTheirVolume) {
     sm->PlayAudioSimple(-1);
     EXPECT_FALSE(played());
     EXPECT_EQ(rt.log().count("has no effect clip"), 2u);
+
+    // The record shows what was heard, and nothing of the refused calls.
+    EXPECT_EQ(sm->lastEffect(), 0);
+    EXPECT_EQ(sm->timesPlayed(6), 1);
+    EXPECT_EQ(sm->timesPlayed(10), 1);
+    EXPECT_EQ(sm->timesPlayed(17), 0);
 }
 
 TEST_F(SoundScene, JumpSoundIsOneOfTheTwoJumpClipsAtFullVolume) {
