@@ -67,7 +67,8 @@ TEST_F(SoundScene, StartAppliesTheStoredVolumesWithoutSavingThem) {
         float musicVolume, listener;
     };
     for (const Case& c : {Case{{}, {}, 0.4f, 1.f}, Case{7, 3, 0.7f, 0.3f}, Case{0, 0, 0.f, 0.f}}) {
-        SCOPED_TRACE(testing::Message() << "music " << c.music.value_or(-1) << " sound " << c.sound.value_or(-1));
+        SCOPED_TRACE(testing::Message()
+                     << "music " << c.music.value_or(-1) << " sound " << c.sound.value_or(-1));
         Runtime fresh;
         HeadlessHost h{fresh};
         if (c.music) PlayerPrefs::SetInt("MusicVolume", *c.music);

@@ -79,9 +79,7 @@ struct GameScenes : ::testing::Test {
         rt.scenes().loadScene(i);
         host.frame();
     }
-    std::string percent() {
-        return rt.find("percentText")->getComponent<ui::Text>()->text;
-    }
+    std::string percent() { return rt.find("percentText")->getComponent<ui::Text>()->text; }
 };
 
 TEST_F(GameScenes, SplashShowsItsTitleForItsLoadTimeThenOpensTheMenu) {
