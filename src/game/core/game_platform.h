@@ -3,6 +3,7 @@
 
 #include "engine/core/runtime.h"
 #include "platform/device/reachability.h"
+#include "platform/main_thread_queue.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_service.h"
@@ -37,7 +38,13 @@ public:
         remoteConfig_ = ownedRemoteConfig_.get();
     }
 
+    /// Work that other threads hand to the game (SDK callbacks, their error lines); run every frame after
+    /// the updates.
+    platform::MainThreadQueue& mainThread() { return mainThread_; }
+    void afterUpdate() override { mainThread_.drain(); }
+
 private:
+    platform::MainThreadQueue mainThread_;
     platform::MemoryPreferenceStore fallbackPrefs_;
     platform::SettableReachability fallbackReachability_;
     std::unique_ptr<platform::PreferenceStore> ownedPrefs_;

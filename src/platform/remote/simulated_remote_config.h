@@ -1,0 +1,30 @@
+#pragma once
+#include <atomic>
+
+#include "platform/remote/remote_config_base.h"
+
+namespace rr::platform {
+
+/// A remote-configuration service that tests and scripts set up: the status the next fetches report,
+/// how long they take (real seconds, on the fetch thread) and the values the service holds.
+class SimulatedRemoteConfig : public ThreadedRemoteConfig {
+public:
+    ~SimulatedRemoteConfig() override { stopThreads(); }
+
+    void setStatus(LastFetchStatus s);
+    void setLatency(double seconds);
+    void setValue(const std::string& key, const std::string& value);
+    void removeValue(const std::string& key);
+    void setValues(std::map<std::string, std::string> values);
+
+protected:
+    FetchResult produce() override;
+
+private:
+    std::mutex mutex_;
+    LastFetchStatus status_ = LastFetchStatus::Success;
+    double latency_ = 0;
+    std::map<std::string, std::string> values_;
+};
+
+}  // namespace rr::platform
