@@ -7,12 +7,22 @@
 
 #include "app/demo.h"
 #include "app/prefs_stress.h"
+#include "game/core/platform_setup.h"
 
 namespace rr::app {
 
 int runCli(int argc, char** argv) {
     CLI::App cli{"ramprider: a motorbike stunt-racing game"};
     cli.require_subcommand(0, 1);
+    cli.fallthrough();
+
+    // Where a session keeps its progress and finds its remote configuration; handed to
+    // game::setUpDesktopPlatform by every command that builds a game session.
+    game::PlatformOptions platform;
+    cli.add_option("--data-dir", platform.dataDir, "Directory for the saved progress (prefs.db)");
+    cli.add_option("--remote-config", platform.remoteConfig, "Remote configuration document: a file path or HTTP URL");
+    bool offline = false;
+    cli.add_flag("--offline", offline, "Report no network reachability (no remote fetch)");
 
     DemoOptions demo;
     auto* demoCmd = cli.add_subcommand("demo", "Run the headless engine demo and print what it did");
@@ -33,6 +43,7 @@ int runCli(int argc, char** argv) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 2;
     }
+    if (offline) platform.reachability = platform::NetworkReachability::NotReachable;
     if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;

@@ -29,6 +29,10 @@ public:
 
     platform::Reachability& reachability() { return reachability_ ? *reachability_ : fallbackReachability_; }
     void setReachability(platform::Reachability* r) { reachability_ = r; }
+    void setReachability(std::unique_ptr<platform::Reachability> r) {
+        ownedReachability_ = std::move(r);
+        reachability_ = ownedReachability_.get();
+    }
 
     /// Null when the session has no remote configuration.
     platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
@@ -48,6 +52,7 @@ private:
     platform::MemoryPreferenceStore fallbackPrefs_;
     platform::SettableReachability fallbackReachability_;
     std::unique_ptr<platform::PreferenceStore> ownedPrefs_;
+    std::unique_ptr<platform::Reachability> ownedReachability_;
     std::unique_ptr<platform::RemoteConfigService> ownedRemoteConfig_;
     platform::PreferenceStore* prefs_ = nullptr;
     platform::Reachability* reachability_ = nullptr;
