@@ -122,6 +122,8 @@ bool SqlitePreferenceStore::open() {
         removeCompanions(path_);  // a log left by a file that is gone must not replay into the new one
         sqlite3* fdb = nullptr;
         int rc = sqlite3_open_v2(fresh.c_str(), &fdb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Small pages: the store is a few hundred short rows, and every commit logs whole pages.
+        if (rc == SQLITE_OK) rc = sqlite3_exec(fdb, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_exec(fdb, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_exec(fdb, kSchema, nullptr, nullptr, nullptr);
         std::string msg = fdb ? sqlite3_errmsg(fdb) : sqlite3_errstr(rc);
