@@ -7,22 +7,13 @@
 
 #include "app/demo.h"
 #include "app/prefs_stress.h"
-#include "game/core/platform_setup.h"
+#include "app/script/runner.h"
 
 namespace rr::app {
 
 int runCli(int argc, char** argv) {
     CLI::App cli{"ramprider: a motorbike stunt-racing game"};
     cli.require_subcommand(0, 1);
-    cli.fallthrough();
-
-    // Where a session keeps its progress and finds its remote configuration; handed to
-    // game::setUpDesktopPlatform by every command that builds a game session.
-    game::PlatformOptions platform;
-    cli.add_option("--data-dir", platform.dataDir, "Directory for the saved progress (prefs.db)");
-    cli.add_option("--remote-config", platform.remoteConfig, "Remote configuration document: a file path or HTTP URL");
-    bool offline = false;
-    cli.add_flag("--offline", offline, "Report no network reachability (no remote fetch)");
 
     DemoOptions demo;
     auto* demoCmd = cli.add_subcommand("demo", "Run the headless engine demo and print what it did");
@@ -35,6 +26,17 @@ int runCli(int argc, char** argv) {
     stressCmd->add_option("--trials", stressTrials, "Number of kills")->check(CLI::PositiveNumber);
     stressCmd->add_option("--dir", stressDir, "Directory for the store (a temporary one when absent)");
 
+    std::string scriptFile;
+    script::ScriptOptions scriptOpts;
+    std::string scriptDataDir;
+    auto* scriptCmd = cli.add_subcommand("script", "Run a scenario script headless; exit 0 passed, 1 failed, 2 bad line");
+    scriptCmd->add_option("FILE", scriptFile, "The scenario script")->required();
+    scriptCmd->add_option("--data-dir", scriptDataDir, "Keep the preference store here (default: a temporary directory)");
+    scriptCmd->add_option("--seed", scriptOpts.seed, "Seed for the runtime's randomness");
+    scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")->check(CLI::PositiveNumber);
+    scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
+    scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -43,8 +45,11 @@ int runCli(int argc, char** argv) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 2;
     }
-    if (offline) platform.reachability = platform::NetworkReachability::NotReachable;
     if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
+    if (*scriptCmd) {
+        if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
+        return script::runScriptFile(scriptFile, scriptOpts);
+    }
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;
 }
