@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@ enum class StoreKind { Memory, Sqlite };
 
 inline std::vector<StoreKind> allStoreKinds() { return {StoreKind::Memory, StoreKind::Sqlite}; }
 inline std::string_view storeKindName(StoreKind k) { return k == StoreKind::Memory ? "Memory" : "Sqlite"; }
+inline void PrintTo(StoreKind k, std::ostream* os) { *os << storeKindName(k); }
 
 /// Makes stores of each kind; file-backed ones live in a scratch directory removed with the maker.
 class StoreMakers {
