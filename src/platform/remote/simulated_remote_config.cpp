@@ -27,11 +27,25 @@ void SimulatedRemoteConfig::setValues(std::map<std::string, std::string> values)
     values_ = std::move(values);
 }
 
+void SimulatedRemoteConfig::hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void SimulatedRemoteConfig::release() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    released_.notify_all();
+}
+
 FetchResult SimulatedRemoteConfig::produce() {
     double latency;
     FetchResult r;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return !held_; });
         latency = latency_;
         r.status = status_;
         if (status_ == LastFetchStatus::Success) r.values = values_;

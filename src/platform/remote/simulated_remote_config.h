@@ -1,5 +1,5 @@
 #pragma once
-#include <atomic>
+#include <condition_variable>
 
 #include "platform/remote/remote_config_base.h"
 
@@ -9,13 +9,20 @@ namespace rr::platform {
 /// how long they take (real seconds, on the fetch thread) and the values the service holds.
 class SimulatedRemoteConfig : public ThreadedRemoteConfig {
 public:
-    ~SimulatedRemoteConfig() override { stopThreads(); }
+    ~SimulatedRemoteConfig() override {
+        release();
+        stopThreads();
+    }
 
     void setStatus(LastFetchStatus s);
     void setLatency(double seconds);
     void setValue(const std::string& key, const std::string& value);
     void removeValue(const std::string& key);
     void setValues(std::map<std::string, std::string> values);
+    /// While held, fetches wait until `release` instead of a latency, so a script or test picks the frame
+    /// a fetch ends on.
+    void hold();
+    void release();
 
 protected:
     FetchResult produce() override;
@@ -23,6 +30,8 @@ protected:
 private:
     std::mutex mutex_;
     LastFetchStatus status_ = LastFetchStatus::Success;
+    std::condition_variable released_;
+    bool held_ = false;
     double latency_ = 0;
     std::map<std::string, std::string> values_;
 };

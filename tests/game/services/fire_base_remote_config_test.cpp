@@ -136,11 +136,23 @@ TEST_F(RemoteConfigHolder, ASecondHolderRemovesItselfAndTheFirstStaysPublished) 
     EXPECT_FALSE(FireBaseRemoteConfig::instance);
 }
 
+TEST_F(RemoteConfigHolder, ReadersSeeTheDefaultsUntilTheFetchEnds) {
+    service.setValue("autoad", "0");
+    service.hold();
+    auto& h = create();
+    host.frames(10);
+    EXPECT_EQ(h.autoad, "120");
+    service.release();
+    settle();
+    EXPECT_EQ(h.autoad, "0");
+}
+
 TEST_F(RemoteConfigHolder, AHolderDestroyedBeforeTheFetchEndsIsLeftAlone) {
-    service.setLatency(0.05);
+    service.hold();
     auto& h = create();
     rt.destroy(h.gameObject());
     host.frame();
+    service.release();
     settle();
     host.frame();
     EXPECT_TRUE(rt.log().errors().empty());
