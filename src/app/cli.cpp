@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/demo.h"
+#include "app/prefs_stress.h"
+#include "app/script/runner.h"
 
 namespace rr::app {
 
@@ -18,6 +20,23 @@ int runCli(int argc, char** argv) {
     demoCmd->add_option("--seconds", demo.seconds, "Seconds of game time to run")->check(CLI::PositiveNumber);
     demoCmd->add_option("--seed", demo.seed, "Seed for the runtime's randomness");
 
+    int stressTrials = 1000;
+    std::string stressDir;
+    auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");
+    stressCmd->add_option("--trials", stressTrials, "Number of kills")->check(CLI::PositiveNumber);
+    stressCmd->add_option("--dir", stressDir, "Directory for the store (a temporary one when absent)");
+
+    std::string scriptFile;
+    script::ScriptOptions scriptOpts;
+    std::string scriptDataDir;
+    auto* scriptCmd = cli.add_subcommand("script", "Run a scenario script headless; exit 0 passed, 1 failed, 2 bad line");
+    scriptCmd->add_option("FILE", scriptFile, "The scenario script")->required();
+    scriptCmd->add_option("--data-dir", scriptDataDir, "Keep the preference store here (default: a temporary directory)");
+    scriptCmd->add_option("--seed", scriptOpts.seed, "Seed for the runtime's randomness");
+    scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")->check(CLI::PositiveNumber);
+    scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
+    scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -25,6 +44,11 @@ int runCli(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 2;
+    }
+    if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
+    if (*scriptCmd) {
+        if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
+        return script::runScriptFile(scriptFile, scriptOpts);
     }
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;

@@ -1,0 +1,88 @@
+#include "app/script/check_scene.h"
+
+#include <fmt/format.h>
+
+namespace rr::app {
+
+RR_DESCRIBE(CheckController, Component) {
+    d.field("counter", &CheckController::counter);
+    d.field("ratio", &CheckController::ratio);
+    d.field("running", &CheckController::running);
+    d.field("label", &CheckController::label);
+    d.field("jumps", &CheckController::jumps);
+    d.field("throttle", &CheckController::throttle);
+    d.field("touches", &CheckController::touches);
+    d.field("touchX", &CheckController::touchX);
+    d.field("focused", &CheckController::focused);
+    d.field("roll", &CheckController::roll);
+    d.get("screenWidth", [](const CheckController& c) { return c.runtime().device().screenWidth; });
+    d.get("memoryMb", [](const CheckController& c) { return c.runtime().device().memoryMb; });
+    d.get("wallClock", [](const CheckController& c) { return WallClock::formatIso8601(c.runtime().clock().now()); });
+    d.op("Add", &CheckController::Add);
+    d.op("Reset", &CheckController::Reset);
+    d.op("Begin", &CheckController::Begin);
+    d.op("Pause", &CheckController::Pause);
+    d.op("Resume", &CheckController::Resume);
+    d.op("SetLabel", &CheckController::SetLabel);
+    d.op("Complain", &CheckController::Complain);
+    d.op("Reload", &CheckController::Reload);
+}
+
+RR_DESCRIBE(CheckText, Component) { d.field("text", &CheckText::text); }
+
+void CheckController::awake() { instance.set(this); }
+void CheckController::onDestroy() { instance.clearIf(this); }
+
+void CheckController::start() { roll = runtime().random().range(0, 1000); }
+
+void CheckController::update() {
+    const Input& in = runtime().input();
+    throttle = in.held(Key::W);
+    if (in.pressed(Key::Space)) ++jumps;
+    touches = in.touchCount();
+    if (touches > 0) touchX = in.touches().front().position.x;
+}
+
+void CheckController::lateUpdate() {
+    if (GameObject* status = runtime().find("Canvas/StatusText"))
+        status->getComponent<CheckText>()->text = fmt::format("Counter: {}", counter);
+}
+
+void CheckController::Reset() {
+    counter = 0;
+    running = false;
+    label = "idle";
+}
+
+void CheckController::Begin() { startRoutine(begin()); }
+
+Routine CheckController::begin() {
+    label = "waiting";
+    runtime().log().info("CheckController: begin");
+    co_await waitSeconds(2);
+    running = true;
+    label = "running";
+    if (GameObject* panel = runtime().find("Canvas/ResultPanel")) panel->setActive(true);
+    if (GameObject* text = runtime().find("Canvas/ResultPanel/ResultText")) text->getComponent<CheckText>()->text = "Done";
+    if (GameObject* marker = runtime().find("Marker")) doMoveX(marker->transform(), 10, 1);
+    runtime().log().info("CheckController: running");
+}
+
+void CheckController::Pause() { runtime().setTimeScale(0); }
+void CheckController::Resume() { runtime().setTimeScale(1); }
+void CheckController::Complain() { runtime().log().error("CheckController: something went wrong on purpose"); }
+void CheckController::Reload() { runtime().scenes().loadScene(runtime().scenes().activeBuildIndex()); }
+
+void registerEngineCheckScene(Runtime& rt, int buildIndex) {
+    rt.scenes().registerScene(buildIndex, "EngineCheck", [](Runtime& r) {
+        r.createObject("CheckController").addComponent<CheckController>();
+        r.createObject("Marker");
+        GameObject& canvas = r.createObject("Canvas");
+        r.createObject("StatusText", &canvas.transform()).addComponent<CheckText>().text = "Counter: 0";
+        GameObject& panel = r.createObject("ResultPanel", &canvas.transform());
+        r.createObject("ResultText", &panel.transform()).addComponent<CheckText>().text = "Waiting";
+        panel.setActive(false);
+    });
+}
+
+}  // namespace rr::app

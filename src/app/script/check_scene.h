@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+
+#include "engine/core/runtime.h"
+#include "engine/core/statics.h"
+
+namespace rr::app {
+
+/// The controller of the engine check scene. Its fields mirror what the engine hands the game (input,
+/// focus, device facts, the wall clock, seeded randomness) and its operations start a routine, a tween
+/// and the time-scale changes, so scripts can check the runner and the engine end to end.
+class CheckController : public Component {
+    RR_COMPONENT(CheckController)
+public:
+    static inline Published<CheckController> instance;
+
+    int counter = 0;
+    float ratio = 0.7f;
+    bool running = false;
+    std::string label = "idle";
+    int jumps = 0;        // Space presses seen
+    bool throttle = false;  // W held this frame
+    int touches = 0;
+    float touchX = 0;
+    bool focused = true;
+    int roll = 0;  // drawn from the seeded randomness at start
+
+    void Add(int n) { counter += n; }
+    void Reset();
+    /// After two seconds of scaled time: `running`, the result panel shows and the marker slides.
+    void Begin();
+    void Pause();
+    void Resume();
+    void SetLabel(std::string text) { label = std::move(text); }
+    void Complain();
+    void Reload();
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+    void onApplicationFocus(bool f) override { focused = f; }
+
+private:
+    Routine begin();
+};
+
+/// A text the check scene shows; the real UI text component exposes the same `text` field.
+class CheckText : public Component {
+    RR_COMPONENT(CheckText)
+public:
+    std::string text;
+};
+
+/// Registers the engine check scene under `buildIndex`, one the game never uses.
+void registerEngineCheckScene(Runtime& rt, int buildIndex);
+
+}  // namespace rr::app

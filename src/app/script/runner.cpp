@@ -1,0 +1,103 @@
+#include "app/script/runner.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace rr::app::script {
+
+namespace {
+
+struct ParsedLine {
+    int number;
+    std::string text;
+    Step step;
+};
+
+std::string trimmed(std::string_view s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err, Language lang)
+    : session_(session), out_(out), err_(err), lang_(std::move(lang)) {}
+
+int ScriptRunner::run(std::string_view text, std::string_view sourceName) {
+    auto report = [&](int number, const std::string& line, const std::string& what) {
+        err_ << fmt::format("{}:{}: {}\n  line:     {}\n", sourceName, number, what, line);
+    };
+
+    std::vector<ParsedLine> lines;
+    int number = 0;
+    for (size_t pos = 0; pos <= text.size();) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view raw = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++number;
+        try {
+            auto tokens = tokenize(raw);
+            if (tokens.empty()) continue;
+            lines.push_back({number, trimmed(raw), lang_.parseLine(tokens)});
+        } catch (const LineError& e) {
+            report(number, trimmed(raw), fmt::format("cannot run this line: {}", e.what()));
+            return 2;
+        }
+    }
+
+    Context ctx(session_, out_);
+    for (auto& l : lines) {
+        try {
+            l.step(ctx);
+        } catch (const LineError& e) {
+            report(l.number, l.text, fmt::format("cannot run this line: {}", e.what()));
+            return 2;
+        } catch (const ExpectationFailed& f) {
+            report(l.number, l.text, "expectation failed");
+            err_ << fmt::format("  expected: {}\n  actual:   {}\n", f.expected, f.actual);
+            return 1;
+        } catch (const std::exception& e) {
+            report(l.number, l.text, fmt::format("the game failed while running this line: {}", e.what()));
+            return 1;
+        }
+        out_.flush();
+    }
+    return 0;
+}
+
+int runScriptFile(const std::filesystem::path& file, const ScriptOptions& opts) {
+    if (opts.window) {
+        std::cerr << "ramprider: the front end is not built into this binary\n";
+        return 2;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << fmt::format("ramprider: cannot read the script '{}'\n", file.string());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    SessionOptions so;
+    so.seed = opts.seed;
+    so.frameRate = opts.frameRate;
+    so.dataDir = opts.dataDir;
+    so.remoteConfigSource = opts.remoteConfigSource;
+    try {
+        GameSession session(so);
+        ScriptRunner runner(session, std::cout, std::cerr);
+        return runner.run(text.str(), file.string());
+    } catch (const std::exception& e) {
+        std::cerr << fmt::format("ramprider: {}\n", e.what());
+        return 2;
+    }
+}
+
+}  // namespace rr::app::script

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/host.h"
+#include "engine/core/runtime.h"
+#include "platform/prefs/preference_store.h"
+
+namespace rr::app {
+
+/// How the device reaches the network, as the game asks it.
+enum class NetReach { None, Wifi, Carrier };
+
+struct SessionOptions {
+    uint64_t seed = 1;
+    double frameRate = 60;
+    /// Where the preference store lives; without it a temporary directory is made and removed afterwards.
+    std::optional<std::filesystem::path> dataDir;
+    /// Remote configuration read from this file or URL instead of the simulated service.
+    std::optional<std::string> remoteConfigSource;
+    /// A store the caller owns and keeps alive longer than the session (tests); otherwise the session
+    /// opens its own in the data directory.
+    platform::PreferenceStore* store = nullptr;
+};
+
+/// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
+/// facts, the wall clock and the scenes of the build. The script runner, the measuring commands and the
+/// tests drive it frame by frame.
+class GameSession {
+public:
+    /// A scene the game never uses: a few objects that exercise the engine (a controller with fields and
+    /// operations, a routine, a tween, texts and a hidden panel), so scripts can check the runner and
+    /// the engine without any game scene.
+    static constexpr int kEngineCheckScene = 99;
+
+    explicit GameSession(SessionOptions opts = {});
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    Runtime& runtime() { return *rt_; }
+    HeadlessHost& host() { return *host_; }
+    const SessionOptions& options() const { return opts_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    /// The preference store; null while the build has none.
+    platform::PreferenceStore* prefs() { return store_; }
+
+    NetReach net() const { return net_; }
+    void setNet(NetReach n) { net_ = n; }
+
+    /// Asks for scene `buildIndex` and runs frames until it has started. The first load of a session
+    /// first creates the objects that survive scene loads, as the splash scene does in the game.
+    /// False (with the engine's error in the log) when the build has no such scene.
+    bool load(int buildIndex);
+
+private:
+    SessionOptions opts_;
+    std::filesystem::path dataDir_;
+    bool ownsDataDir_ = false;
+    std::unique_ptr<platform::PreferenceStore> ownedStore_;
+    platform::PreferenceStore* store_ = nullptr;
+    NetReach net_ = NetReach::Wifi;
+    std::unique_ptr<Runtime> rt_;
+    std::unique_ptr<HeadlessHost> host_;
+    bool survivorsCreated_ = false;
+};
+
+}  // namespace rr::app
