@@ -7,6 +7,7 @@
 
 #include "app/demo.h"
 #include "app/play.h"
+#include "app/prefs_stress.h"
 #include "app/script/runner.h"
 
 namespace rr::app {
@@ -32,6 +33,12 @@ int runCli(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "Start in full screen (F11 or Alt+Enter toggles)");
     playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's vertical sync");
     playCmd->add_flag("--list-scenes", play.listScenes, "Print the scene names and exit");
+    int stressTrials = 1000;
+    std::string stressDir;
+    auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");
+    stressCmd->add_option("--trials", stressTrials, "Number of kills")->check(CLI::PositiveNumber);
+    stressCmd->add_option("--dir", stressDir, "Directory for the store (a temporary one when absent)");
+
     std::string scriptFile;
     script::ScriptOptions scriptOpts;
     std::string scriptDataDir;
@@ -52,6 +59,7 @@ int runCli(int argc, char** argv) {
         return 2;
     }
     if (*playCmd || !play.screenshot.empty()) return runPlay(play);
+    if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
         return script::runScriptFile(scriptFile, scriptOpts);

@@ -98,7 +98,7 @@ TEST_F(WindowSmoke, EverySceneDrawsAPictureOfItsOwn) {
         }
         double mean = sum / double(n);
         EXPECT_GT(colours.size(), 200u);
-        // The middle of the picture is the world, clear of the UI: it must hold a scene, not a flat fill.
+        // The middle of the picture must hold detail, not a flat fill.
         std::set<uint32_t> middle;
         for (int y = 200; y < 520; ++y)
             for (int x = 400; x < 880; ++x) {
