@@ -603,26 +603,21 @@ void GlRenderer::drawBillboards(RenderWorld& world, const Mat4& viewProj, const 
         for (int i : {0, 1, 2, 0, 2, 3})
             verts.push_back({p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], col.r, col.g, col.b, col.a});
     };
-    auto flush = [&](const std::string& texture) {
-        if (verts.empty()) return;
-        gl::BindTexture(GL_TEXTURE_2D, textures_.get(texture));
-        gl::BindVertexArray(spriteVao_);
-        gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
-        gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
-        verts.clear();
+    // Every billboard of the frame goes into one upload; a range per texture and blend draws it.
+    struct Range {
+        GLint first;
+        GLsizei count;
+        GLuint texture;
+        bool additive;
+    };
+    std::vector<Range> ranges;
+    auto close = [&](const std::string& texture, bool additive) {
+        GLint first = ranges.empty() ? 0 : ranges.back().first + ranges.back().count;
+        if (GLsizei(verts.size()) > first)
+            ranges.push_back({first, GLsizei(verts.size()) - first, textures_.get(texture), additive});
     };
 
-    spriteProgram_.use();
-    setMatrix(spriteProgram_, "uViewProj", viewProj);
-    gl::Uniform1i(spriteProgram_.loc("uTex"), 0);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::Enable(GL_BLEND);
-    gl::DepthMask(GL_FALSE);
-    gl::Disable(GL_CULL_FACE);
-
     // Blob shadows lie on the ground, a hair above it so they win the depth test.
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     Light* sun = world.light();
     float strength = sun ? sun->shadowStrength : 0.5f;
     for (BlobShadow* s : world.blobShadows()) {
@@ -636,12 +631,10 @@ void GlRenderer::drawBillboards(RenderWorld& world, const Mat4& viewProj, const 
         Vec3 ay = cross(ax, n).normalized() * s->radius;
         quad(hit->point + n * 0.03f, ax, ay, {0, 0, 0, clamp01(s->opacity * (0.5f + strength)) * fade});
     }
-    flush("blob");
+    close("blob", false);
 
     for (ParticleSystem* ps : world.particleSystems()) {
         if (ps->particles().empty()) continue;
-        if (ps->additive) gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         for (const Particle& p : ps->particles()) {
             float half = ps->sizeOf(p) * 0.5f;
             float a = p.spin * kDeg2Rad;
@@ -649,7 +642,24 @@ void GlRenderer::drawBillboards(RenderWorld& world, const Mat4& viewProj, const 
             Vec3 ay = (up * std::cos(a) - right * std::sin(a)) * half;
             quad(p.position, ax, ay, ps->colorOf(p));
         }
-        flush(ps->texture);
+        close(ps->texture, ps->additive);
+    }
+    if (ranges.empty()) return;
+
+    spriteProgram_.use();
+    setMatrix(spriteProgram_, "uViewProj", viewProj);
+    gl::Uniform1i(spriteProgram_.loc("uTex"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::Enable(GL_BLEND);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    for (const Range& r : ranges) {
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, r.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        gl::BindTexture(GL_TEXTURE_2D, r.texture);
+        gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
     }
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
