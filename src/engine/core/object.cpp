@@ -206,10 +206,13 @@ Component::~Component() = default;
 const ClassDesc& Component::staticClass() {
     static const ClassDesc desc = [] {
         ClassDesc d("Component", nullptr);
-        d.fields.push_back({"enabled", [](const Component& c) { return Value(c.enabled()); },
-                            [](Component& c, const Value& v) {
-                                if (auto b = convertArg(v, ArgKind::Bool)) c.setEnabled(std::get<bool>(*b));
-                            }});
+        FieldDesc f;
+        f.name = "enabled";
+        f.get = [](const Component& c) { return Value(c.enabled()); };
+        f.set = [](Component& c, const Value& v) {
+            if (auto b = convertArg(v, ArgKind::Bool)) c.setEnabled(std::get<bool>(*b));
+        };
+        d.fields.push_back(std::move(f));
         return d;
     }();
     return desc;

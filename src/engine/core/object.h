@@ -213,6 +213,50 @@ private:
     size_t regIndex_ = 0;  // slot in the runtime's component list
 };
 
+namespace detail {
+template <>
+struct RefTraits<Ref<GameObject>> {
+    static constexpr RefKind kind = RefKind::Single;
+    static Value toValue(const Ref<GameObject>& r) { return r; }
+    static bool isSet(const Ref<GameObject>& r) { return bool(r); }
+    static bool bind(Ref<GameObject>& r, const std::vector<GameObject*>& objs, std::string&) {
+        r = objs.empty() ? nullptr : objs.front();
+        return true;
+    }
+};
+template <class C>
+struct RefTraits<Ref<C>> {
+    static constexpr RefKind kind = RefKind::Single;
+    static Value toValue(const Ref<C>& r) { return r ? Ref<GameObject>(r->gameObject()) : Ref<GameObject>(); }
+    static bool isSet(const Ref<C>& r) { return bool(r); }
+    static bool bind(Ref<C>& r, const std::vector<GameObject*>& objs, std::string& err) {
+        if (objs.empty()) return true;
+        C* c = objs.front()->getComponent<C>();
+        if (!c) {
+            err = "'" + objs.front()->path() + "' has no " + C::staticClass().name();
+            return false;
+        }
+        r = c;
+        return true;
+    }
+};
+template <class E>
+struct RefTraits<std::vector<E>> {
+    static constexpr RefKind kind = RefKind::Array;
+    static Value toValue(const std::vector<E>& v) { return int(v.size()); }
+    static bool isSet(const std::vector<E>& v) { return !v.empty(); }
+    static bool bind(std::vector<E>& v, const std::vector<GameObject*>& objs, std::string& err) {
+        v.clear();
+        for (GameObject* g : objs) {
+            E e;
+            if (!RefTraits<E>::bind(e, {g}, err)) return false;
+            v.push_back(std::move(e));
+        }
+        return true;
+    }
+};
+}  // namespace detail
+
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
     if (includeInactive || activeInHierarchy_)

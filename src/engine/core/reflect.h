@@ -19,10 +19,18 @@ struct OpDesc {
     std::function<void(Component&, const Value&)> call;
 };
 
+/// Reference fields point at scene objects or their components, one or an array of them.
+enum class RefKind { None, Single, Array };
+
 struct FieldDesc {
     std::string name;
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set;  // empty when read-only
+    RefKind refKind = RefKind::None;
+    /// Reference fields only: points the field at `objects` (one, or the array's elements in order);
+    /// false with `error` set when an object lacks the component the field wants.
+    std::function<bool(Component&, const std::vector<GameObject*>& objects, std::string& error)> bind;
+    std::function<bool(const Component&)> isSet;
 };
 
 class ClassDesc {
@@ -48,6 +56,10 @@ private:
 };
 
 namespace detail {
+/// How a reference member binds to scene objects; defined in object.h, where objects are complete.
+template <class M>
+struct RefTraits;
+
 template <class M>
 Value toValue(const M& m) {
     if constexpr (std::is_same_v<M, bool>) return m;
@@ -115,17 +127,62 @@ public:
     /// A data member, readable and writable by name.
     template <class M>
     Describer& field(std::string name, M T::*member) {
-        d_.fields.push_back(
-            {std::move(name), [member](const Component& c) { return detail::toValue(static_cast<const T&>(c).*member); },
-             [member](Component& c, const Value& v) { detail::fromValue(v, static_cast<T&>(c).*member); }});
+        FieldDesc f;
+        f.name = std::move(name);
+        f.get = [member](const Component& c) { return detail::toValue(static_cast<const T&>(c).*member); };
+        f.set = [member](Component& c, const Value& v) { detail::fromValue(v, static_cast<T&>(c).*member); };
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+    /// A reference to a scene object or one of its components (`Ref<GameObject>`, `Ref<Image>`), or a
+    /// `std::vector` of them; scene builders fill these by object name (see wiring.h).
+    template <class M>
+    Describer& ref(std::string name, M T::*member) {
+        using Tr = detail::RefTraits<M>;
+        FieldDesc f;
+        f.name = std::move(name);
+        f.refKind = Tr::kind;
+        f.get = [member](const Component& c) { return Tr::toValue(static_cast<const T&>(c).*member); };
+        f.bind = [member](Component& c, const std::vector<GameObject*>& objs, std::string& err) {
+            return Tr::bind(static_cast<T&>(c).*member, objs, err);
+        };
+        f.isSet = [member](const Component& c) { return Tr::isSet(static_cast<const T&>(c).*member); };
+        d_.fields.push_back(std::move(f));
         return *this;
     }
     /// A computed, read-only field.
     template <class F>
     Describer& get(std::string name, F getter) {
+        FieldDesc f;
+        f.name = std::move(name);
+        f.get = [getter](const Component& c) { return detail::toValue(getter(static_cast<const T&>(c))); };
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+    /// A field read and written through accessors, for values whose writes must go through a setter
+    /// (clamping, change notifications).
+    template <class G, class S>
+    Describer& prop(std::string name, G getter, S setter) {
+        FieldDesc f;
+        f.name = std::move(name);
+        f.get = [getter](const Component& c) { return detail::toValue(getter(static_cast<const T&>(c))); };
+        f.set = [getter, setter](Component& c, const Value& v) {
+            auto m = getter(static_cast<const T&>(c));
+            if (detail::fromValue(v, m)) setter(static_cast<T&>(c), m);
+        };
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+    /// A field read and written through accessors, for values whose writes must go through a setter
+    /// (clamping, change notifications).
+    template <class G, class S>
+    Describer& prop(std::string name, G getter, S setter) {
         d_.fields.push_back({std::move(name),
                              [getter](const Component& c) { return detail::toValue(getter(static_cast<const T&>(c))); },
-                             nullptr});
+                             [getter, setter](Component& c, const Value& v) {
+                                 auto m = getter(static_cast<const T&>(c));
+                                 if (detail::fromValue(v, m)) setter(static_cast<T&>(c), m);
+                             }});
         return *this;
     }
     Describer& op(std::string name, void (T::*fn)()) {

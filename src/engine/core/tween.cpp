@@ -81,6 +81,9 @@ float evaluateEase(Ease e, float t, float s) {
 
 namespace detail {
 
+// Times are sums of float durations; compare them with room for rounding.
+constexpr double kTimeEpsilon = 1e-6;
+
 double TweenCore::totalDuration() const {
     if (loops < 0) return std::numeric_limits<double>::infinity();
     return delay + double(duration) * std::max(1, loops);
@@ -99,7 +102,7 @@ void TweenCore::goTo(double pos) {
     double frac = 1;
     int n = loops < 0 ? -1 : std::max(1, loops);
     if (duration > 0) {
-        if (n > 0 && t >= double(duration) * n) {
+        if (n > 0 && t + kTimeEpsilon >= duration * n) {
             loopIndex = n - 1;
         } else {
             loopIndex = int(std::floor(t / duration));
@@ -164,7 +167,7 @@ struct ShakeTween : TweenCore {
 
     void startup() override {
         origin = get();
-        int n = std::max(2, int(float(vibrato) * duration));
+        int n = std::max(2, int(double(vibrato) * duration));
         points.assign(size_t(n) + 1, Vec3{});
         Vec3 dir = Vec3{random->range(-1.f, 1.f), random->range(-1.f, 1.f), random->range(-1.f, 1.f)}.normalized();
         if (dir.sqrLength() == 0) dir = Vec3::up();
@@ -205,12 +208,12 @@ struct SequenceCore : TweenCore {
         auto pos = std::upper_bound(items.begin(), items.end(), it.at, [](double a, const Item& b) { return a < b.at; });
         items.insert(pos, std::move(it));
     }
-    void extendTo(double end) { duration = std::max(duration, float(end)); }
+    void extendTo(double end) { duration = std::max(duration, end); }
 
     void process(double local, bool reversed) {
         for (auto& it : items) {
             if (it.callback) {
-                if (!reversed && !it.fired && local + 1e-9 >= it.at) {
+                if (!reversed && !it.fired && local + kTimeEpsilon >= it.at) {
                     it.fired = true;
                     it.callback();
                 }
@@ -222,10 +225,10 @@ struct SequenceCore : TweenCore {
                 c.killed = true;
                 continue;
             }
-            if (local + 1e-9 < it.at && !(reversed && c.started)) continue;
+            if (local + kTimeEpsilon < it.at && !(reversed && c.started)) continue;
             double childPos = std::max(0.0, local - it.at);
             double total = c.totalDuration();
-            bool atEnd = childPos + 1e-9 >= total;
+            bool atEnd = childPos + kTimeEpsilon >= total;
             c.goTo(std::min(childPos, total));
             if (atEnd && !c.complete && !reversed) {
                 c.complete = true;
@@ -252,7 +255,7 @@ struct SequenceCore : TweenCore {
         int loopIndex = 0;
         double local = t;
         if (duration > 0) {
-            if (n > 0 && t >= double(duration) * n) {
+            if (n > 0 && t + kTimeEpsilon >= duration * n) {
                 loopIndex = n - 1;
                 local = duration;
             } else {
@@ -389,7 +392,7 @@ void TweenManager::update(float scaledDelta, float realDelta) {
         if (c->paused) continue;
         double pos = c->position + (c->ignoreTimeScale ? realDelta : scaledDelta);
         double total = c->totalDuration();
-        if (pos + 1e-9 >= total) {
+        if (pos + detail::kTimeEpsilon >= total) {
             c->goTo(total);
             c->complete = true;
             anyDone = true;

@@ -43,8 +43,8 @@ struct TweenCore {
     virtual ~TweenCore() = default;
     std::shared_ptr<Life> targetLife;  // null: no target
     const void* targetId = nullptr;
-    float duration = 0;
-    float delay = 0;
+    double duration = 0;
+    double delay = 0;
     Ease ease = Ease::Unset;
     float overshoot = 1.70158f;
     int loops = 1;  // -1 forever
@@ -89,7 +89,7 @@ public:
     void pause(bool p = true);
     bool active() const { return c_ && !c_->killed && !c_->complete; }
     bool isComplete() const { return c_ && c_->complete; }
-    float duration() const { return c_ ? c_->duration : 0; }
+    double duration() const { return c_ ? c_->duration : 0; }
     double elapsed() const { return c_ ? c_->position : 0; }
     const std::shared_ptr<detail::TweenCore>& core() const { return c_; }
 

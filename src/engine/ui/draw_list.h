@@ -35,6 +35,7 @@ struct DrawCmd {
     ScreenRect clip;
     // Text runs only:
     std::string text;       // plain text; colour tags already resolved into `spans`
+    // Tagged ranges in their final colours (alpha included); bytes outside every span use `color`.
     struct Span {
         size_t begin, end;  // byte range of `text`
         Color color;
@@ -42,7 +43,9 @@ struct DrawCmd {
     std::vector<Span> spans;
     float fontSize = 14;    // pixels
     TextAlign align = TextAlign::MiddleCenter;
-    bool shadow = false;
+    bool shadow = false;    // draw a copy of the text in `shadowColor`, moved by `shadowOffset`, first
+    Color shadowColor{0, 0, 0, 0.5f};
+    Vec2 shadowOffset;      // pixels
 };
 
 using DrawList = std::vector<DrawCmd>;

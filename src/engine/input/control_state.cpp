@@ -1,0 +1,47 @@
+#include "engine/input/control_state.h"
+
+namespace rr {
+
+ControlState controlsFromKeyboard(const Input& keys) {
+    ControlState c;
+    c.throttle = keys.held(Key::W);
+    c.brake = keys.held(Key::S);
+    c.leanBack = keys.held(Key::A);
+    c.leanForward = keys.held(Key::D);
+    c.jumpPressed = keys.pressed(Key::Space);
+    c.pausePressed = keys.pressed(Key::Escape);
+    return c;
+}
+
+namespace {
+struct PadHeld {
+    bool throttle, brake, leanBack, leanForward, jump, pause;
+};
+PadHeld held(const GamepadState& p) {
+    return {p.rightTrigger >= kPadThreshold,
+            p.leftTrigger >= kPadThreshold,
+            p.leftX <= -kPadThreshold || p.button(PadButton::DpadLeft),
+            p.leftX >= kPadThreshold || p.button(PadButton::DpadRight),
+            p.button(PadButton::South),
+            p.button(PadButton::Start)};
+}
+}  // namespace
+
+ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& before) {
+    PadHeld h = held(now), was = held(before);
+    ControlState c;
+    c.throttle = h.throttle;
+    c.brake = h.brake;
+    c.leanBack = h.leanBack;
+    c.leanForward = h.leanForward;
+    c.jumpPressed = h.jump && !was.jump;
+    c.pausePressed = h.pause && !was.pause;
+    return c;
+}
+
+ControlState merge(const ControlState& a, const ControlState& b) {
+    return {a.throttle || b.throttle,       a.brake || b.brake,           a.leanBack || b.leanBack,
+            a.leanForward || b.leanForward, a.jumpPressed || b.jumpPressed, a.pausePressed || b.pausePressed};
+}
+
+}  // namespace rr

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/runtime.h"
+#include "platform/device/reachability.h"
+#include "platform/prefs/memory_store.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/remote/remote_config_service.h"
+
+namespace rr::game {
+
+/// The device and outside services the game's components use, set by whoever builds the session (the
+/// app, a script runner or a test). Until something is set the game runs on an in-memory store, offline,
+/// with no remote-configuration service.
+class GamePlatform : public RuntimeService {
+public:
+    explicit GamePlatform(Runtime&) {}
+
+    /// The platform of the runtime the calling code runs in.
+    static GamePlatform& current() { return Runtime::current().service<GamePlatform>(); }
+
+    platform::PreferenceStore& prefs() { return prefs_ ? *prefs_ : fallbackPrefs_; }
+    void setPrefs(platform::PreferenceStore* store) { prefs_ = store; }
+    void setPrefs(std::unique_ptr<platform::PreferenceStore> store) {
+        ownedPrefs_ = std::move(store);
+        prefs_ = ownedPrefs_.get();
+    }
+
+    platform::Reachability& reachability() { return reachability_ ? *reachability_ : fallbackReachability_; }
+    void setReachability(platform::Reachability* r) { reachability_ = r; }
+
+    /// Null when the session has no remote configuration.
+    platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
+    void setRemoteConfig(platform::RemoteConfigService* s) { remoteConfig_ = s; }
+    void setRemoteConfig(std::unique_ptr<platform::RemoteConfigService> s) {
+        ownedRemoteConfig_ = std::move(s);
+        remoteConfig_ = ownedRemoteConfig_.get();
+    }
+
+private:
+    platform::MemoryPreferenceStore fallbackPrefs_;
+    platform::SettableReachability fallbackReachability_;
+    std::unique_ptr<platform::PreferenceStore> ownedPrefs_;
+    std::unique_ptr<platform::RemoteConfigService> ownedRemoteConfig_;
+    platform::PreferenceStore* prefs_ = nullptr;
+    platform::Reachability* reachability_ = nullptr;
+    platform::RemoteConfigService* remoteConfig_ = nullptr;
+};
+
+}  // namespace rr::game

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/host.h"
+
+namespace rr {
+namespace {
+
+// Records every hook it receives as "name:hook".
+class Recorder : public Component {
+    RR_COMPONENT(Recorder)
+public:
+    explicit Recorder(std::vector<std::string>* log) : log_(log) {}
+    std::function<void(Recorder&)> onUpdate;
+    int fixedCount = 0, updateCount = 0;
+
+protected:
+    void note(const char* hook) { log_->push_back(gameObject().name + ":" + hook); }
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void fixedUpdate() override {
+        ++fixedCount;
+        note("fixed");
+    }
+    void update() override {
+        ++updateCount;
+        note("update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void lateUpdate() override { note("late"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+
+private:
+    std::vector<std::string>* log_;
+};
+RR_DESCRIBE(Recorder, Component) {}
+
+struct LifecycleTest : ::testing::Test {
+    std::vector<std::string> log;  // outlives the runtime, which reports its teardown here
+    Runtime rt;
+    HeadlessHost host{rt, 0.02};  // one physics step per frame at time scale 1
+    Recorder& make(const std::string& name, Transform* parent = nullptr) {
+        return rt.createObject(name, parent).addComponent<Recorder>(&log);
+    }
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsHooksInEngineOrder) {
+    make("A");
+    EXPECT_EQ(log, (std::vector<std::string>{"A:awake", "A:enable"}));
+    log.clear();
+    host.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:start", "A:fixed", "A:update", "A:late"}));
+    log.clear();
+    host.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:fixed", "A:update", "A:late"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringAFrameStartsOnTheNextFrame) {
+    auto& a = make("A");
+    a.onUpdate = [this](Recorder& self) {
+        if (self.updateCount == 2) make("B");
+    };
+    host.frames(2);
+    log.clear();
+    host.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"B:start", "A:fixed", "B:fixed", "A:update", "B:update", "A:late",
+                                             "B:late"}));
+}
+
+TEST_F(LifecycleTest, ObjectUnderInactiveParentWakesWhenTheParentIsActivated) {
+    auto& parent = rt.createObject("P");
+    parent.setActive(false);
+    auto& child = make("C", &parent.transform());
+    host.frame();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(child.gameObject().activeInHierarchy());
+    EXPECT_TRUE(child.gameObject().activeSelf());
+
+    parent.setActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"C:awake", "C:enable"}));
+    log.clear();
+    host.frame();
+    EXPECT_EQ(log.front(), "C:start");
+
+    log.clear();
+    parent.setActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"C:disable"}));
+    host.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"C:disable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndStartsOnceWhenEnabled) {
+    auto& a = make("A");
+    a.setEnabled(false);
+    log.clear();
+    host.frames(3);
+    EXPECT_EQ(a.fixedCount, 0);
+    EXPECT_EQ(a.updateCount, 0);
+    EXPECT_TRUE(log.empty());
+
+    a.setEnabled(true);
+    host.frame();
+    a.setEnabled(false);
+    a.setEnabled(true);
+    host.frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A:start"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A:awake"), 0);  // awoke at creation
+    EXPECT_EQ(a.updateCount, 2);
+}
+
+class Configured : public Component {
+    RR_COMPONENT(Configured)
+public:
+    int value = 0;
+    int* seen = nullptr;
+
+protected:
+    void awake() override { *seen = value; }
+};
+RR_DESCRIBE(Configured, Component) {}
+
+TEST_F(LifecycleTest, BatchDefersAwakeUntilFieldsAreSet) {
+    int seenDuringAwake = -1;
+    rt.batch([&] {
+        auto& c = rt.createObject("X").addComponent<Configured>();
+        c.seen = &seenDuringAwake;
+        c.value = 7;
+    });
+    EXPECT_EQ(seenDuringAwake, 7);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
+    auto& a = make("A");
+    auto& b = make("B", &a.transform());
+    Ref<GameObject> ha(a.gameObject());
+    Ref<Recorder> hb(b);
+    host.frame();
+    log.clear();
+    a.onUpdate = [this](Recorder& self) { rt.destroy(self.gameObject()); };
+    host.frame();
+    EXPECT_FALSE(ha);
+    EXPECT_FALSE(hb);
+    // Both still ran their late update in the frame of the destroy, then were told in order.
+    std::vector<std::string> tail(log.end() - 4, log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"B:disable", "B:destroy", "A:disable", "A:destroy"}));
+    EXPECT_EQ(rt.objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, RuntimeTeardownTellsEveryComponent) {
+    {
+        Runtime local;
+        local.createObject("A").addComponent<Recorder>(&log);
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"A:disable", "A:destroy"}));
+}
+
+}  // namespace
+}  // namespace rr

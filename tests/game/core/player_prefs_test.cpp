@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/runtime.h"
+#include "game/core/game_platform.h"
+#include "game/core/player_prefs.h"
+#include "game/core/pref_keys.h"
+
+namespace rr::game {
+namespace {
+
+TEST(PrefKeys, SharedConstantsAreTheStoredKeyNames) {
+    const std::pair<std::string_view, std::string_view> table[] = {
+        {PrefKeys::_COINS_PP, "Coins"},
+        {PrefKeys::_CURRENT_MODE_PP, "CurrentMode"},
+        {PrefKeys::_TOURNAMENT_MODE_PP, "TournamentMode"},
+        {PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP, "UnlockedLevels"},
+        {PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP, "CurrentLevel"},
+        {PrefKeys::_TIME_UNLOCKED_LEVELS_PP, "TimeUnlockedLevels"},
+        {PrefKeys::_TIME_CURRENT_LEVEL_PP, "TimeCurrentLevel"},
+        {PrefKeys::_TOURNAMENT_UNLOCKED_LEVELS_PP, "UnlockedTournament"},
+        {PrefKeys::_TOURNAMENT_CURRENT_LEVEL_PP, "CurrentTournament"},
+        {PrefKeys::_DIFFICULT_UNLOCKED_LEVELS_PP, "DifficultUnlockedLevels"},
+        {PrefKeys::_DIFFICULT_CURRENT_LEVEL_PP, "DifficultCurrentLevel"},
+        {PrefKeys::_CURRENT_BIKE_PP, "CurrentBike"},
+        {PrefKeys::_BIKE_LOCK_PP, "BikeLock"},
+    };
+    for (auto [constant, key] : table) EXPECT_EQ(constant, key);
+}
+
+TEST(PrefKeys, NumberedKeysAreDecimalWithoutPadding) {
+    EXPECT_EQ(bikeLockKey(1), "BikeLock1");
+    EXPECT_EQ(bikeLockKey(6), "BikeLock6");
+    EXPECT_EQ(numberedKey("BikeLock", 10), "BikeLock10");
+    EXPECT_EQ(numberedKey("BikeLock", 0), "BikeLock0");
+}
+
+TEST(PlayerPrefs, ResolvesThroughTheCurrentRuntime) {
+    platform::MemoryPreferenceStore store;
+    {
+        Runtime rt;
+        // Nothing set: the session runs on a store of its own.
+        PlayerPrefs::SetInt(PrefKeys::_COINS_PP, 5);
+        EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::_COINS_PP), 5);
+        EXPECT_FALSE(store.hasKey("Coins"));
+
+        GamePlatform::current().setPrefs(&store);
+        EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::_COINS_PP, 3), 3);
+        PlayerPrefs::SetInt(PrefKeys::_COINS_PP, 400);
+        PlayerPrefs::SetString("LastFreeTurnTimeTicks", "42");
+        EXPECT_TRUE(PlayerPrefs::HasKey("LastFreeTurnTimeTicks"));
+        PlayerPrefs::DeleteKey("LastFreeTurnTimeTicks");
+        EXPECT_EQ(PlayerPrefs::GetString("LastFreeTurnTimeTicks", "none"), "none");
+        PlayerPrefs::Save();
+    }
+    EXPECT_EQ(store.getInt("Coins"), 400);
+    {
+        Runtime fresh;
+        EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::_COINS_PP), 0) << "a new runtime starts from nothing";
+    }
+}
+
+}  // namespace
+}  // namespace rr::game
