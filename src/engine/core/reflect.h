@@ -173,18 +173,6 @@ public:
         d_.fields.push_back(std::move(f));
         return *this;
     }
-    /// A field read and written through accessors, for values whose writes must go through a setter
-    /// (clamping, change notifications).
-    template <class G, class S>
-    Describer& prop(std::string name, G getter, S setter) {
-        d_.fields.push_back({std::move(name),
-                             [getter](const Component& c) { return detail::toValue(getter(static_cast<const T&>(c))); },
-                             [getter, setter](Component& c, const Value& v) {
-                                 auto m = getter(static_cast<const T&>(c));
-                                 if (detail::fromValue(v, m)) setter(static_cast<T&>(c), m);
-                             }});
-        return *this;
-    }
     Describer& op(std::string name, void (T::*fn)()) {
         d_.ops.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
