@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "app/script/check_scene.h"
+#include "game/core/game_platform.h"
+#include "platform/prefs/memory_store.h"
 
 // The game's scenes come from one entry point of the game layer. Until that header exists the build has
 // no game scene, and loading one fails through the engine's normal "not in the build" path.
@@ -39,10 +41,17 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
         ownsDataDir_ = true;
     }
     store_ = opts_.store;
-    // The session's own store in dataDir_ joins here once the build has the SQLite store.
+    if (!store_) {
+        // Kept in memory until the build opens its SQLite store in dataDir_.
+        ownedStore_ = std::make_unique<platform::MemoryPreferenceStore>();
+        store_ = ownedStore_.get();
+    }
 
     rt_ = std::make_unique<Runtime>(RuntimeOptions{.seed = opts_.seed, .echoLog = true});
     host_ = std::make_unique<HeadlessHost>(*rt_, 1.0 / opts_.frameRate);
+    auto& platform = rt_->service<game::GamePlatform>();
+    platform.setPrefs(store_);
+    platform.setReachability(&reachability_);
 #ifdef RR_HAS_GAME_SCENES
     game::registerScenes(*rt_);
 #endif

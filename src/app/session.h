@@ -7,12 +7,10 @@
 
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
+#include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
 
 namespace rr::app {
-
-/// How the device reaches the network, as the game asks it.
-enum class NetReach { None, Wifi, Carrier };
 
 struct SessionOptions {
     uint64_t seed = 1;
@@ -28,7 +26,8 @@ struct SessionOptions {
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
 /// facts, the wall clock and the scenes of the build. The script runner, the measuring commands and the
-/// tests drive it frame by frame.
+/// tests drive it frame by frame. The game's components reach the store and the network state through
+/// the runtime's GamePlatform, which the session fills. The device starts online over wifi.
 class GameSession {
 public:
     /// A scene the game never uses: a few objects that exercise the engine (a controller with fields and
@@ -46,11 +45,8 @@ public:
     const SessionOptions& options() const { return opts_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
-    /// The preference store; null while the build has none.
-    platform::PreferenceStore* prefs() { return store_; }
-
-    NetReach net() const { return net_; }
-    void setNet(NetReach n) { net_ = n; }
+    platform::PreferenceStore& prefs() { return *store_; }
+    platform::SettableReachability& reachability() { return reachability_; }
 
     /// Asks for scene `buildIndex` and runs frames until it has started. The first load of a session
     /// first creates the objects that survive scene loads, as the splash scene does in the game.
@@ -63,7 +59,7 @@ private:
     bool ownsDataDir_ = false;
     std::unique_ptr<platform::PreferenceStore> ownedStore_;
     platform::PreferenceStore* store_ = nullptr;
-    NetReach net_ = NetReach::Wifi;
+    platform::SettableReachability reachability_{platform::NetworkReachability::ViaWifi};
     std::unique_ptr<Runtime> rt_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;

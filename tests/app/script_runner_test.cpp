@@ -8,7 +8,9 @@
 
 #include "app/script/runner.h"
 #include "app/session.h"
-#include "fake_store.h"
+#include "game/core/game_platform.h"
+#include "game/core/player_prefs.h"
+#include "platform/prefs/memory_store.h"
 
 namespace rr::app::script {
 namespace {
@@ -40,10 +42,10 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "device memory-mb lots", "clock set yesterday", "clock advance", "let a-b prefs Coins", "let x nowhere Coins",
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",
         // forms a later part of the game serves
-        "expect sound 1", "tap Canvas/Play", "sim ads fill", "autopilot on",
+        "expect sound 1", "sim ads fill", "autopilot on",
         // found when the line runs
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
-        "call CheckController Add many", "load 3", "expect prefs Coins == 1", "dump prefs",
+        "call CheckController Add many", "load 3", "tap Canvas/Play",
         "expect field CheckController counter == $nothing", "expect field CheckController running == 1",
         "expect text CheckController == \"x\"", "wait -1", "dump fields Canvas/Nobody",
     };
@@ -94,8 +96,27 @@ TEST(ScriptRunner, UntilRunsFramesUntilTheConditionAndFailsAfterItsTimeout) {
     EXPECT_NE(r.err.find("actual:   no object at 'Canvas/Nobody'"), std::string::npos) << r.err;
 }
 
+TEST(ScriptRunner, TapFailsOnAControlThePlayerCouldNotPress) {
+    struct Case {
+        const char* path;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Canvas/LockedButton", 1, "'Canvas/LockedButton' is not interactable"},
+        {"Canvas/ResultPanel", 1, "'Canvas/ResultPanel' is inactive"},
+        {"Canvas/StatusText", 1, "'Canvas/StatusText' has no enabled control to click"},
+        {"Canvas/NoSuchButton", 2, "no object at 'Canvas/NoSuchButton'"},
+    };
+    for (auto& c : cases) {
+        ScriptRun r = runScript(std::string("load 99\ntap ") + c.path + "\n");
+        EXPECT_EQ(r.code, c.code) << c.path;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
 TEST(ScriptRunner, PreferenceCommandsAndValues) {
-    test::FakeStore store;
+    platform::MemoryPreferenceStore store;
     ScriptRun r = runScript(
         "prefs set Coins int 400\n"
         "prefs set Name string \"Ann \\\"Ace\\\" Lee\"\n"
@@ -155,6 +176,22 @@ TEST(GameSession, TemporaryDataDirectoryGoesAwayAndAChosenOneStays) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
     std::filesystem::remove_all(chosen);
+}
+
+TEST(GameSession, GameCodeSeesTheSessionsStoreAndNetwork) {
+    platform::MemoryPreferenceStore store;
+    SessionOptions so;
+    so.store = &store;
+    GameSession s(so);
+    game::PlayerPrefs::SetInt("Coins", 5);
+    EXPECT_EQ(store.getInt("Coins"), 5);
+    EXPECT_TRUE(game::GamePlatform::current().reachability().online());
+
+    std::ostringstream out, err;
+    ASSERT_EQ(ScriptRunner(s, out, err).run("device net none\n"), 0) << err.str();
+    EXPECT_FALSE(game::GamePlatform::current().reachability().online());
+    ASSERT_EQ(ScriptRunner(s, out, err).run("device net carrier\n"), 0) << err.str();
+    EXPECT_EQ(game::GamePlatform::current().reachability().reachability(), platform::NetworkReachability::ViaCarrier);
 }
 
 TEST(ScriptCommand, ExitCodesOfTheBinary) {

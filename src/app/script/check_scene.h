@@ -47,14 +47,10 @@ private:
     Routine begin();
 };
 
-/// A text the check scene shows; the real UI text component exposes the same `text` field.
-class CheckText : public Component {
-    RR_COMPONENT(CheckText)
-public:
-    std::string text;
-};
-
-/// Registers the engine check scene under `buildIndex`, one the game never uses.
+/// Registers the engine check scene under `buildIndex`, one the game never uses. Besides the controller
+/// and a "Marker" it has a full-screen "Canvas" with "StatusText", an "AddButton" in the middle of the
+/// screen (200 x 80, calls Add 1), a "LockedButton" below it that is not interactable, and a hidden
+/// "ResultPanel" holding "ResultText".
 void registerEngineCheckScene(Runtime& rt, int buildIndex);
 
 }  // namespace rr::app

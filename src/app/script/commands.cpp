@@ -6,6 +6,7 @@
 
 #include "app/script/dump.h"
 #include "app/script/language.h"
+#include "engine/ui/ui_system.h"
 
 namespace rr::app::script {
 
@@ -137,6 +138,16 @@ void addStandardCommands(Language& lang) {
             else in.touchUp(0, p);
         };
     });
+    lang.addCommand("tap", [](Args& a, const Language&) -> Step {
+        Token path = a.next("an object path");
+        a.end();
+        return [path](Context& ctx) {
+            GameObject& go = ctx.object(path);
+            // A control the player could not press is the game's state, not a bad line.
+            if (auto r = ctx.rt().service<ui::UiSystem>().click(Ref<GameObject>(&go)); !r)
+                throw ExpectationFailed{fmt::format("an active, interactable control at '{}'", go.path()), r.error};
+        };
+    });
     lang.addCommand("focus", [](Args& a, const Language&) -> Step {
         bool gained = a.word("the focus change", {"lost", "gained"}) == "gained";
         a.end();
@@ -227,8 +238,11 @@ void addStandardCommands(Language& lang) {
         if (what == "net") {
             std::string net = a.word("the network", {"none", "wifi", "carrier"});
             a.end();
-            NetReach n = net == "none" ? NetReach::None : net == "wifi" ? NetReach::Wifi : NetReach::Carrier;
-            return [n](Context& ctx) { ctx.session.setNet(n); };
+            using platform::NetworkReachability;
+            NetworkReachability n = net == "none"   ? NetworkReachability::NotReachable
+                                    : net == "wifi" ? NetworkReachability::ViaWifi
+                                                    : NetworkReachability::ViaCarrier;
+            return [n](Context& ctx) { ctx.session.reachability().set(n); };
         }
         if (what == "memory-mb") {
             Token mb = a.integer("megabytes", 1, 1 << 24);
@@ -267,7 +281,6 @@ void addStandardCommands(Language& lang) {
     });
 
     // Forms of the language that arrive with later parts of the game.
-    lang.reserveCommand("tap", "tap needs the UI system, which is not in this build yet");
     lang.reserveCommand("remote", "remote needs the remote-configuration holder, which is not in this build yet");
     lang.reserveCommand("autopilot", "the autopilot is not in this build yet");
     lang.reserveCommand("sim", "no simulated outside service in this build takes sim commands yet");

@@ -35,8 +35,7 @@ public:
     long long integer(const Token& t, std::string_view what, long long min, long long max) const;
     /// The object at a path from its scene root, or with a name unique among the loaded objects.
     GameObject& object(const Token& path) const;
-    /// The preference store, or a LineError when the build has none.
-    platform::PreferenceStore& prefs() const;
+    platform::PreferenceStore& prefs() const { return session.prefs(); }
 };
 
 /// A cursor over the tokens of one line, for the parsers of commands and expectations. Every check it
