@@ -83,9 +83,9 @@ bool GameSession::load(int buildIndex) {
 #endif
     }
     scenes.loadScene(buildIndex);
-    // A load happens at the start of the next frame and its components start in that same frame.
-    do host_->frame();
-    while (scenes.loadPending());
+    // A load happens at the start of the next frame and its components start in that same frame; a
+    // load the new scene asks for itself is the game's own flow and runs in later frames.
+    host_->frame();
     return true;
 }
 
