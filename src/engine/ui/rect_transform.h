@@ -2,6 +2,7 @@
 // Anchored rectangles: where a UI element sits inside its parent's rectangle. The element's position
 // comes from its anchors, pivot and anchored position; its scale and rotation come from the object's
 // Transform, so the usual transform tweens (doScale, doLocalRotate) work on UI too.
+// An object under a canvas without a RectTransform takes its parent's rectangle unchanged.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 

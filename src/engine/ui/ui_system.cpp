@@ -244,8 +244,7 @@ void UiSystem::afterUpdate() {
     syncScrollRects();
     layout();
     std::vector<int> seen;
-    // Handlers may change the touch list's owner state but not the list itself; copy it anyway so a
-    // handler that feeds input (a script) cannot invalidate the loop.
+    // A click handler may feed input itself (a scripted tap); walk a copy so the loop stays valid.
     std::vector<Touch> touches = rt_.input().touches();
     for (const Touch& t : touches) {
         seen.push_back(t.fingerId);

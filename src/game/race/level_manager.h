@@ -1,0 +1,148 @@
+#pragma once
+// The controller of the gameplay scene: picks the course for the stored mode and level, runs the
+// countdown and the heads-up display, pause, failures with respawn, the clear with its rewards, and
+// every way of leaving the scene.
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/statics.h"
+
+namespace rr {
+class Rigidbody;
+class Animator;
+class Camera;
+}  // namespace rr
+namespace rr::ui {
+class Text;
+class Image;
+class Button;
+class RectTransform;
+}  // namespace rr::ui
+
+namespace rr::game {
+
+class BikeController;
+class RiderIK;
+class CameraFollowPrototype;
+
+class LevelManager : public Component {
+    RR_COMPONENT(LevelManager)
+public:
+    LevelManager();
+    static inline Published<LevelManager> instance;
+
+    // Run state.
+    int Current_Mode = 0;
+    int cl = 0;
+    float StartingDistance = 0;
+    float currentDistance = 0;
+    float timeLeft = 0;
+    float timeTook = 0;
+    float wheelieTime = 0;
+    int failureCount = 0;
+    int GameplayCoins = 0, score = 0;
+    int LC_coins = 0;
+    bool canFail = false, canClear = false, canStartTimer = false, StartCountdown = false;
+    bool NoAutoAd = false, fail = false, freecar = false, rewardcar = false;
+    Random rand;
+    float Fade_Full = 1;
+    float Fade_Empty = 0;
+
+    // Courses.
+    std::vector<Ref<GameObject>> Levels, LevelEndPoints, Difficult_Levels, DifficultLevelEndPoints;
+    std::vector<float> Time_Levels_Time;
+    // Panels.
+    Ref<GameObject> GameplayPanel, PausePanel, ClearPanel, FailedPanel, StartingCountdownPanel, loadingPanel;
+    Ref<GameObject> TapToContinueNext, TapToContinueHome, TapToContinueRestart, Canvas;
+    // Level UI.
+    Ref<ui::Text> CurrentLevelText, StopWatchText;
+    Ref<GameObject> CurrentLevelRect, TournamentCondition;
+    Ref<ui::Image> DistanceBar, BlackFade, MedalBarFillBar;
+    std::vector<Ref<GameObject>> NextLevelButtons, Stars, FTUE_Panels;
+    Ref<GameObject> skipbtn1, skipbtn2;
+    Ref<ui::RectTransform> MedalBar, MedalBarSmall, RaceWinText, RaceLostText;
+    Color TimerRedColor{1, 0.2f, 0.2f, 1}, TimerWhiteColor{1, 1, 1, 1};
+    // Stunt UI, driven by the bike controller.
+    Ref<GameObject> AirTime, WheelieTime, frontFlip, backFlip;
+    Ref<ui::Image> AirTime2, WheelieTime2;
+    Ref<ui::Text> AirTimeCounter, WheelieTimeCounter;
+    // Rider.
+    Ref<GameObject> Character, BikeBody, HeadReset, CharactersHead, CharacterParent;
+    std::vector<Ref<Rigidbody>> characterRigidBodies;
+    Ref<Animator> characterAnimator;
+    Ref<RiderIK> fullBodyBipedIKScript;
+    // Bike.
+    Ref<BikeController> bikeControllerScript;
+    Ref<GameObject> bikebodyMain, EngineSound, StartFlames;
+    Ref<Rigidbody> MainRigidBody;
+    // Camera.
+    Ref<Camera> MainCamera;
+    Ref<GameObject> Main_Camera;
+    Ref<CameraFollowPrototype> cameraFollowScript;
+    // Difficult mode.
+    Ref<GameObject> MetalBall, BallBalancer, SteelBall_Camera, BallSpawnPosition;
+    Ref<Rigidbody> Steelball;
+    // Misc.
+    Ref<GameObject> RedFloodLight, GreenFloodLight, MidPoint, CoinsParticleSystem, CheckPointImage;
+    Ref<GameObject> PressRacePanelLeft, PressRacePanelRight;
+    // Rewards.
+    Ref<ui::Button> doubleAward, GetDoubleRewardButton;
+    Ref<ui::Text> RewardAmount, AirTimeAmount, WheelieAmount, FlipsAmount, GameplayCoinsText;
+    Ref<ui::Text> doubleRewardPanelText, doubleRewardPanelText2;
+    Ref<GameObject> DoubleRewardReceivedPanel, DoubleRewardReceivedPanel2, CarRewardParent, CarRewardPanel;
+    Ref<GameObject> CarRewardPanelCamera, CarRewardPanelCanvas, FadeWhitecolor;
+    std::vector<Ref<GameObject>> CarReward;
+
+    // The run.
+    void SetLevel();
+    void StartGame();
+    void _StartRace();
+    void Pause();
+    void Resume();
+    void SetTimeScale();
+    void LevelFailed();
+    void LevelFailed(int ignored);
+    void DetachCharacter();
+    void AttachCharacter();
+    void ResetHead();
+    void ShowCheckPointAnimation();
+    void LevelClear();
+    void ShowMedalBar();
+    // Leaving.
+    void Restart();
+    void Home();
+    void Next();
+    void TapToContinue_Next();
+    void TapToContinue_Home();
+    void TapToContinue_Restart();
+    void QuickNext();
+    void QuickPrevious();
+    void LoadMidScene();
+    // Rewards and unlocking.
+    void GiveCoins(int amount);
+    void GiveGameplayCoinsText(int amount);
+    void Startcount(int amount);
+    void _GiveLevelClearAward();
+    void _UnlockNextLevel();
+    void _IncreaseCurrentLevel();
+    void GiveDoubleAward();
+    void _GiveDoubleAward();
+    void _Get2xPanelReward();
+    void GiveCar(int bike);
+    void GiveCarReward();
+    void _GiveCarReward();
+    void GiveCarRewardNO();
+    void SkipLevel();
+    void _SkipLevel();
+    void OpenRateUsLink();
+
+protected:
+    void awake() override;
+    void start() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+};
+
+}  // namespace rr::game
