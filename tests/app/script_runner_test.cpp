@@ -48,6 +48,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "call CheckController Add many", "load 3", "tap Canvas/Play",
         "expect field CheckController counter == $nothing", "expect field CheckController running == 1",
         "expect text CheckController == \"x\"", "wait -1", "dump fields Canvas/Nobody",
+        "expect field Canvas/AddButton Button.fillAmount == 1",
     };
     for (const char* line : bad) {
         ScriptRun r = runScript(std::string("load 99\n# a comment line\n") + line + "\nframes 1\n");

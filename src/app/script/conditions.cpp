@@ -20,6 +20,15 @@ std::string fieldNames(const GameObject& go) {
 }  // namespace
 
 Value readFieldOrThrow(Context& ctx, GameObject& go, const std::string& name) {
+    // "Image.enabled" picks the component of that class when several on the object share a field name.
+    if (size_t dot = name.find('.'); dot != std::string::npos) {
+        std::string_view cls = std::string_view(name).substr(0, dot), field = std::string_view(name).substr(dot + 1);
+        for (auto& c : go.components()) {
+            if (!c->alive() || c->className() != cls) continue;
+            if (const FieldDesc* f = c->classDesc().field(field)) return f->get(*c);
+            throw LineError(fmt::format("{} on '{}' has no field '{}'", cls, go.path(), field));
+        }
+    }
     auto v = ctx.rt().readField(go, name);
     if (!v)
         throw LineError(fmt::format("'{}' has no field '{}' (its components expose: {})", go.path(), name,

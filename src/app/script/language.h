@@ -102,7 +102,8 @@ private:
 
 void addStandardCommands(Language& lang);
 /// A field as `expect field` and `let` read it (a component's described field, else the object's
-/// own); a LineError naming the fields there are when it has none of that name.
+/// own; "Class.field" for the component of that class); a LineError naming the fields there are when it
+/// has none of that name.
 Value readFieldOrThrow(Context& ctx, GameObject& go, const std::string& name);
 /// A preference as `expect prefs` reads it: an absent key is 0, or empty text when `expected` is not a
 /// number.
