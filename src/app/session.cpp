@@ -6,18 +6,8 @@
 
 #include "app/script/check_scene.h"
 #include "game/core/game_platform.h"
-#include "platform/prefs/memory_store.h"
-
-// The game's scenes come from one entry point of the game layer. Until that header exists the build has
-// no game scene, and loading one fails through the engine's normal "not in the build" path.
-//   namespace rr::game {
-//   void registerGameScenes(Runtime& rt);        // every build index the game has
-//   void createPersistentObjects(Runtime& rt);   // the objects the splash scene creates and keeps across loads
-//   }
-#if __has_include("game/scenes/game_scenes.h")
 #include "game/scenes/game_scenes.h"
-#define RR_HAS_GAME_SCENES 1
-#endif
+#include "platform/prefs/memory_store.h"
 
 namespace rr::app {
 
@@ -52,9 +42,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     auto& platform = rt_->service<game::GamePlatform>();
     platform.setPrefs(store_);
     platform.setReachability(&reachability_);
-#ifdef RR_HAS_GAME_SCENES
     game::registerGameScenes(*rt_);
-#endif
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
 
@@ -77,10 +65,9 @@ bool GameSession::load(int buildIndex) {
     }
     if (!survivorsCreated_) {
         survivorsCreated_ = true;
-#ifdef RR_HAS_GAME_SCENES
-        // Scene 0 creates them itself; any other first scene gets them as if the splash had run.
-        if (buildIndex != 0) game::createPersistentObjects(*rt_);
-#endif
+        // As if the splash had run, whichever scene the session starts on (the splash's own call then
+        // finds them there).
+        game::createPersistentObjects(*rt_);
     }
     scenes.loadScene(buildIndex);
     // A load happens at the start of the next frame and its components start in that same frame; a

@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "game/core/game_platform.h"
 #include "game/core/player_prefs.h"
+#include "game/scenes/sound_setup.h"
 #include "platform/prefs/memory_store.h"
 
 namespace rr::app::script {
@@ -42,7 +43,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "device memory-mb lots", "clock set yesterday", "clock advance", "let a-b prefs Coins", "let x nowhere Coins",
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",
         // forms a later part of the game serves
-        "expect sound 1", "sim ads fill", "autopilot on",
+        "expect sound -1", "sim ads fill", "autopilot on",
         // found when the line runs
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
         "call CheckController Add many", "load 3", "tap Canvas/Play",
@@ -114,6 +115,30 @@ TEST(ScriptRunner, TapFailsOnAControlThePlayerCouldNotPress) {
         EXPECT_EQ(r.code, c.code) << c.path;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
+}
+
+TEST(ScriptRunner, ExpectSoundSeesEachEffectPlayedSinceItLastLookedAcrossSceneLoads) {
+    GameSession session;
+    for (int index : {50, 51})
+        session.runtime().scenes().registerScene(index, "Sound", [](Runtime& r) { game::build::soundManager(r); });
+    std::ostringstream out, err;
+    int code = ScriptRunner(session, out, err)
+                   .run("load 50\n"
+                        "expect not sound 0\n"
+                        "call SoundManager PlayAudioSimple 3\n"
+                        "load 51\n"
+                        "expect sound 3\n"
+                        "expect not sound 3\n"
+                        "call SoundManager PlayAudioSimple 6\n"
+                        "frames 2\n"
+                        "expect not sound 3\n"
+                        "expect sound 6\n"
+                        "call SoundManager PlayAudioSimple 1\n"
+                        "expect sound 2\n",
+                        "t.rrs");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("t.rrs:12: expectation failed"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("actual:   not played (played: 1)"), std::string::npos) << err.str();
 }
 
 TEST(ScriptRunner, PreferenceCommandsAndValues) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/script/language.h"
+#include "app/script/sound_watch.h"
 
 namespace rr::app::script {
 
@@ -144,7 +145,23 @@ void addStandardConditions(Language& lang) {
         };
     });
 
-    lang.reserveCondition("sound", "expect sound needs the sound manager, which is not in this build yet");
+    // Every look at effect N moves its mark, so `until sound N` waits for a play it has not seen yet.
+    lang.addCondition("sound", [](Args& a) -> Condition {
+        Token index = a.integer("an effect number", 0, 1000);
+        a.end();
+        return [=](Context& ctx) {
+            int n = int(ctx.integer(index, "an effect number", 0, 1000));
+            auto& watch = ctx.rt().service<SoundWatch>();
+            watch.sample();
+            int times = watch.playedSinceMark(n);
+            std::string played;
+            for (int i : watch.effectsSinceMark()) played += (played.empty() ? "" : ", ") + std::to_string(i);
+            watch.mark(n);
+            return Outcome{times > 0, fmt::format("effect {} played since the last expect sound {}", n, n),
+                           times > 0 ? fmt::format("played {} times", times)
+                                     : fmt::format("not played (played: {})", played.empty() ? "none" : played)};
+        };
+    });
 }
 
 }  // namespace rr::app::script
