@@ -176,6 +176,10 @@ TEST(ScriptRunner, OneSeedGivesTheSameDumpsAndAnotherSeedDoesNot) {
         "dump tree\n"
         "dump fields CheckController\n"
         "dump fields Marker\n"
+        "load 2\n"
+        "wait 1.5\n"
+        "dump tree\n"
+        "dump fields fillBar\n"
         "dump log\n";
     ScriptRun a = runScript(script, nullptr, 7), b = runScript(script, nullptr, 7), c = runScript(script, nullptr, 8);
     ASSERT_EQ(a.code, 0) << a.err;
