@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -7,7 +8,9 @@
 #include "app/script/check_scene.h"
 #include "game/core/game_platform.h"
 #include "game/scenes/game_scenes.h"
-#include "platform/prefs/memory_store.h"
+#include "game/services/fire_base_remote_config.h"
+#include "platform/prefs/sqlite_store.h"
+#include "platform/remote/desktop_remote_config.h"
 
 namespace rr::app {
 
@@ -32,8 +35,11 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     }
     store_ = opts_.store;
     if (!store_) {
-        // Kept in memory until the build opens its SQLite store in dataDir_.
-        ownedStore_ = std::make_unique<platform::MemoryPreferenceStore>();
+        // Store faults go to the game's log; the store outlives the runtime, so late ones go to stderr.
+        ownedStore_ = std::make_unique<platform::SqlitePreferenceStore>(dataDir_, [this](std::string e) {
+            if (rt_) rt_->log().error(std::move(e));
+            else std::fprintf(stderr, "[error] %s\n", e.c_str());
+        });
         store_ = ownedStore_.get();
     }
 
@@ -42,19 +48,53 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     auto& platform = rt_->service<game::GamePlatform>();
     platform.setPrefs(store_);
     platform.setReachability(&reachability_);
+    if (opts_.remoteConfigSource) {
+        // Fetch failures are reported on the fetch's thread; the log belongs to the main thread.
+        auto* queue = &platform.mainThread();
+        remote_ = std::make_unique<platform::DesktopRemoteConfig>(
+            *opts_.remoteConfigSource, [queue, this](std::string e) {
+                queue->post([this, e] { rt_->log().warning(e); });
+            });
+    } else {
+        // Set up as the live project would be, with every key at the game's own default, so a fetch
+        // changes only what a script sets.
+        auto sim = std::make_unique<platform::SimulatedRemoteConfig>();
+        for (const auto& k : game::FireBaseRemoteConfig::keys()) sim->setValue(k.name, k.def);
+        simulated_ = sim.get();
+        remote_ = std::move(sim);
+    }
+    platform.setRemoteConfig(remote_.get());
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
 
 GameSession::~GameSession() {
-    // Components may still write preferences while they are torn down, so the runtime goes first.
+    // No fetch may post into the runtime once it is gone; components may still write preferences while
+    // they are torn down, so the runtime goes before the store.
+    remote_->waitIdle();
     host_.reset();
     rt_.reset();
+    remote_.reset();
     ownedStore_.reset();
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
+}
+
+void GameSession::frame() {
+    remote_->waitIdle();
+    host_->frame();
+}
+
+void GameSession::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+int GameSession::seconds(double s) {
+    int n = framesFor(s);
+    frames(n);
+    return n;
 }
 
 bool GameSession::load(int buildIndex) {
@@ -72,7 +112,7 @@ bool GameSession::load(int buildIndex) {
     scenes.loadScene(buildIndex);
     // A load happens at the start of the next frame and its components start in that same frame; a
     // load the new scene asks for itself is the game's own flow and runs in later frames.
-    host_->frame();
+    frame();
     return true;
 }
 

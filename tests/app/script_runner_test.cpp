@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "game/core/game_platform.h"
 #include "game/core/player_prefs.h"
 #include "game/scenes/sound_setup.h"
+#include "game/services/fire_base_remote_config.h"
 #include "platform/prefs/memory_store.h"
 
 namespace rr::app::script {
@@ -22,11 +24,16 @@ struct ScriptRun {
     int64_t frames;
 };
 
-ScriptRun runScript(const std::string& text, platform::PreferenceStore* store = nullptr, uint64_t seed = 1) {
+SessionOptions seeded(uint64_t seed) {
     SessionOptions so;
     so.seed = seed;
-    so.store = store;
+    return so;
+}
+
+ScriptRun runScript(const std::string& text, SessionOptions so = {},
+                    const std::function<void(GameSession&)>& setUp = {}) {
     GameSession session(so);
+    if (setUp) setUp(session);
     std::ostringstream out, err;
     int code = ScriptRunner(session, out, err).run(text, "t.rrs");
     return {code, out.str(), err.str(), session.runtime().time().frameCount};
@@ -43,13 +50,13 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "device memory-mb lots", "clock set yesterday", "clock advance", "let a-b prefs Coins", "let x nowhere Coins",
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",
         // forms a later part of the game serves
-        "expect sound -1", "sim ads fill", "autopilot on",
+        "expect sound -1", "sim ads fill", "autopilot on", "remote sett adDelay 3", "remote set adDelay",
         // found when the line runs
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
         "call CheckController Add many", "load 3", "tap Canvas/Play",
         "expect field CheckController counter == $nothing", "expect field CheckController running == 1",
         "expect text CheckController == \"x\"", "wait -1", "dump fields Canvas/Nobody",
-        "expect field Canvas/AddButton Button.fillAmount == 1",
+        "expect field Canvas/AddButton Button.fillAmount == 1", "remote fetch", "remote field adDelay 3",
     };
     for (const char* line : bad) {
         ScriptRun r = runScript(std::string("load 99\n# a comment line\n") + line + "\nframes 1\n");
@@ -141,6 +148,52 @@ TEST(ScriptRunner, ExpectSoundSeesEachEffectPlayedSinceItLastLookedAcrossSceneLo
     EXPECT_NE(err.str().find("actual:   not played (played: 1)"), std::string::npos) << err.str();
 }
 
+/// A scene holding only the remote-configuration holder, as the splash will create it.
+void addRemoteScene(GameSession& s) {
+    s.runtime().scenes().registerScene(60, "Remote", [](Runtime& r) {
+        r.createObject("FireBaseRemoteConfig").addComponent<game::FireBaseRemoteConfig>();
+    });
+}
+
+TEST(ScriptRunner, RemoteValuesFromTheSimulatedService) {
+    ScriptRun r = runScript(
+        "load 60\n"
+        "frames 1\n"
+        "expect log contains \"Remote data loaded and ready for use\"\n"
+        "expect field FireBaseRemoteConfig adDelay == 10\n"  // the service holds the game's defaults
+        "remote set adDelay \"25\"\n"
+        "frames 5\n"
+        "expect field FireBaseRemoteConfig adDelay == 10\n"  // seen only at the next fetch
+        "remote fetch\n"
+        "frames 1\n"
+        "expect field FireBaseRemoteConfig adDelay == 25\n"
+        "remote field autoad \"30\"\n"
+        "expect field FireBaseRemoteConfig autoad == 30\n"
+        "remote field noSuchKey \"1\"\n",
+        {}, addRemoteScene);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("t.rrs:13: cannot run this line: 'noSuchKey' is not a remote value"), std::string::npos)
+        << r.err;
+
+    // Offline when the holder is created: no fetch at all.
+    r = runScript("device net none\nload 60\nframes 3\nexpect not log contains \"Fetching data...\"\n", {},
+                  addRemoteScene);
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST(ScriptRunner, RemoteValuesFromASourceRefuseRemoteSet) {
+    auto doc = std::filesystem::temp_directory_path() / "rr-script-remote.json";
+    std::ofstream(doc) << R"({"entries": {"adDelay": "42"}, "state": "UPDATE"})";
+    SessionOptions so;
+    so.remoteConfigSource = doc.string();
+    ScriptRun r = runScript(
+        "load 60\nframes 1\nexpect field FireBaseRemoteConfig adDelay == 42\nremote set adDelay \"1\"\n", so,
+        addRemoteScene);
+    std::filesystem::remove(doc);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("t.rrs:4: cannot run this line: remote set is refused"), std::string::npos) << r.err;
+}
+
 TEST(ScriptRunner, PreferenceCommandsAndValues) {
     platform::MemoryPreferenceStore store;
     ScriptRun r = runScript(
@@ -160,7 +213,11 @@ TEST(ScriptRunner, PreferenceCommandsAndValues) {
         "prefs clear\n"
         "expect prefs Coins == 0\n"
         "dump prefs\n",
-        &store);
+        [&] {
+            SessionOptions so;
+            so.store = &store;
+            return so;
+        }());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Coins = 800\nCopy = 400\nName = \"Ann \\\"Ace\\\" Lee\"\n");
     EXPECT_TRUE(store.entries().empty());
@@ -181,14 +238,14 @@ TEST(ScriptRunner, OneSeedGivesTheSameDumpsAndAnotherSeedDoesNot) {
         "dump tree\n"
         "dump fields fillBar\n"
         "dump log\n";
-    ScriptRun a = runScript(script, nullptr, 7), b = runScript(script, nullptr, 7), c = runScript(script, nullptr, 8);
+    ScriptRun a = runScript(script, seeded(7)), b = runScript(script, seeded(7)), c = runScript(script, seeded(8));
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out, c.out);  // the controller's roll comes from the seeded randomness
     EXPECT_NE(a.out.find("CheckController: something went wrong on purpose"), std::string::npos);
 }
 
-TEST(GameSession, TemporaryDataDirectoryGoesAwayAndAChosenOneStays) {
+TEST(GameSession, TemporaryDataDirectoryGoesAwayAndAChosenOneKeepsTheStore) {
     std::filesystem::path temp;
     {
         GameSession s;
@@ -197,14 +254,15 @@ TEST(GameSession, TemporaryDataDirectoryGoesAwayAndAChosenOneStays) {
     }
     EXPECT_FALSE(std::filesystem::exists(temp));
 
+    // A chosen directory keeps the store, so a second run goes on from the first.
     auto chosen = std::filesystem::temp_directory_path() / "rr-session-test-data";
     std::filesystem::remove_all(chosen);
-    {
-        SessionOptions so;
-        so.dataDir = chosen;
-        GameSession s(so);
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(chosen));
+    SessionOptions so;
+    so.dataDir = chosen;
+    EXPECT_EQ(runScript("prefs set Coins int 7\n", so).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(chosen / "prefs.db"));
+    ScriptRun second = runScript("expect prefs Coins == 7\n", so);
+    EXPECT_EQ(second.code, 0) << second.err;
     std::filesystem::remove_all(chosen);
 }
 

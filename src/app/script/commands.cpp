@@ -7,6 +7,7 @@
 #include "app/script/dump.h"
 #include "app/script/language.h"
 #include "engine/ui/ui_system.h"
+#include "game/services/fire_base_remote_config.h"
 
 namespace rr::app::script {
 
@@ -49,12 +50,16 @@ void runUntil(Context& ctx, const Condition& c, double seconds) {
         return last.holds;
     };
     if (holds()) return;
-    HeadlessHost& host = ctx.session.host();
-    for (int i = 0, n = host.framesFor(seconds); i < n; ++i) {
-        host.frame();
+    for (int i = 0, n = ctx.session.framesFor(seconds); i < n; ++i) {
+        ctx.session.frame();
         if (holds()) return;
     }
     throw ExpectationFailed{fmt::format("{} within {} s", last.expected, seconds), last.actual};
+}
+
+game::FireBaseRemoteConfig& remoteHolder() {
+    if (auto* h = game::FireBaseRemoteConfig::instance.get()) return *h;
+    throw LineError("no remote-configuration holder is loaded");
 }
 
 Step parseExpect(Args& a, const Language& lang) {
@@ -72,7 +77,7 @@ void addStandardCommands(Language& lang) {
     lang.addCommand("frames", [](Args& a, const Language&) -> Step {
         Token n = a.integer("a frame count", 0, kMaxFrames);
         a.end();
-        return [n](Context& ctx) { ctx.session.host().frames(int(ctx.integer(n, "a frame count", 0, kMaxFrames))); };
+        return [n](Context& ctx) { ctx.session.frames(int(ctx.integer(n, "a frame count", 0, kMaxFrames))); };
     });
     lang.addCommand("wait", [](Args& a, const Language&) -> Step {
         Token s = a.number("seconds");
@@ -80,7 +85,7 @@ void addStandardCommands(Language& lang) {
         return [s](Context& ctx) {
             double seconds = ctx.number(s, "seconds");
             if (seconds < 0) throw LineError("seconds must not be negative");
-            ctx.session.host().seconds(seconds);
+            ctx.session.seconds(seconds);
         };
     });
     lang.addCommand("until", [](Args& a, const Language& lang) -> Step {
@@ -121,7 +126,7 @@ void addStandardCommands(Language& lang) {
             else {
                 // Held through one frame, so both the press and the hold are seen; released in the next.
                 in.setKey(*key, true);
-                ctx.session.host().frame();
+                ctx.session.frame();
                 in.setKey(*key, false);
             }
         };
@@ -281,7 +286,35 @@ void addStandardCommands(Language& lang) {
     });
 
     // Forms of the language that arrive with later parts of the game.
-    lang.reserveCommand("remote", "remote needs the remote-configuration holder, which is not in this build yet");
+    lang.addCommand("remote", [](Args& a, const Language&) -> Step {
+        std::string action = a.word("the remote action", {"set", "field", "fetch"});
+        if (action == "fetch") {
+            a.end();
+            // The answer reaches the holder in the next frame, as the service's callbacks would.
+            return [](Context&) { remoteHolder().CheckRemoteConfigValues(); };
+        }
+        Token key = a.next("a remote key");
+        Token value = a.next("a value");
+        a.end();
+        if (action == "set")
+            return [=](Context& ctx) {
+                auto* sim = ctx.session.simulatedRemoteConfig();
+                if (!sim)
+                    throw LineError(fmt::format("remote set is refused: remote configuration comes from {}",
+                                                ctx.session.options().remoteConfigSource.value_or("a source")));
+                sim->setValue(ctx.text(key), ctx.text(value));
+            };
+        return [=](Context& ctx) {
+            auto& h = remoteHolder();
+            std::string name = ctx.text(key);
+            for (const auto& k : game::FireBaseRemoteConfig::keys())
+                if (name == k.name) {
+                    h.*k.field = ctx.text(value);
+                    return;
+                }
+            throw LineError(fmt::format("'{}' is not a remote value of the game", name));
+        };
+    });
     lang.reserveCommand("autopilot", "the autopilot is not in this build yet");
     lang.reserveCommand("sim", "no simulated outside service in this build takes sim commands yet");
     lang.reserveCommand("screenshot", "screenshot needs --window and the front end, which is not in this build yet");
