@@ -58,7 +58,8 @@ public:
     platform::PreferenceStore& prefs() { return *store_; }
     platform::SettableReachability& reachability() { return reachability_; }
     platform::RemoteConfigService& remoteConfig() { return *remote_; }
-    /// The simulated service scripts set values in; null when a source was given instead.
+    /// The simulated service scripts set values in; null when a source was given instead. Its fetches
+    /// must not be held across a frame: the session waits for them before each one.
     platform::SimulatedRemoteConfig* simulatedRemoteConfig() { return simulated_; }
 
     /// Asks for scene `buildIndex` and runs frames until it has started. The first load of a session
