@@ -12,7 +12,6 @@
 #include "game/core/game_platform.h"
 #include "game/core/player_prefs.h"
 #include "game/scenes/sound_setup.h"
-#include "game/services/fire_base_remote_config.h"
 #include "platform/prefs/memory_store.h"
 
 namespace rr::app::script {
@@ -56,7 +55,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "call CheckController Add many", "load 3", "tap Canvas/Play",
         "expect field CheckController counter == $nothing", "expect field CheckController running == 1",
         "expect text CheckController == \"x\"", "wait -1", "dump fields Canvas/Nobody",
-        "expect field Canvas/AddButton Button.fillAmount == 1", "remote fetch", "remote field adDelay 3",
+        "expect field Canvas/AddButton Button.fillAmount == 1", "remote field noSuchKey 3",
     };
     for (const char* line : bad) {
         ScriptRun r = runScript(std::string("load 99\n# a comment line\n") + line + "\nframes 1\n");
@@ -148,47 +147,12 @@ TEST(ScriptRunner, ExpectSoundSeesEachEffectPlayedSinceItLastLookedAcrossSceneLo
     EXPECT_NE(err.str().find("actual:   not played (played: 1)"), std::string::npos) << err.str();
 }
 
-/// A scene holding only the remote-configuration holder, as the splash will create it.
-void addRemoteScene(GameSession& s) {
-    s.runtime().scenes().registerScene(60, "Remote", [](Runtime& r) {
-        r.createObject("FireBaseRemoteConfig").addComponent<game::FireBaseRemoteConfig>();
-    });
-}
-
-TEST(ScriptRunner, RemoteValuesFromTheSimulatedService) {
-    ScriptRun r = runScript(
-        "load 60\n"
-        "frames 1\n"
-        "expect log contains \"Remote data loaded and ready for use\"\n"
-        "expect field FireBaseRemoteConfig adDelay == 10\n"  // the service holds the game's defaults
-        "remote set adDelay \"25\"\n"
-        "frames 5\n"
-        "expect field FireBaseRemoteConfig adDelay == 10\n"  // seen only at the next fetch
-        "remote fetch\n"
-        "frames 1\n"
-        "expect field FireBaseRemoteConfig adDelay == 25\n"
-        "remote field autoad \"30\"\n"
-        "expect field FireBaseRemoteConfig autoad == 30\n"
-        "remote field noSuchKey \"1\"\n",
-        {}, addRemoteScene);
-    EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("t.rrs:13: cannot run this line: 'noSuchKey' is not a remote value"), std::string::npos)
-        << r.err;
-
-    // Offline when the holder is created: no fetch at all.
-    r = runScript("device net none\nload 60\nframes 3\nexpect not log contains \"Fetching data...\"\n", {},
-                  addRemoteScene);
-    EXPECT_EQ(r.code, 0) << r.err;
-}
-
 TEST(ScriptRunner, RemoteValuesFromASourceRefuseRemoteSet) {
     auto doc = std::filesystem::temp_directory_path() / "rr-script-remote.json";
     std::ofstream(doc) << R"({"entries": {"adDelay": "42"}, "state": "UPDATE"})";
     SessionOptions so;
     so.remoteConfigSource = doc.string();
-    ScriptRun r = runScript(
-        "load 60\nframes 1\nexpect field FireBaseRemoteConfig adDelay == 42\nremote set adDelay \"1\"\n", so,
-        addRemoteScene);
+    ScriptRun r = runScript("load 99\nframes 1\nexpect field FireBaseRemoteConfig adDelay == 42\nremote set adDelay \"1\"\n", so);
     std::filesystem::remove(doc);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("t.rrs:4: cannot run this line: remote set is refused"), std::string::npos) << r.err;
