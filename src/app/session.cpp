@@ -63,6 +63,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
         simulated_ = sim.get();
         remote_ = std::move(sim);
     }
+    remote_->setClock([this] { return rt_->clock().now(); });
     platform.setRemoteConfig(remote_.get());
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -31,6 +33,17 @@ RR_DESCRIBE(CheckController, Component) {
     d.op("SetLabel", &CheckController::SetLabel);
     d.op("Complain", &CheckController::Complain);
     d.op("Reload", &CheckController::Reload);
+}
+
+RR_DESCRIBE(CheckZone, Component) {
+    d.field("entered", &CheckZone::entered);
+    d.field("exited", &CheckZone::exited);
+    d.field("lastEntered", &CheckZone::lastEntered);
+}
+
+void CheckZone::onTriggerEnter(Collider& other) {
+    ++entered;
+    lastEntered = other.gameObject().name;
 }
 
 void CheckController::awake() { instance.set(this); }
@@ -106,6 +119,18 @@ void registerEngineCheckScene(Runtime& rt, int buildIndex) {
         panel.addComponent<ui::Image>();
         uiObject(r, "ResultText", panel, {0, 0}, {500, 60}).gameObject().addComponent<ui::Text>().text = "Waiting";
         panel.setActive(false);
+
+        GameObject& ground = r.createObject("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {20, 1, 20};
+        GameObject& zone = r.createObject("Zone");
+        zone.transform().setPosition({0, 2, 0});
+        zone.addComponent<BoxCollider>().setIsTrigger(true);
+        zone.addComponent<CheckZone>();
+        GameObject& crate = r.createObject("Crate");
+        crate.transform().setPosition({0, 5, 0});
+        crate.addComponent<Rigidbody>();
+        crate.addComponent<BoxCollider>();
     });
 }
 

@@ -20,21 +20,37 @@ std::string fieldNames(const GameObject& go) {
 
 }  // namespace
 
-Value readFieldOrThrow(Context& ctx, GameObject& go, const std::string& name) {
+namespace {
+
+std::optional<Value> lookUpField(Context& ctx, const GameObject& go, std::string_view name) {
     // "Image.enabled" picks the component of that class when several on the object share a field name.
-    if (size_t dot = name.find('.'); dot != std::string::npos) {
-        std::string_view cls = std::string_view(name).substr(0, dot), field = std::string_view(name).substr(dot + 1);
-        for (auto& c : go.components()) {
-            if (!c->alive() || c->className() != cls) continue;
-            if (const FieldDesc* f = c->classDesc().field(field)) return f->get(*c);
-            throw LineError(fmt::format("{} on '{}' has no field '{}'", cls, go.path(), field));
-        }
+    if (size_t dot = name.find('.'); dot != std::string_view::npos) {
+        std::string_view cls = name.substr(0, dot), field = name.substr(dot + 1);
+        for (auto& c : go.components())
+            if (c->alive() && c->className() == cls) {
+                if (const FieldDesc* f = c->classDesc().field(field)) return f->get(*c);
+                return std::nullopt;
+            }
     }
-    auto v = ctx.rt().readField(go, name);
-    if (!v)
-        throw LineError(fmt::format("'{}' has no field '{}' (its components expose: {})", go.path(), name,
-                                    fieldNames(go)));
-    return *v;
+    return ctx.rt().readField(go, name);
+}
+
+}  // namespace
+
+Value readFieldOrThrow(Context& ctx, GameObject& go, const std::string& name) {
+    if (auto v = lookUpField(ctx, go, name)) return *v;
+    // One axis of a vector field: "velocity.y".
+    if (name.size() > 2 && name[name.size() - 2] == '.') {
+        if (auto v = lookUpField(ctx, go, std::string_view(name).substr(0, name.size() - 2)))
+            if (auto* p = std::get_if<Vec3>(&*v)) {
+                char axis = name.back();
+                if (axis == 'x') return p->x;
+                if (axis == 'y') return p->y;
+                if (axis == 'z') return p->z;
+            }
+    }
+    throw LineError(fmt::format("'{}' has no field '{}' (its components expose: {})", go.path(), name,
+                                fieldNames(go)));
 }
 
 Value readPref(Context& ctx, const std::string& key, const std::string& expected) {
