@@ -9,8 +9,8 @@
 // The game's scenes come from one entry point of the game layer. Until that header exists the build has
 // no game scene, and loading one fails through the engine's normal "not in the build" path.
 //   namespace rr::game {
-//   void registerScenes(Runtime& rt);    // every build index the game has
-//   void createSurvivors(Runtime& rt);   // the objects the splash scene creates and keeps across loads
+//   void registerGameScenes(Runtime& rt);        // every build index the game has
+//   void createPersistentObjects(Runtime& rt);   // the objects the splash scene creates and keeps across loads
 //   }
 #if __has_include("game/scenes/game_scenes.h")
 #include "game/scenes/game_scenes.h"
@@ -44,7 +44,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     rt_ = std::make_unique<Runtime>(RuntimeOptions{.seed = opts_.seed, .echoLog = true});
     host_ = std::make_unique<HeadlessHost>(*rt_, 1.0 / opts_.frameRate);
 #ifdef RR_HAS_GAME_SCENES
-    game::registerScenes(*rt_);
+    game::registerGameScenes(*rt_);
 #endif
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
@@ -70,7 +70,7 @@ bool GameSession::load(int buildIndex) {
         survivorsCreated_ = true;
 #ifdef RR_HAS_GAME_SCENES
         // Scene 0 creates them itself; any other first scene gets them as if the splash had run.
-        if (buildIndex != 0) game::createSurvivors(*rt_);
+        if (buildIndex != 0) game::createPersistentObjects(*rt_);
 #endif
     }
     scenes.loadScene(buildIndex);

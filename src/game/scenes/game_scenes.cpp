@@ -1,0 +1,90 @@
+#include "game/scenes/game_scenes.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip_library.h"
+#include "engine/core/statics.h"
+#include "engine/core/wiring.h"
+#include "engine/ui/ui_tween.h"
+#include "game/menus/fake_loading_panel.h"
+#include "game/menus/loading_manager.h"
+#include "game/menus/splash_manager.h"
+#include "game/scenes/scene_values.h"
+#include "game/scenes/ui_build.h"
+
+namespace rr::game {
+
+namespace {
+
+Static<bool> persistentObjectsCreated{false};
+
+const Color kBackdrop{0.08f, 0.09f, 0.12f, 1};
+const Color kAccent{0.95f, 0.55f, 0.1f, 1};
+const Color kTrack{0.2f, 0.2f, 0.25f, 1};
+
+/// How long the loading bar takes to fill: the loading scene's own length.
+constexpr float kLoadingFillSeconds = 8;
+
+/// A bar with a horizontal fill that grows from empty to full over `seconds`.
+ui::Image& fillingBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size, float seconds) {
+    ui::Image& track = build::image(rt, "LoadingBar", parent, pos, size, kTrack);
+    ui::Image& fill = build::image(rt, "fillBar", track.gameObject(), {}, size, kAccent);
+    fill.fillMethod = ui::FillMethod::Horizontal;
+    fill.setFillAmount(0);
+    ui::doFillAmount(fill, 1, seconds).setEase(Ease::Linear);
+    return fill;
+}
+
+}  // namespace
+
+void registerGameScenes(Runtime& rt) {
+    rt.scenes().registerScene(kSplashScene, "Splash", buildSplashScene);
+    rt.scenes().registerScene(kLoadingScene, "Loading", buildLoadingScene);
+}
+
+void createPersistentObjects(Runtime&) {
+    if (persistentObjectsCreated) return;
+    persistentObjectsCreated = true;
+    // The ad manager, the remote-configuration holder and the two banner canvases are created here
+    // and kept with dontDestroyOnLoad as each of them joins the build.
+}
+
+void buildSplashScene(Runtime& rt) {
+    createPersistentObjects(rt);
+    SplashValues values = loadSplashValues(rt, sceneDataDir() / "splash.json");
+
+    rt.createObject("SplashManager").addComponent<SplashManager>().LoadTime = values.LoadTime;
+
+    GameObject& canvas = build::canvas(rt, "Canvas");
+    build::stretched(rt, "Background", canvas).gameObject().addComponent<ui::Image>().color = kBackdrop;
+    build::text(rt, "Title", canvas, {0, 60}, {900, 140}, "RAMP RIDER", 96, kAccent);
+    build::text(rt, "Subtitle", canvas, {0, -30}, {900, 50}, "motorbike stunt racing", 32);
+    fillingBar(rt, canvas, {0, -160}, {520, 16}, values.LoadTime);
+}
+
+void buildLoadingScene(Runtime& rt) {
+    GameObject& music = rt.createObject("Music");
+    auto& src = music.addComponent<AudioSource>();
+    src.setClip(rt.service<ClipLibrary>().musicLoop());
+    src.loop = true;
+
+    GameObject& canvas = build::canvas(rt, "Canvas");
+    build::stretched(rt, "Background", canvas).gameObject().addComponent<ui::Image>().color = kBackdrop;
+
+    // The panel scales in from slightly small; the manager waits for that before it starts the load.
+    ui::RectTransform& root = build::stretched(rt, "LoadingManager", canvas);
+    root.transform().setLocalScale({0.9f, 0.9f, 0.9f});
+    auto& manager = root.gameObject().addComponent<LoadingManager>();
+    manager.Music = &music;
+
+    GameObject& panel = build::stretched(rt, "FakeLoadingPanel", root.gameObject()).gameObject();
+    auto& fake = panel.addComponent<FakeLoadingPanel>();
+    ui::Image& top = build::image(rt, "topBar", panel, {0, 300}, {1280, 120}, kTrack);
+    build::text(rt, "Heading", top.gameObject(), {}, {1280, 120}, "LOADING", 56, kAccent);
+    build::image(rt, "fakeImage", panel, {0, 40}, {360, 200}, Color{0.3f, 0.32f, 0.4f, 1});
+    build::text(rt, "Tip", panel, {0, -110}, {1000, 40}, "Land on both wheels to keep your speed", 28);
+    fillingBar(rt, panel, {0, -200}, {720, 28}, kLoadingFillSeconds);
+    build::text(rt, "percentText", panel, {0, -250}, {300, 50}, "0 %", 36);
+    for (const std::string& problem : wireReferences(fake, panel)) rt.log().error(problem);
+}
+
+}  // namespace rr::game

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/core/runtime.h"
+
+namespace rr::game {
+
+/// Build indices of the game's scenes.
+enum SceneIndex : int { kSplashScene = 0, kMenuScene = 1, kLoadingScene = 2, kGameplayScene = 3 };
+
+/// Registers every scene the build has, by build index and name.
+void registerGameScenes(Runtime& rt);
+
+/// Creates the objects that live across scene loads, once per runtime. The splash scene calls it; a
+/// session that starts on another scene calls it first.
+void createPersistentObjects(Runtime& rt);
+
+void buildSplashScene(Runtime& rt);
+void buildLoadingScene(Runtime& rt);
+
+}  // namespace rr::game
