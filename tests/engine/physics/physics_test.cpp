@@ -178,6 +178,33 @@ TEST(PhysicsBodies, KinematicSwitchKeepsThePoseAndKinematicBodiesFollowTheirTran
     EXPECT_GT(rb.transform().position().y, 5.99f);
 }
 
+TEST(PhysicsBodies, BodiesBelowAMovingBodyFollowItOnlyWhenKinematic) {
+    PhysicsScene s;
+    GameObject& bikeObject = s.object("Bike", {0, 5, 0});
+    auto child = [&](const char* name, Vec3 local, bool kinematic) -> Rigidbody& {
+        GameObject& go = s.rt.createObject(name, &bikeObject.transform());
+        go.transform().setLocalPosition(local);
+        go.addComponent<SphereCollider>().radius = 0.2f;
+        Rigidbody& rb = go.addComponent<Rigidbody>();
+        rb.setIsKinematic(kinematic);
+        return rb;
+    };
+    Rigidbody& bone = child("Bone", {0, 1, 0}, true);
+    Rigidbody& loose = child("Loose", {2, 0, 0}, false);
+    // The parent's body enters the world after its children's.
+    bikeObject.addComponent<BoxCollider>();
+    Rigidbody& bike = bikeObject.addComponent<Rigidbody>();
+    bike.useGravity = false;
+    bike.setVelocity({0, 0, 2});
+    s.step(25);
+    EXPECT_NEAR(bike.transform().position().z, 1, 1e-3f);
+    EXPECT_NEAR(bone.position().z, 1, 0.05f);  // placed from its transform at each step
+    EXPECT_NEAR(loose.position().z, 0, 1e-3f);  // simulated in the world, not dragged along
+    EXPECT_LT(loose.position().y, 4.5f);
+    Vec3 d = loose.transform().position() - loose.position();
+    EXPECT_LT(d.length(), 1e-4f);
+}
+
 TEST(PhysicsBodies, SettingPositionAndRotationPlacesTheBodyAtOnce) {
     PhysicsScene s;
     Rigidbody& rb = s.body("Bike", {0, 5, 0});
