@@ -161,7 +161,7 @@ TEST(PhysicsBodies, KinematicSwitchKeepsThePoseAndKinematicBodiesFollowTheirTran
     rb.transform().setPosition({2, 6, 0});  // moving a kinematic body's transform moves the body
     s.step();
     EXPECT_NEAR(rb.position().x, 2, 1e-5f);
-    EXPECT_NEAR(s.world.checkSphere({2, 6, 0}, 0.1f), true, 0);
+    EXPECT_TRUE(s.world.checkSphere({2, 6, 0}, 0.1f));
 
     rb.movePosition({2, 6, 1});  // travels during the step, with the velocity that takes
     s.step();
@@ -311,7 +311,6 @@ TEST(PhysicsContacts, ContactsReportTheOtherObjectTagAndPointsAndReachTheBodyObj
     bike.addComponent<Rigidbody>();
     auto& bikeLog = bike.addComponent<Recorder>();
     auto& wheelLog = wheel.addComponent<Recorder>();
-    ASSERT_TRUE(s.rt.createObject("x").transform().parent() == nullptr);
     s.step(40);
     EXPECT_EQ(groundLog.events, (std::vector<std::string>{"contact+ Wheel"}));
     EXPECT_EQ(bikeLog.events, (std::vector<std::string>{"contact+ Ground"}));
@@ -517,8 +516,8 @@ TEST(PhysicsFields, BodiesAndCollidersAreReadableByName) {
     EXPECT_EQ(std::get<float>(*s.rt.readField(go, "mass")), 3.f);
     EXPECT_EQ(std::get<bool>(*s.rt.readField(go, "isKinematic")), true);
     EXPECT_EQ(std::get<Vec3>(*s.rt.readField(go, "size")), (Vec3{1, 1, 1}));
-    s.rt.readField(go, "drag");
-    ASSERT_TRUE(s.rt.readField(go, "velocity"));
+    EXPECT_EQ(std::get<Vec3>(*s.rt.readField(go, "velocity")), Vec3{});
+    EXPECT_EQ(std::get<float>(*s.rt.readField(go, "drag")), 0.f);
 }
 
 }  // namespace
