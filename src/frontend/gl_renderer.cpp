@@ -107,6 +107,16 @@ void main() {
 }
 )";
 
+// The sky sits on the far plane, so drawn after the opaque surfaces it shades only the pixels they left.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.99999, 1.0);
+}
+)";
+
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
@@ -349,7 +359,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(std::string* error) {
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error)) return false;
-    if (!skyProgram_.build(kFullScreenVertex, kSkyFragment, error)) return false;
+    if (!skyProgram_.build(kSkyVertex, kSkyFragment, error)) return false;
     if (!effectProgram_.build(kFullScreenVertex, kEffectFragment, error)) return false;
     if (!spriteProgram_.build(kSpriteVertex, kSpriteFragment, error)) return false;
     gl::GenVertexArrays(1, &emptyVao_);
@@ -477,8 +487,10 @@ void GlRenderer::drawEffects(Camera& cam, GlTarget& source, GlTarget& dest) {
 }
 
 void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj) {
-    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
     skyProgram_.use();
     setMatrix(skyProgram_, "uInvViewProj", viewProj.inverse());
     const RenderSettings& s = world.settings;
@@ -501,10 +513,7 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
     Vec3 eye = cam.transform().position();
 
     switch (cam.clearFlags) {
-    case CameraClear::Skybox:
-        gl::Clear(GL_DEPTH_BUFFER_BIT);
-        drawSky(world, viewProj);
-        break;
+    case CameraClear::Skybox: gl::Clear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::SolidColor:
         gl::ClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -569,15 +578,22 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
     };
 
     gl::Disable(GL_BLEND);
+    std::vector<std::pair<float, MeshRenderer*>> opaque;
     for (MeshRenderer* r : world.renderers()) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
-        if (!frustum.intersects(r->worldBounds())) continue;
-        if (r->material->transparent()) {
-            transparent.emplace_back((r->worldBounds().center() - eye).sqrLength(), r);
-            continue;
-        }
-        draw(*r);
+        Bounds b = r->worldBounds();
+        if (!frustum.intersects(b)) continue;
+        (r->material->transparent() ? transparent : opaque).emplace_back((b.center() - eye).sqrLength(), r);
     }
+    // Near to far, so the depth test throws hidden pixels away before they are shaded.
+    std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [d, r] : opaque) draw(*r);
+
+    if (cam.clearFlags == CameraClear::Skybox) {
+        drawSky(world, viewProj);
+        meshProgram_.use();
+    }
+    gl::Enable(GL_CULL_FACE);
 
     drawBillboards(world, viewProj, cam);
 
