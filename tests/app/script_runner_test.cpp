@@ -257,7 +257,7 @@ TEST(ScriptCommand, ExitCodesOfTheBinary) {
     EXPECT_EQ(exitOf("load 99\nexpect scene == 99\n"), 0);
     EXPECT_EQ(exitOf("load 99\nexpect scene == 3\n"), 1);
     EXPECT_EQ(exitOf("load 99\nfly away\n"), 2);
-    EXPECT_EQ(exitOf("load 99\n", " --window"), 2);
+    EXPECT_EQ(exitOf("load 99\nscreenshot shot.png\n"), 2);  // only a run in a window has pictures
     EXPECT_EQ(exitOf("load 99\n", " --frame-rate 0"), 2);
     std::filesystem::remove(file);
     EXPECT_EQ(exitOf(""), 2);  // the file is gone
