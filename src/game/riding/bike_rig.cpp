@@ -22,6 +22,7 @@
 #include "game/riding/fall_impact.h"
 #include "game/riding/player_body.h"
 #include "game/riding/rider_ik.h"
+#include "game/riding/suspension.h"
 
 namespace rr::game {
 
@@ -123,9 +124,11 @@ void buildLooks(Builder& b, BikeRig& rig, GameObject& body, GameObject& back, Ga
     }
 }
 
-void wheelJoint(GameObject& wheel, Rigidbody& main, const BikeTuning& t) {
-    auto& j = wheel.addComponent<ConfigurableJoint>();
-    j.connectedBody = &main;
+// The slide lives on the main body so its axes turn with the frame, not with the spinning wheel.
+void wheelJoint(Rigidbody& wheel, GameObject& body, Vec3 anchor, const BikeTuning& t) {
+    auto& j = body.addComponent<ConfigurableJoint>();
+    j.connectedBody = &wheel;
+    j.anchor = anchor;
     j.axis = {1, 0, 0};
     j.secondaryAxis = {0, 1, 0};
     j.xMotion = JointMotion::Locked;
@@ -135,7 +138,12 @@ void wheelJoint(GameObject& wheel, Rigidbody& main, const BikeTuning& t) {
     j.angularYMotion = JointMotion::Locked;
     j.angularZMotion = JointMotion::Locked;
     j.linearLimit = t.suspensionTravel;
-    j.yDrive = {t.suspensionSpring, t.suspensionDamper};
+    auto& s = body.addComponent<WheelSuspension>();
+    s.frame = body.getComponent<Rigidbody>();
+    s.wheel = &wheel;
+    s.anchor = anchor;
+    s.spring = t.suspensionSpring;
+    s.damper = t.suspensionDamper;
 }
 
 struct Part {
@@ -329,7 +337,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
         rb.angularDrag = 0.05f;
         rb.setConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
                           RigidbodyConstraints::FreezeRotationZ);
-        wheelJoint(go, main, t);
+        wheelJoint(rb, body, {0, -kAxleDrop, z}, t);
         return rb;
     };
     Rigidbody& back = wheel("BackWheel", "Player", -t.wheelBase * 0.5f);
