@@ -20,6 +20,29 @@
 
 namespace rr::game::test {
 
+/// A disabled level manager carrying the stunt indicators, with the level clearable.
+inline LevelManager* addStuntLevelManager(Runtime& rt) {
+    GameObject& go = rt.createObject("LevelManager");
+    LevelManager* lm = &go.addComponent<LevelManager>();
+    lm->setEnabled(false);
+    auto fill = [&](const char* name) {
+        auto& img = rt.createObject(name, &go.transform()).addComponent<ui::Image>();
+        img.setFillAmount(0);
+        return &img;
+    };
+    auto text = [&](const char* name) { return &rt.createObject(name, &go.transform()).addComponent<ui::Text>(); };
+    lm->AirTime = &rt.createObject("AirTime", &go.transform());
+    lm->WheelieTime = &rt.createObject("WheelieTime", &go.transform());
+    lm->frontFlip = &rt.createObject("frontFlip", &go.transform());
+    lm->backFlip = &rt.createObject("backFlip", &go.transform());
+    lm->AirTime2 = fill("AirTime2");
+    lm->WheelieTime2 = fill("WheelieTime2");
+    lm->AirTimeCounter = text("AirTimeCounter");
+    lm->WheelieTimeCounter = text("WheelieTimeCounter");
+    lm->canClear = true;
+    return lm;
+}
+
 struct BareBike {
     Runtime rt;
     platform::MemoryPreferenceStore store;
@@ -71,26 +94,7 @@ struct BareBike {
         });
     }
 
-    void addLevelManager() {
-        GameObject& go = rt.createObject("LevelManager");
-        lm = &go.addComponent<LevelManager>();
-        lm->setEnabled(false);
-        auto fill = [&](const char* name) {
-            auto& img = rt.createObject(name, &go.transform()).addComponent<ui::Image>();
-            img.setFillAmount(0);
-            return &img;
-        };
-        auto text = [&](const char* name) { return &rt.createObject(name, &go.transform()).addComponent<ui::Text>(); };
-        lm->AirTime = &rt.createObject("AirTime", &go.transform());
-        lm->WheelieTime = &rt.createObject("WheelieTime", &go.transform());
-        lm->frontFlip = &rt.createObject("frontFlip", &go.transform());
-        lm->backFlip = &rt.createObject("backFlip", &go.transform());
-        lm->AirTime2 = fill("AirTime2");
-        lm->WheelieTime2 = fill("WheelieTime2");
-        lm->AirTimeCounter = text("AirTimeCounter");
-        lm->WheelieTimeCounter = text("WheelieTimeCounter");
-        lm->canClear = true;
-    }
+    void addLevelManager() { lm = addStuntLevelManager(rt); }
 
     /// A ground strip under the back wheel only, so the bike stands in a wheelie.
     void groundUnderBackWheel() {

@@ -2,6 +2,7 @@
 // A headless bike on a small course: a flat ground strip on the ground layer, optional ramps, and the
 // full bike rig, ridden at the riding time scale with keys held like a player would.
 #include <cmath>
+#include <optional>
 
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
@@ -11,6 +12,7 @@
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
+#include "bare_bike.h"
 
 namespace rr::game::test {
 
@@ -18,9 +20,13 @@ struct RideScene {
     Runtime rt;
     BikeTuning tuning;
     BikeRig rig;
+    platform::MemoryPreferenceStore store;
+    LevelManager* lm = nullptr;
 
-    explicit RideScene(const BikeTuning& t = loadBikeTuning(Runtime::current()), bool withGround = true)
-        : tuning(t) {
+    /// Rides the shipped tuning unless given another.
+    explicit RideScene(std::optional<BikeTuning> t = std::nullopt, bool withGround = true)
+        : tuning(t ? *t : loadBikeTuning(rt)) {
+        GamePlatform::current().setPrefs(&store);
         rt.batch([&] {
             if (withGround) box("Ground", {0, -0.5f, 150}, {20, 1, 400});
             rig = buildBikeRig(rt, nullptr, {0, 0, 0}, tuning);
@@ -46,6 +52,14 @@ struct RideScene {
         Vec3 mid{0, height * 0.5f, startZ + length * 0.5f};
         Vec3 down{0, -std::cos(angle) * 0.5f, std::sin(angle) * 0.5f};
         box("Ramp", mid + down, {4, 1, slope}, -angle * 180.f / 3.14159265f);
+    }
+
+    /// A level manager whose stunt meters count and whose failures show: the rider may crash now.
+    void addLevelManager() {
+        rt.batch([&] {
+            lm = addStuntLevelManager(rt);
+            lm->canFail = true;
+        });
     }
 
     BikeController& bike() { return *rig.controller; }
