@@ -69,6 +69,7 @@ void Animator::play(std::string_view name, float normalizedTime) {
             const auto& s = controller_->states[i];
             if (s.name != name) continue;
             enter(i, s.clip ? double(normalizedTime) * s.clip->length : 0);
+            playedWhileOff_ = system_ == nullptr;
             applyPose();
             return;
         }
@@ -190,7 +191,10 @@ void Animator::applyPose() {
 
 void Animator::onEnable() {
     bools_ = controller_ ? controller_->bools : decltype(bools_){};
-    enter(0, 0);
+    // A state played while switched off is where the owner wants it to start (an object that plays
+    // its child's animation as it comes on may run before the child is enabled).
+    if (!playedWhileOff_) enter(0, 0);
+    playedWhileOff_ = false;
     system_ = &runtime().service<AnimationSystem>();
     system_->animators_.push_back(this);
 }

@@ -14,7 +14,8 @@ class AnimationSystem;
 /// Plays the states of an animator controller on its object and the objects below it: keyframed
 /// properties, events that call named operations at their times, booleans that switch states.
 /// It advances after the frame updates, on scaled time unless told to use real time. Enabling it
-/// starts over in the first state with the booleans at their starting values.
+/// starts over in the first state (or the one played while it was off) with the booleans at their
+/// starting values.
 class Animator : public Component {
     RR_COMPONENT(Animator)
 public:
@@ -64,6 +65,7 @@ private:
     double time_ = 0;          // seconds into the state, unwrapped
     bool freshState_ = true;   // events at the entry time still to fire
     uint64_t generation_ = 0;  // grows on each state change, so events can tell they were overtaken
+    bool playedWhileOff_ = false;
     AnimationSystem* system_ = nullptr;
 };
 

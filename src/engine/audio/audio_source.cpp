@@ -8,8 +8,8 @@
 namespace rr {
 
 RR_DESCRIBE(AudioSource, Component) {
-    d.get("volume", [](const AudioSource& s) { return s.volume(); });
-    d.get("pitch", [](const AudioSource& s) { return s.pitch(); });
+    d.prop("volume", [](const AudioSource& s) { return s.volume(); }, [](AudioSource& s, float v) { s.setVolume(v); });
+    d.prop("pitch", [](const AudioSource& s) { return s.pitch(); }, [](AudioSource& s, float p) { s.setPitch(p); });
     d.get("isPlaying", [](const AudioSource& s) { return s.isPlaying(); });
     d.get("clip", [](const AudioSource& s) { return s.clip() ? s.clip()->name : std::string(); });
     d.field("loop", &AudioSource::loop);

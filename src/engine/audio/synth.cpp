@@ -37,7 +37,8 @@ struct Osc {
 };
 
 float sine(double ph) { return float(std::sin(kTwoPi * ph)); }
-float square(double ph, double duty = 0.5) { return ph < duty ? 0.7f : -0.7f; }
+// Shifted by the duty cycle so narrow pulses carry no offset that would thump when they start and stop.
+float square(double ph, double duty = 0.5) { return float(1.4 * ((ph < duty ? 1.0 : 0.0) - duty)); }
 float saw(double ph) { return float(2 * ph - 1); }
 float tri(double ph) { return float(ph < 0.5 ? 4 * ph - 1 : 3 - 4 * ph); }
 
@@ -312,7 +313,9 @@ ClipPtr makeMusicLoop() {
     // Four bars of 4/4 at 120 bpm: a bass line, an arpeggiated lead and a kick and hat pattern.
     constexpr double kBeat = 0.5;
     constexpr int kBeats = 16;
-    Builder b(kBeat * kBeats);
+    constexpr double kFade = 0.01;
+    const size_t loopFrames = size_t(std::lround(kBeat * kBeats * kRate));
+    Builder b(kBeat * kBeats + kFade);  // plays on past the end; the overhang is folded into the start
     static constexpr int kRoots[4] = {45, 41, 48, 43};  // A, F, C, G
     static constexpr int kArp[4] = {0, 7, 12, 16};
     Osc bass, lead, kick;
@@ -333,7 +336,14 @@ ClipPtr makeMusicLoop() {
         float hatV = (n - hatFilter(n, 4000)) * 0.15f * expDecay(eighth, 0.02);
         b.s[i] = bassV + leadV + kickV * 0.6f + hatV;
     }
-    // The last beat's decays end near zero, so the jump back to the start is quiet.
+    // Crossfade the overhang into the first samples, so the wave that leaves the end is the one that
+    // arrives at the start and the loop joins without a click.
+    const size_t fade = b.n() - loopFrames;
+    for (size_t i = 0; i < fade; ++i) {
+        float g = float(i) / float(fade);
+        b.s[i] = b.s[loopFrames + i] * (1 - g) + b.s[i] * g;
+    }
+    b.s.resize(loopFrames);
     return finish("music_loop", std::move(b.s), 0.6f, false);
 }
 

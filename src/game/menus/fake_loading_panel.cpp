@@ -25,6 +25,8 @@ void FakeLoadingPanel::update() {
     if (fillBar && percentText) percentText->text = percentLabel(fillBar->fillAmount());
 }
 
-void FakeLoadingPanel::killThis() { gameObject().setActive(false); }
+void FakeLoadingPanel::killThis() {
+    gameObject().setActive(false);
+}
 
 }  // namespace rr::game

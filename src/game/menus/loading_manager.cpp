@@ -18,7 +18,9 @@ void LoadingManager::awake() {
     if (!instance) instance.set(this);
 }
 
-void LoadingManager::onDestroy() { instance.clearIf(this); }
+void LoadingManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 void LoadingManager::start() {
     runtime().setTimeScale(1);

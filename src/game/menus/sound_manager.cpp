@@ -20,8 +20,12 @@ RR_DESCRIBE(SoundManager, Component) {
         .ref("allaudioSources", &SoundManager::allaudioSources)
         .field("checkValueChanged", &SoundManager::checkValueChanged)
         .get("audioClips", [](const SoundManager& s) { return int(s.audioClips.size()); })
-        .get("musicVolume", [](const SoundManager& s) { return s.musicVolumeSlider ? s.musicVolumeSlider->value() : 0.f; })
-        .get("soundVolume", [](const SoundManager& s) { return s.soundVolumeSlider ? s.soundVolumeSlider->value() : 0.f; });
+        .get("lastEffect", [](const SoundManager& s) { return s.lastEffect(); })
+        .get("lastEffectTime", [](const SoundManager& s) { return float(s.lastEffectTime()); })
+        .get("musicVolume",
+             [](const SoundManager& s) { return s.musicVolumeSlider ? s.musicVolumeSlider->value() : 0.f; })
+        .get("soundVolume",
+             [](const SoundManager& s) { return s.soundVolumeSlider ? s.soundVolumeSlider->value() : 0.f; });
     d.op("PlayAudioSimple", &SoundManager::PlayAudioSimple)
         .op("PlayAudio", static_cast<void (SoundManager::*)(int)>(&SoundManager::PlayAudio))
         .op("PlayJumpSound", &SoundManager::PlayJumpSound)
@@ -35,7 +39,9 @@ void SoundManager::awake() {
     if (!instance) instance.set(this);
 }
 
-void SoundManager::onDestroy() { instance.clearIf(this); }
+void SoundManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 void SoundManager::start() {
     checkValueChanged = false;
@@ -60,7 +66,9 @@ float SoundManager::soundLevel() const {
     return soundVolumeSlider ? soundVolumeSlider->value() : float(PlayerPrefs::GetInt(_SOUND_VOLUME_PP, 10));
 }
 
-AudioSource* SoundManager::musicSource() const { return Music ? Music->getComponent<AudioSource>() : nullptr; }
+AudioSource* SoundManager::musicSource() const {
+    return Music ? Music->getComponent<AudioSource>() : nullptr;
+}
 
 static void show(const Ref<GameObject>& go, bool on) {
     if (go) go->setActive(on);
@@ -99,14 +107,25 @@ void SoundManager::SetSoundVolume() {
     runtime().service<AudioSystem>().setListenerVolume(v / 10.f);
 }
 
-float SoundManager::drawPitch() { return float(runtime().random().range(1, 2)); }
+float SoundManager::drawPitch() {
+    return float(runtime().random().range(1, 2));
+}
 
 void SoundManager::playClip(int index) {
     if (index < 0 || size_t(index) >= audioClips.size() || !audioClips[size_t(index)]) {
-        runtime().log().error(fmt::format("SoundManager on '{}' has no effect clip {}", gameObject().path(), index));
+        runtime().log().error(
+            fmt::format("SoundManager on '{}' has no effect clip {}", gameObject().path(), index));
         return;
     }
     sceneAudioSource->playOneShot(audioClips[size_t(index)]);
+    lastEffect_ = index;
+    lastEffectTime_ = runtime().time().time;
+    if (playCounts_.size() <= size_t(index)) playCounts_.resize(size_t(index) + 1);
+    ++playCounts_[size_t(index)];
+}
+
+int SoundManager::timesPlayed(int index) const {
+    return index >= 0 && size_t(index) < playCounts_.size() ? playCounts_[size_t(index)] : 0;
 }
 
 void SoundManager::PlayAudioSimple(int index) {

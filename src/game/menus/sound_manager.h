@@ -47,6 +47,12 @@ public:
     void SetMusicVolume();
     void SetSoundVolume();
 
+    /// What the effect player has started, for scripts, tests and the debug views: the last effect's
+    /// index (-1 before any) and scaled time, and how often each index has played.
+    int lastEffect() const { return lastEffect_; }
+    double lastEffectTime() const { return lastEffectTime_; }
+    int timesPlayed(int index) const;
+
 protected:
     void awake() override;
     void start() override;
@@ -59,6 +65,10 @@ private:
     AudioSource* musicSource() const;
     float musicLevel() const;
     float soundLevel() const;
+
+    int lastEffect_ = -1;
+    double lastEffectTime_ = 0;
+    std::vector<int> playCounts_;
 };
 
 }  // namespace rr::game

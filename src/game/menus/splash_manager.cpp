@@ -4,13 +4,17 @@
 
 namespace rr::game {
 
-RR_DESCRIBE(SplashManager, Component) { d.field("LoadTime", &SplashManager::LoadTime); }
+RR_DESCRIBE(SplashManager, Component) {
+    d.field("LoadTime", &SplashManager::LoadTime);
+}
 
 void SplashManager::awake() {
     if (!instance) instance.set(this);
 }
 
-void SplashManager::onDestroy() { instance.clearIf(this); }
+void SplashManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 void SplashManager::start() {
     runtime().setTimeScale(1);

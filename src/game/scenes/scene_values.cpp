@@ -11,7 +11,9 @@
 
 namespace rr::game {
 
-std::filesystem::path sceneDataDir() { return std::filesystem::path(RAMPRIDER_DATA_DIR_DEFAULT) / "scenes"; }
+std::filesystem::path sceneDataDir() {
+    return std::filesystem::path(RAMPRIDER_DATA_DIR_DEFAULT) / "scenes";
+}
 
 namespace {
 
@@ -31,7 +33,8 @@ std::string lineAndColumn(std::string_view text, size_t byte) {
 
 }  // namespace
 
-std::optional<SplashValues> parseSplashValues(std::string_view text, const std::string& file, std::string& error) {
+std::optional<SplashValues> parseSplashValues(std::string_view text, const std::string& file,
+                                              std::string& error) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -49,7 +52,8 @@ std::optional<SplashValues> parseSplashValues(std::string_view text, const std::
     for (auto& [key, value] : j.items()) {
         if (key == "LoadTime") {
             if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
-                error = fmt::format("{}: /LoadTime: expected a number of seconds, 0 or more, not {}", file, value.dump());
+                error = fmt::format("{}: /LoadTime: expected a number of seconds, 0 or more, not {}", file,
+                                    value.dump());
                 return std::nullopt;
             }
             v.LoadTime = value.get<float>();

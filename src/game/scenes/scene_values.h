@@ -22,9 +22,11 @@ struct SplashValues {
 
 /// Parses the splash scene's values from `text` (the contents of `file`); nullopt with `error` set to
 /// "file:line:column: reason" or "file: /key: reason" when the text is refused.
-std::optional<SplashValues> parseSplashValues(std::string_view text, const std::string& file, std::string& error);
+std::optional<SplashValues> parseSplashValues(std::string_view text, const std::string& file,
+                                              std::string& error);
 
-/// Reads the splash values from `file`; a missing or refused file logs one error and gives the built-in values.
+/// Reads the splash values from `file`; a missing or refused file logs one error and gives the built-in
+/// values.
 SplashValues loadSplashValues(Runtime& rt, const std::filesystem::path& file);
 
 }  // namespace rr::game

@@ -53,7 +53,8 @@ GameObject& soundSettings(Runtime& rt, GameObject& parent, SoundManager& sm) {
     // The button on show is the one that flips the switch, so "on" buttons switch on and "off" off.
     auto switchButton = [&](const std::string& name, float y, const std::string& label, const std::string& op,
                             int choice) {
-        return Ref<GameObject>(button(rt, name, group, {280, y}, {140, 48}, label, sm, op, Value(choice)).gameObject());
+        return Ref<GameObject>(
+            button(rt, name, group, {280, y}, {140, 48}, label, sm, op, Value(choice)).gameObject());
     };
     sm.MusicOnButton = switchButton("MusicOnButton", 60, "MUSIC ON", "SetMusic", 1);
     sm.MusicOffButton = switchButton("MusicOffButton", 60, "MUSIC OFF", "SetMusic", 0);

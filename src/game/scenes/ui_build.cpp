@@ -35,8 +35,8 @@ ui::Image& image(Runtime& rt, const std::string& name, GameObject& parent, Vec2 
     return img;
 }
 
-ui::Text& text(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size, const std::string& s,
-               int fontSize, Color color) {
+ui::Text& text(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
+               const std::string& s, int fontSize, Color color) {
     auto& t = element(rt, name, parent, pos, size).gameObject().addComponent<ui::Text>();
     t.text = s;
     t.fontSize = fontSize;
@@ -47,7 +47,8 @@ ui::Text& text(Runtime& rt, const std::string& name, GameObject& parent, Vec2 po
 }
 
 ui::Button& button(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
-                   const std::string& label, Component& target, const std::string& op, std::optional<Value> arg) {
+                   const std::string& label, Component& target, const std::string& op,
+                   std::optional<Value> arg) {
     ui::Image& bg = image(rt, name, parent, pos, size, Color{0.95f, 0.55f, 0.1f, 1});
     auto& b = bg.gameObject().addComponent<ui::Button>();
     b.onClick.push_back(ui::Binding::to(target, op, std::move(arg)));

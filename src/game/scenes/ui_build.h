@@ -22,8 +22,8 @@ ui::RectTransform& element(Runtime& rt, const std::string& name, GameObject& par
 /// An element that covers its parent.
 ui::RectTransform& stretched(Runtime& rt, const std::string& name, GameObject& parent);
 ui::Image& image(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size, Color color);
-ui::Text& text(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size, const std::string& s,
-               int fontSize, Color color = Color::white());
+ui::Text& text(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
+               const std::string& s, int fontSize, Color color = Color::white());
 /// A button with a label whose click calls `op` on `target`.
 ui::Button& button(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
                    const std::string& label, Component& target, const std::string& op,

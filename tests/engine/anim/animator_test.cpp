@@ -200,6 +200,12 @@ TEST_F(AnimFixture, BooleansAndExitTimesSwitchStates) {
     go.setActive(true);  // enabling starts over with the starting values
     EXPECT_FALSE(anim.getBool("won"));
     EXPECT_EQ(anim.currentState(), "idle");
+
+    go.setActive(false);
+    anim.play("wave", 0.5f);  // played while off: that is where it comes back
+    go.setActive(true);
+    EXPECT_EQ(anim.currentState(), "wave");
+    EXPECT_FLOAT_EQ(anim.normalizedTime(), 0.5f);
 }
 
 TEST_F(AnimFixture, UnknownNamesAreLoggedAndChangeNothing) {

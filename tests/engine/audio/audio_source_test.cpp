@@ -54,6 +54,9 @@ TEST_F(AudioFixture, VolumesClampToFullAndMuteSilences) {
     audio.setListenerVolume(3);
     EXPECT_FLOAT_EQ(src.volume(), 1.f);
     EXPECT_FLOAT_EQ(audio.listenerVolume(), 1.f);
+    src.classDesc().field("pitch")->set(src, Value(9.f));  // writes by name clamp as well
+    EXPECT_FLOAT_EQ(src.pitch(), 3.f);
+    src.setPitch(1);
     src.play();
     EXPECT_FLOAT_EQ(render(10)[5], 0.5f);
     audio.setListenerVolume(0);

@@ -14,6 +14,12 @@ float rms(const AudioClip& c) {
     return c.samples.empty() ? 0.f : float(std::sqrt(sum / double(c.samples.size())));
 }
 
+float mean(const AudioClip& c) {
+    double sum = 0;
+    for (float v : c.samples) sum += v;
+    return float(sum / double(c.samples.size()));
+}
+
 float peak(const AudioClip& c) {
     float m = 0;
     for (float v : c.samples) m = std::max(m, std::abs(v));
@@ -45,6 +51,7 @@ TEST(SynthClips, EveryEffectHasItsLengthAndIsAudible) {
         EXPECT_NEAR(clip->length(), c.seconds, 1.0 / AudioClip::kSampleRate);
         EXPECT_GT(rms(*clip), 0.02f);
         EXPECT_LE(peak(*clip), 1.f);
+        EXPECT_LT(std::abs(mean(*clip)), 0.01f);  // an offset would thump on every start and stop
         // Effects fade in and out, so starting or ending one makes no click.
         EXPECT_LT(std::abs(clip->samples.front()), 0.01f);
         EXPECT_LT(std::abs(clip->samples.back()), 0.01f);

@@ -1,0 +1,154 @@
+#if RAMPRIDER_HAS_FRONTEND
+#include "frontend/input_translator.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/host.h"
+#include "engine/input/input_controls.h"
+
+namespace rr {
+namespace {
+
+SDL_Event key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    return e;
+}
+SDL_Event padButton(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 7;
+    e.cbutton.button = Uint8(b);
+    return e;
+}
+SDL_Event padAxis(SDL_GameControllerAxis a, Sint16 v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 7;
+    e.caxis.axis = Uint8(a);
+    e.caxis.value = v;
+    return e;
+}
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST(InputTranslator, KeysAndPadEventsDriveTheBikeAlike) {
+    // The same ride told twice: once on the keyboard, once on a game controller.
+    struct Step {
+        std::vector<SDL_Event> keys, pad;
+    };
+    const Step ride[] = {
+        {{key(SDL_SCANCODE_W, true)}, {padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)}},
+        {{key(SDL_SCANCODE_A, true), key(SDL_SCANCODE_SPACE, true)},
+         {padAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000), padButton(SDL_CONTROLLER_BUTTON_A, true)}},
+        {{}, {}},
+        {{key(SDL_SCANCODE_A, false), key(SDL_SCANCODE_D, true), key(SDL_SCANCODE_SPACE, false)},
+         {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true),
+          padButton(SDL_CONTROLLER_BUTTON_A, false)}},
+        {{key(SDL_SCANCODE_W, false), key(SDL_SCANCODE_S, true)},
+         {padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0), padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 20000)}},
+        {{key(SDL_SCANCODE_ESCAPE, true), key(SDL_SCANCODE_ESCAPE, false)},
+         {padButton(SDL_CONTROLLER_BUTTON_START, true), padButton(SDL_CONTROLLER_BUTTON_START, false)}},
+        {{key(SDL_SCANCODE_S, false), key(SDL_SCANCODE_D, false)},
+         {padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0), padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false)}},
+    };
+    const ControlState expected[] = {
+        {true, false, false, false, false, false}, {true, false, true, false, true, false},
+        {true, false, true, false, false, false},  {true, false, false, true, false, false},
+        {false, true, false, true, false, false},  {false, true, false, true, false, true},
+        {},
+    };
+    Runtime kbRt, padRt;
+    HeadlessHost kbHost(kbRt), padHost(padRt);
+    InputTranslator kb, pad;
+    for (size_t i = 0; i < std::size(ride); ++i) {
+        SCOPED_TRACE(i);
+        for (const auto& e : ride[i].keys) kb.handle(e, kbRt);
+        for (const auto& e : ride[i].pad) pad.handle(e, padRt);
+        ControlState a = kbRt.service<InputControls>().controls();
+        ControlState b = padRt.service<InputControls>().controls();
+        EXPECT_EQ(a, expected[i]);
+        EXPECT_EQ(b, expected[i]);
+        kbHost.frame();
+        padHost.frame();
+    }
+}
+
+TEST(InputTranslator, MouseAndFingersBecomeTouches) {
+    Runtime rt;
+    HeadlessHost host(rt);
+    rt.device().screenWidth = 1280;
+    rt.device().screenHeight = 720;
+    InputTranslator t;
+    const Input& in = rt.input();
+
+    t.handle(mouse(SDL_MOUSEMOTION, 5, 5), rt);  // hovering is not touching
+    EXPECT_EQ(in.touchCount(), 0);
+    t.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 20), rt);
+    t.handle(mouse(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_TOUCH_MOUSEID), rt);  // a finger's echo as a mouse
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].fingerId, 0);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(in.touches()[0].position.x, 100);
+    EXPECT_FLOAT_EQ(in.touches()[0].position.y, 700);  // origin at the bottom left
+    host.frame();
+    t.handle(mouse(SDL_MOUSEMOTION, 110, 20), rt);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(in.touches()[0].deltaPosition.x, 10);
+
+    t.handle(finger(SDL_FINGERDOWN, 501, 0.5f, 0.25f), rt);
+    t.handle(finger(SDL_FINGERDOWN, 502, 0.1f, 0.1f), rt);
+    ASSERT_EQ(in.touchCount(), 3);
+    EXPECT_EQ(in.touches()[1].fingerId, 1);
+    EXPECT_EQ(in.touches()[2].fingerId, 2);
+    EXPECT_FLOAT_EQ(in.touches()[1].position.x, 640);
+    EXPECT_FLOAT_EQ(in.touches()[1].position.y, 540);
+
+    t.handle(finger(SDL_FINGERUP, 501, 0.5f, 0.25f), rt);
+    t.handle(mouse(SDL_MOUSEBUTTONUP, 110, 20), rt);
+    host.frame();
+    ASSERT_EQ(in.touchCount(), 1);
+    t.handle(finger(SDL_FINGERDOWN, 503, 0.9f, 0.9f), rt);  // the freed number is reused
+    EXPECT_EQ(in.touches().back().fingerId, 1);
+}
+
+TEST(InputTranslator, LosingFocusLetsGoOfHeldKeys) {
+    Runtime rt;
+    InputTranslator t;
+    t.handle(key(SDL_SCANCODE_W, true), rt);
+    t.handle(key(SDL_SCANCODE_F, true), rt);  // not a key of the game
+    ASSERT_TRUE(rt.input().held(Key::W));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    t.handle(e, rt);
+    EXPECT_FALSE(rt.input().held(Key::W));
+    EXPECT_FALSE(rt.service<InputControls>().controls().throttle);
+}
+
+}  // namespace
+}  // namespace rr
+#endif

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/host.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "game/menus/fake_loading_panel.h"
+#include "game/menus/loading_manager.h"
+#include "game/menus/splash_manager.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/scene_values.h"
+#include "game/services/fire_base_remote_config.h"
+
+namespace rr::game {
+namespace {
+
+TEST(SplashValues, RefusedFilesNameTheFileThePlaceAndTheReason) {
+    struct Case {
+        const char* text;
+        const char* place;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{\n  \"LoadTime\": \n}", "splash.json:3:1", "not valid JSON"},
+        {"[3]", "splash.json: /:", "expected an object"},
+        {R"({"LoadTime": "3"})", "splash.json: /LoadTime:", "expected a number of seconds"},
+        {R"({"LoadTime": -1})", "splash.json: /LoadTime:", "0 or more"},
+        {R"({"Loadtime": 3})", "splash.json: /Loadtime:", "not a splash scene value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(parseSplashValues(c.text, "splash.json", error));
+        EXPECT_NE(error.find(c.place), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    auto ok = parseSplashValues(R"({"LoadTime": 1.5})", "splash.json", error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_FLOAT_EQ(ok->LoadTime, 1.5f);
+}
+
+TEST(SplashValues, TheShippedFileIsAccepted) {
+    Runtime rt;
+    loadSplashValues(rt, sceneDataDir() / "splash.json");
+    EXPECT_TRUE(rt.log().errors().empty());
+}
+
+TEST(SplashValues, ABadFileFallsBackToTheBuiltInValuesWithOneError) {
+    auto file = std::filesystem::temp_directory_path() / "ramprider-bad-splash.json";
+    std::ofstream(file) << R"({"LoadTime": true})";
+    Runtime rt;
+    SplashValues v = loadSplashValues(rt, file);
+    std::filesystem::remove(file);
+    EXPECT_FLOAT_EQ(v.LoadTime, SplashValues{}.LoadTime);
+    ASSERT_EQ(rt.log().errors().size(), 1u);
+    EXPECT_NE(rt.log().errors()[0].find("/LoadTime"), std::string::npos);
+
+    Runtime missing;
+    loadSplashValues(missing, "/nonexistent/splash.json");
+    EXPECT_EQ(missing.log().errors().size(), 1u);
+}
+
+/// The game's scenes, with an empty stand-in for each one that is not in the build yet.
+struct GameScenes : ::testing::Test {
+    Runtime rt;
+    HeadlessHost host{rt};
+
+    GameScenes() {
+        registerGameScenes(rt);
+        for (int i : {kMenuScene, kGameplayScene})
+            if (!rt.scenes().hasScene(i)) rt.scenes().registerScene(i, "StandIn", [](Runtime&) {});
+    }
+    int scene() { return rt.scenes().activeBuildIndex(); }
+    void load(int i) {
+        rt.scenes().loadScene(i);
+        host.frame();
+    }
+    std::string percent() { return rt.find("percentText")->getComponent<ui::Text>()->text; }
+};
+
+TEST_F(GameScenes, SplashShowsItsTitleForItsLoadTimeThenOpensTheMenu) {
+    load(kSplashScene);
+    EXPECT_EQ(rt.scenes().activeScene().name(), "Splash");
+    ASSERT_TRUE(SplashManager::instance);
+    EXPECT_EQ(SplashManager::instance->gameObject().name, "SplashManager");
+    float wait = SplashManager::instance->LoadTime;
+    EXPECT_FLOAT_EQ(wait, loadSplashValues(rt, sceneDataDir() / "splash.json").LoadTime);
+    EXPECT_EQ(rt.find("Title")->getComponent<ui::Text>()->text, "RAMP RIDER");
+
+    host.seconds(wait - 0.1);
+    EXPECT_EQ(scene(), kSplashScene);
+    host.seconds(0.2);
+    EXPECT_EQ(scene(), kMenuScene);
+    EXPECT_FALSE(SplashManager::instance);
+    EXPECT_TRUE(rt.log().errors().empty());
+    // The remote-configuration holder the splash created stays across the load, and only once.
+    ASSERT_TRUE(FireBaseRemoteConfig::instance);
+    EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
+    load(kSplashScene);
+    host.frame();
+    EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
+}
+
+TEST_F(GameScenes, LoadingBarCountsUpWhileTheSceneRunsAndThenGameplayLoads) {
+    load(kLoadingScene);
+    EXPECT_EQ(rt.scenes().activeScene().name(), "Loading");
+    ASSERT_TRUE(LoadingManager::instance);
+    EXPECT_EQ(LoadingManager::instance->gameObject().name, "LoadingManager");
+    auto* fake = rt.find("FakeLoadingPanel")->getComponent<FakeLoadingPanel>();
+    EXPECT_TRUE(fake->fillBar && fake->percentText && fake->topBar && fake->fakeImage);
+    EXPECT_TRUE(LoadingManager::instance->Music);
+
+    host.seconds(4);
+    EXPECT_EQ(percent(), "50 %");
+    host.seconds(3.9);
+    EXPECT_EQ(scene(), kLoadingScene);
+    host.seconds(0.2);
+    EXPECT_EQ(scene(), kGameplayScene);
+    EXPECT_TRUE(rt.log().errors().empty());
+}
+
+TEST_F(GameScenes, ScenesLayOutOnScreen) {
+    for (int i : {kSplashScene, kLoadingScene}) {
+        SCOPED_TRACE(i);
+        load(i);
+        const ui::DrawList& list = rt.service<ui::UiSystem>().drawList();
+        size_t texts = 0;
+        for (const ui::DrawCmd& cmd : list) {
+            texts += cmd.kind == ui::DrawKind::Text;
+            for (const Vec2& p : cmd.corners) {
+                EXPECT_GE(p.x, -1.f);
+                EXPECT_LE(p.x, float(rt.device().screenWidth) + 1);
+            }
+        }
+        EXPECT_GE(texts, 2u);
+    }
+}
+
+}  // namespace
+}  // namespace rr::game
