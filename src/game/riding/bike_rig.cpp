@@ -152,7 +152,7 @@ struct Part {
 };
 
 // The rider: eleven capsules placed by the IK while riding and joined into a ragdoll for crashes.
-void buildRider(Builder& b, Runtime& rt, BikeRig& rig, GameObject& root, GameObject& body, const BikeTuning& t) {
+void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, const BikeTuning& t) {
     GameObject& cp = b.object("CharacterParent", &body.transform(), kRiderFramePos);
     cp.transform().setLocalScale({kRiderFrameScale, kRiderFrameScale, kRiderFrameScale});
     rig.characterParent = &cp;
@@ -287,7 +287,6 @@ void buildRider(Builder& b, Runtime& rt, BikeRig& rig, GameObject& root, GameObj
     pose.PoseRightHand = &poseRh;
     pose.PoseLeftFoot = &poseLf;
     pose.PoseRightFoot = &poseRf;
-    (void)rt;
 }
 
 }  // namespace
@@ -380,7 +379,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
     burst.startColor = Color{1, 0.9f, 0.3f, 1};
     burst.coneAngle = 180;
 
-    buildRider(b, rt, rig, root, body, t);
+    buildRider(b, rig, root, body, t);
 
     auto& bc = body.addComponent<BikeController>();
     rig.controller = &bc;

@@ -5,7 +5,9 @@
 namespace rr::game {
 
 RR_DESCRIBE(WheelSuspension, Component) {
-    d.field("spring", &WheelSuspension::spring)
+    d.ref("frame", &WheelSuspension::frame)
+        .ref("wheel", &WheelSuspension::wheel)
+        .field("spring", &WheelSuspension::spring)
         .field("damper", &WheelSuspension::damper)
         .get("compression", [](const WheelSuspension& s) { return s.compression(); });
 }
