@@ -81,6 +81,29 @@ TEST(RideFeel, AWheelieHoldsOnFlatGround) {
     EXPECT_FALSE(s.lm->fail);
 }
 
+// The springs carry the bike at rest a little below the axle drop they were built at, and a flat drop
+// from 5 m sits down on them without the wheels leaving the ground again.
+TEST(RideFeel, TheSuspensionCarriesTheBikeAndSoaksUpADrop) {
+    RideScene s;
+    s.frames(60);
+    auto gap = [&] { return s.body().position().y - s.rig.backWheel->position().y; };
+    const float rest = gap();
+    EXPECT_GT(rest, 0.27f);
+    EXPECT_LT(rest, 0.3f);
+    for (Rigidbody* r : {s.rig.mainBody, s.rig.backWheel, s.rig.frontWheel}) r->setPosition(r->position() + Vec3{0, 5, 0});
+    bool touched = false;
+    int bounces = 0;
+    for (int i = 0; i < 180; ++i) {
+        s.frames(1);
+        bool down = s.bike().isBackGround || s.bike().isFrontGround;
+        if (touched && !down) ++bounces;
+        touched = touched || down;
+    }
+    EXPECT_TRUE(touched);
+    EXPECT_EQ(bounces, 0);
+    EXPECT_NEAR(gap(), rest, 0.01f);
+}
+
 TEST(RiderBody, TwoBoneLimbsReachWhatTheyCanAndStretchTowardTheRest) {
     const struct {
         Vec3 target;
