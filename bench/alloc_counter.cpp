@@ -25,6 +25,11 @@ void* operator new[](size_t n) {
     if (void* p = countedMalloc(n)) return p;
     throw std::bad_alloc();
 }
+// The nothrow forms too, so every allocation is counted and freed by the same pair.
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
