@@ -99,8 +99,10 @@ TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm, c
         const Color arrowColour{1, 0.85f, 0.2f, 1};
         auto arrow = [&](GameObject* control, const std::string& name) -> Ref<GameObject> {
             if (!control) return {};
-            ui::Text& t = text(rt, name, *control, {0, 120}, {120, 90}, "V", 80, arrowColour);
-            return &t.gameObject();
+            // Hidden until the tutorial points at its control, so a ride without it shows none.
+            GameObject& a = text(rt, name, *control, {0, 120}, {120, 90}, "V", 80, arrowColour).gameObject();
+            a.setActive(false);
+            return &a;
         };
         tm->RaceButtonArrow = arrow(controls.race, "RaceButtonArrow");
         tm->BrakeButtonArrow = arrow(controls.brake, "BrakeButtonArrow");
