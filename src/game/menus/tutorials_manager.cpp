@@ -31,20 +31,26 @@ void show(const Ref<GameObject>& go, bool on) {
 }
 }  // namespace
 
-void TutorialsManager::awake() { instance.set(this); }
+void TutorialsManager::awake() {
+    instance.set(this);
+}
 
-void TutorialsManager::onDestroy() { instance.clearIf(this); }
+void TutorialsManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 void TutorialsManager::start() {
     // The first course is shared with the time mode, where the player already knows the controls.
-    const bool firstClassicLevel = PlayerPrefs::GetInt(PrefKeys::_CURRENT_MODE_PP, mode::kClassic) == mode::kClassic &&
-                                   PlayerPrefs::GetInt(_CAMPIAGN_CURRENT_LEVEL_PP, 1) == 1;
+    const bool firstClassicLevel =
+        PlayerPrefs::GetInt(PrefKeys::_CURRENT_MODE_PP, mode::kClassic) == mode::kClassic &&
+        PlayerPrefs::GetInt(_CAMPIAGN_CURRENT_LEVEL_PP, 1) == 1;
     // The arrows point at the right-handed layout's buttons.
     if (!firstClassicLevel || PlayerPrefs::GetInt(keys::kOrientation, 1) != 1) {
         gameObject().setActive(false);
         return;
     }
-    for (auto* b : {&RaceButton, &BrakeButton, &RightTiltButton, &LeftTiltButton, &JumpButton}) show(*b, false);
+    for (auto* b : {&RaceButton, &BrakeButton, &RightTiltButton, &LeftTiltButton, &JumpButton})
+        show(*b, false);
     show(BrakeButtonArrow, false);
     ShowRaceButton();
 }
@@ -82,11 +88,14 @@ void TutorialsManager::ShowBrake() {
     show(RightTiltButtonArrow, false);
 }
 
-void TutorialsManager::HideTutorialsPanel() { show(TutorialsPanel, false); }
+void TutorialsManager::HideTutorialsPanel() {
+    show(TutorialsPanel, false);
+}
 
 namespace build {
 
-TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm, const TutorialControls& controls) {
+TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
+                            const TutorialControls& controls) {
     TutorialsManager* tm = nullptr;
     rt.batch([&] {
         tm = &rt.createObject("TutorialsManager", &canvas.transform()).addComponent<TutorialsManager>();

@@ -12,7 +12,7 @@ namespace rr::game {
 
 class TutorialsManager : public Component {
     RR_COMPONENT(TutorialsManager)
-public:
+  public:
     static inline Published<TutorialsManager> instance;
 
     static constexpr std::string_view _CAMPIAGN_CURRENT_LEVEL_PP = PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP;
@@ -28,7 +28,7 @@ public:
     /// The prompt's close control: the panel goes, the buttons shown so far stay.
     void HideTutorialsPanel();
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void onDestroy() override;
@@ -49,7 +49,8 @@ namespace build {
 /// The tutorial's "TutorialsManager", its prompt panel and a pointer arrow on each control. The panel
 /// is one tap target: tapping it hides it and gives the ride back its time scale through the level
 /// manager.
-TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm, const TutorialControls& controls);
+TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
+                            const TutorialControls& controls);
 }  // namespace build
 
 }  // namespace rr::game

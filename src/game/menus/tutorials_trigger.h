@@ -9,7 +9,7 @@ namespace rr::game {
 
 class TutorialsTrigger : public Component {
     RR_COMPONENT(TutorialsTrigger)
-public:
+  public:
     /// The last trigger created.
     static inline Published<TutorialsTrigger> instance;
 
@@ -24,7 +24,7 @@ public:
 
     void onTriggerEnter(Collider& other) override;
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

@@ -46,7 +46,9 @@ void playSimple(int clip) {
     if (SoundManager* s = SoundManager::instance.get()) s->PlayAudioSimple(clip);
 }
 
-bool knownMode(int m) { return m >= mode::kClassic && m <= mode::kDifficult; }
+bool knownMode(int m) {
+    return m >= mode::kClassic && m <= mode::kDifficult;
+}
 
 bool freeBikeOn() {
     FireBaseRemoteConfig* rc = FireBaseRemoteConfig::instance.get();
@@ -60,9 +62,13 @@ constexpr int kLastGiftBike = 6;
 
 AnimationManager::AnimationManager() : oneVector{1, 1, 1}, zeroVector{0, 0, 0}, upvector{0, 1200, 0} {}
 
-void AnimationManager::awake() { instance.set(this); }
+void AnimationManager::awake() {
+    instance.set(this);
+}
 
-void AnimationManager::onDestroy() { instance.clearIf(this); }
+void AnimationManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 Tween AnimationManager::timer(float duration) {
     return runtime().tweens().to<float>(
@@ -150,8 +156,12 @@ void AnimationManager::ShowStars() {
         for (auto& star : lm->Stars) show(star, true);
 }
 
-void AnimationManager::PlayShwooshSound() { playSimple(kWhooshClip); }
+void AnimationManager::PlayShwooshSound() {
+    playSimple(kWhooshClip);
+}
 
-void AnimationManager::PlaySwishSound() { playSimple(kSwishClip); }
+void AnimationManager::PlaySwishSound() {
+    playSimple(kSwishClip);
+}
 
 }  // namespace rr::game

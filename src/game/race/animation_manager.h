@@ -19,7 +19,7 @@ namespace rr::game {
 
 class AnimationManager : public Component {
     RR_COMPONENT(AnimationManager)
-public:
+  public:
     AnimationManager();
     static inline Published<AnimationManager> instance;
 
@@ -59,11 +59,11 @@ public:
     void PlayShwooshSound();
     void PlaySwishSound();
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     /// The tween that brings `rt` in to anchored (0, 0); a plain timer of the same length when the scene
     /// leaves that part out, so the cues keep their times.
     Tween moveIn(const Ref<ui::RectTransform>& rt, float duration, Ease ease = Ease::Unset);

@@ -34,7 +34,9 @@ ui::RectTransform& anchoredAt(ui::RectTransform& r, Vec2 anchor) {
     return r;
 }
 
-ui::RectTransform& rectOf(Component& c) { return *c.gameObject().getComponent<ui::RectTransform>(); }
+ui::RectTransform& rectOf(Component& c) {
+    return *c.gameObject().getComponent<ui::RectTransform>();
+}
 
 /// A statistic row: a bar that slides in from `from` to its anchor, with the level manager's text on it.
 ui::Text& statRow(Runtime& rt, GameObject& parent, const std::string& row, const std::string& textName,
@@ -69,8 +71,9 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     GameObject& stars = anchoredAt(element(rt, "Stars", p, {}, {300, 70}), {0.5f, 0.74f}).gameObject();
     lm.Stars.clear();
     for (int i = 0; i < 3; ++i) {
-        GameObject& star = image(rt, "Star" + std::to_string(i + 1), stars, {float(i - 1) * 90, 0}, {64, 64}, kGold)
-                               .gameObject();
+        GameObject& star =
+            image(rt, "Star" + std::to_string(i + 1), stars, {float(i - 1) * 90, 0}, {64, 64}, kGold)
+                .gameObject();
         star.setActive(false);
         lm.Stars.push_back(&star);
     }
@@ -80,18 +83,20 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     lm.WheelieAmount =
         &statRow(rt, props, "WheelieTime", "WheelieAmount", 0.5f, kRight, "Wheelie time: 0.00 seconds");
     lm.FlipsAmount = &statRow(rt, props, "Flips", "FlipsAmount", 0.4f, kLeft, "Flips: 00");
-    ui::Text& reward = statRow(rt, props, "TotalReward", "RewardAmount", 0.29f, kRight, "Total Reward: 0 Coins");
+    ui::Text& reward =
+        statRow(rt, props, "TotalReward", "RewardAmount", 0.29f, kRight, "Total Reward: 0 Coins");
     reward.color = kGold;
     lm.RewardAmount = &reward;
     // The total grows to full size once it has slid in.
     reward.transform().parent()->setLocalScale({0.8f, 0.8f, 1});
 
-    ui::Button& twice = button(rt, "GetDoubleRewardButton", props, {}, {260, 50}, "2X REWARD", lm, "GiveDoubleAward");
+    ui::Button& twice =
+        button(rt, "GetDoubleRewardButton", props, {}, {260, 50}, "2X REWARD", lm, "GiveDoubleAward");
     anchoredAt(rectOf(twice), {0.5f, 0.2f});
     lm.GetDoubleRewardButton = &twice;
     lm.doubleAward = &twice;
-    auto receivedPanel = [&](const std::string& name, const std::string& textName, Ref<GameObject>& panelField,
-                             Ref<ui::Text>& textField) {
+    auto receivedPanel = [&](const std::string& name, const std::string& textName,
+                             Ref<GameObject>& panelField, Ref<ui::Text>& textField) {
         ui::Image& received = image(rt, name, props, {}, {300, 50}, kRow);
         anchoredAt(rectOf(received), {0.85f, 0.29f});
         textField = &text(rt, textName, received.gameObject(), {}, {300, 50}, "+0", 30, kGold);
@@ -107,7 +112,8 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     bottomButton(rt, "RestartButton", p, 0.5f, "RESTART", lm, "Restart");
     bottomButton(rt, "NextButton", p, 0.8f, "NEXT", lm, "Next");
     // The tournament shows this one in place of Next and binds it to its own next race.
-    auto& nextTournament = anchoredAt(element(rt, "NextTournamentButton", p, kBelow, {200, 70}), {0.8f, 0.1f});
+    auto& nextTournament =
+        anchoredAt(element(rt, "NextTournamentButton", p, kBelow, {200, 70}), {0.8f, 0.1f});
     nextTournament.gameObject().addComponent<ui::Image>().color = kAccent;
     nextTournament.gameObject().addComponent<ui::Button>();
     text(rt, "Label", nextTournament.gameObject(), {}, {200, 70}, "NEXT RACE", 30);
@@ -168,8 +174,8 @@ void buildOfferPanel(Runtime& rt, GameObject& canvas, LevelEndUi& out) {
     GameObject& bar = image(rt, "MultiplierBar", root, {0, 60}, {600, 60}, kRow).gameObject();
     static constexpr int kZones[] = {2, 3, 4, 3, 2};
     for (int i = 0; i < 5; ++i)
-        text(rt, "x" + std::to_string(kZones[i]) + "_" + std::to_string(i), bar, {float(i - 2) * 120, 0}, {120, 60},
-             "x" + std::to_string(kZones[i]), 32, kGold);
+        text(rt, "x" + std::to_string(kZones[i]) + "_" + std::to_string(i), bar, {float(i - 2) * 120, 0},
+             {120, 60}, "x" + std::to_string(kZones[i]), 32, kGold);
 
     ui::RectTransform& marker = rectOf(image(rt, "Indicator", bar, {-290, 45}, {16, 40}, kAccent));
     Ref<RewardIndex> target(&offer);
@@ -184,9 +190,15 @@ void buildOfferPanel(Runtime& rt, GameObject& canvas, LevelEndUi& out) {
             if (zone == *lastZone) return;
             *lastZone = zone;
             switch (kZones[zone]) {
-                case 2: target->Index2(); break;
-                case 3: target->Index3(); break;
-                default: target->Index4(); break;
+                case 2:
+                    target->Index2();
+                    break;
+                case 3:
+                    target->Index3();
+                    break;
+                default:
+                    target->Index4();
+                    break;
             }
         });
 
@@ -207,7 +219,8 @@ LevelEndUi levelEndUi(Runtime& rt, GameObject& canvas, LevelManager& lm) {
         buildFailedPanel(rt, canvas, lm, out);
         buildGiftPanel(rt, canvas, lm, out);
         buildOfferPanel(rt, canvas, out);
-        out.animation = &rt.createObject("AnimationManager", &canvas.transform()).addComponent<AnimationManager>();
+        out.animation =
+            &rt.createObject("AnimationManager", &canvas.transform()).addComponent<AnimationManager>();
         // Wired from the two screens alone: the riding display has parts of the same names.
         wireReferences(*out.animation, *out.clearPanel);
         out.problems = wireReferences(*out.animation, *out.failedPanel);

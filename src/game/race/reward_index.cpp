@@ -15,22 +15,36 @@ RR_DESCRIBE(RewardIndex, Component) {
         .op("skipReward2xPanel", &RewardIndex::skipReward2xPanel);
 }
 
-void RewardIndex::awake() { instance.set(this); }
+void RewardIndex::awake() {
+    instance.set(this);
+}
 
-void RewardIndex::onDestroy() { instance.clearIf(this); }
+void RewardIndex::onDestroy() {
+    instance.clearIf(this);
+}
 
-void RewardIndex::start() { RewardValue = 0; }
+void RewardIndex::start() {
+    RewardValue = 0;
+}
 
-std::string RewardIndex::caption(int coins) { return std::string(kCaption) + std::to_string(coins); }
+std::string RewardIndex::caption(int coins) {
+    return std::string(kCaption) + std::to_string(coins);
+}
 
 void RewardIndex::setMultiplier(int m) {
     RewardValue = m;
     if (RewardText) RewardText->text = caption(m * kCoinsPerStep);
 }
 
-void RewardIndex::Index2() { setMultiplier(2); }
-void RewardIndex::Index3() { setMultiplier(3); }
-void RewardIndex::Index4() { setMultiplier(4); }
+void RewardIndex::Index2() {
+    setMultiplier(2);
+}
+void RewardIndex::Index3() {
+    setMultiplier(3);
+}
+void RewardIndex::Index4() {
+    setMultiplier(4);
+}
 
 void RewardIndex::updateReward() {
     if (RewardText) RewardText->text = caption(RewardValue * kCoinsPerStep);
@@ -40,6 +54,8 @@ void RewardIndex::updateReward() {
 }
 
 // The offer panel carries this component, so hiding our object hides the ads manager's panel too.
-void RewardIndex::skipReward2xPanel() { gameObject().setActive(false); }
+void RewardIndex::skipReward2xPanel() {
+    gameObject().setActive(false);
+}
 
 }  // namespace rr::game

@@ -15,7 +15,7 @@ namespace rr::game {
 
 class RewardIndex : public Component {
     RR_COMPONENT(RewardIndex)
-public:
+  public:
     static inline Published<RewardIndex> instance;
 
     /// The offer button's caption before the coins: the spaces are part of the screen's layout.
@@ -40,12 +40,12 @@ public:
 
     static std::string caption(int coins);
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void onDestroy() override;
 
-private:
+  private:
     void setMultiplier(int m);
 };
 

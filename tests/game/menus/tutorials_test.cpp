@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "../race/race_fixture.h"
 #include "engine/ui/selectable.h"
 #include "game/menus/tutorials_manager.h"
 #include "game/menus/tutorials_trigger.h"
 #include "game/scenes/ui_build.h"
-#include "../race/race_fixture.h"
 
 namespace rr::game::test {
 namespace {
 
 constexpr double kRide = 1.2;
-const char* const kButtons[] = {"RaceButton", "BrakeButton", "RightTiltButton", "LeftTiltButton", "JumpButton"};
-const char* const kArrows[] = {"RaceButtonArrow", "BrakeButtonArrow", "RightTiltButtonArrow", "LeftTiltButtonArrow"};
+const char* const kButtons[] = {"RaceButton", "BrakeButton", "RightTiltButton", "LeftTiltButton",
+                                "JumpButton"};
+const char* const kArrows[] = {"RaceButtonArrow", "BrakeButtonArrow", "RightTiltButtonArrow",
+                               "LeftTiltButtonArrow"};
 
 /// The race scene with the on-screen controls and the tutorial built over them, started on the stored
 /// mode, classic level and control layout.
@@ -27,7 +29,8 @@ struct TutorialScene {
             TutorialControls c;
             GameObject** slots[] = {&c.race, &c.brake, &c.tiltRight, &c.tiltLeft, &c.jump};
             for (int i = 0; i < 5; ++i)
-                *slots[i] = &build::element(s.rt, kButtons[i], *canvas, {float(i) * 150, -300}, {120, 120}).gameObject();
+                *slots[i] = &build::element(s.rt, kButtons[i], *canvas, {float(i) * 150, -300}, {120, 120})
+                                 .gameObject();
             tm = &build::tutorials(s.rt, *canvas, *s.lm, c);
         });
         s.begin();
@@ -77,7 +80,8 @@ TEST(Tutorials, EachPromptFreezesTheGameOnceAndItsButtonStays) {
     TutorialScene t(1, 1, 1);
     t.tapToContinue();
     EXPECT_DOUBLE_EQ(t.s.rt.time().timeScale, kRide);
-    EXPECT_EQ(t.onScreen(), (Names{"RaceButton", "RaceButtonArrow"})) << "the arrow stays until the next prompt";
+    EXPECT_EQ(t.onScreen(), (Names{"RaceButton", "RaceButtonArrow"}))
+        << "the arrow stays until the next prompt";
 
     const struct {
         int direction;
@@ -87,12 +91,14 @@ TEST(Tutorials, EachPromptFreezesTheGameOnceAndItsButtonStays) {
         {TutorialsTrigger::kTiltRight,
          {"RaceButton", "BrakeButton", "RightTiltButton", "RightTiltButtonArrow", "TutorialsPanel"}},
         {TutorialsTrigger::kTiltLeft,
-         {"RaceButton", "BrakeButton", "RightTiltButton", "LeftTiltButton", "LeftTiltButtonArrow", "TutorialsPanel"}},
+         {"RaceButton", "BrakeButton", "RightTiltButton", "LeftTiltButton", "LeftTiltButtonArrow",
+          "TutorialsPanel"}},
     };
     Collider& wheel = t.s.collider("Wheel", "FrontWheel");
     for (const auto& p : prompts) {
         SCOPED_TRACE(p.direction);
-        Ref<TutorialsTrigger> trigger(&build::tutorialTrigger(t.s.rt, *t.s.root, {0, 0, 40}, {4, 4, 1}, p.direction));
+        Ref<TutorialsTrigger> trigger(
+            &build::tutorialTrigger(t.s.rt, *t.s.root, {0, 0, 40}, {4, 4, 1}, p.direction));
         t.s.host.frame();
         trigger->onTriggerEnter(wheel);
         EXPECT_DOUBLE_EQ(t.s.rt.time().timeScale, 0);

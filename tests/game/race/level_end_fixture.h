@@ -43,7 +43,9 @@ struct LevelEndScene {
         return *g;
     }
     bool active(std::string_view name) const { return find(name).activeInHierarchy(); }
-    ui::RectTransform& rect(std::string_view name) const { return *find(name).getComponent<ui::RectTransform>(); }
+    ui::RectTransform& rect(std::string_view name) const {
+        return *find(name).getComponent<ui::RectTransform>();
+    }
     std::string text(std::string_view name) const { return find(name).getComponent<ui::Text>()->text; }
 
     /// Runs `seconds` of scaled time frame by frame and returns, per effect clip, the scaled times

@@ -38,8 +38,8 @@ TEST(LevelEnd, ClearScreenSettlesWithEveryPartInPlace) {
     EXPECT_TRUE(e.active("ClearPanel"));
     e.cues(6, {});
 
-    for (const char* part : {"LevelClearPanel", "MissionSuccess", "AirTime", "WheelieTime", "Flips", "TotalReward",
-                             "NextButton", "HomeButton", "RestartButton"}) {
+    for (const char* part : {"LevelClearPanel", "MissionSuccess", "AirTime", "WheelieTime", "Flips",
+                             "TotalReward", "NextButton", "HomeButton", "RestartButton"}) {
         EXPECT_NEAR(e.rect(part).anchoredPosition.x, 0, 1e-3) << part;
         EXPECT_NEAR(e.rect(part).anchoredPosition.y, 0, 1e-3) << part;
     }
@@ -94,12 +94,17 @@ TEST(LevelEnd, FreeBikeGiftHoldsTheClearScreenUntilItCloses) {
 }
 
 TEST(LevelEnd, ClearReadsTheLevelOfItsModeForTheInterstitial) {
-    const std::pair<int, std::optional<int>> cases[] = {
-        {mode::kClassic, 11}, {mode::kTime, 12}, {mode::kTournament, 13}, {mode::kDifficult, 14}, {7, std::nullopt}};
+    const std::pair<int, std::optional<int>> cases[] = {{mode::kClassic, 11},
+                                                        {mode::kTime, 12},
+                                                        {mode::kTournament, 13},
+                                                        {mode::kDifficult, 14},
+                                                        {7, std::nullopt}};
     for (auto [m, level] : cases) {
         SCOPED_TRACE(m);
         LevelEndScene e;
-        e.s.setPrefs({{"CurrentLevel", 11}, {"TimeCurrentLevel", 12}, {"CurrentTournament", 13},
+        e.s.setPrefs({{"CurrentLevel", 11},
+                      {"TimeCurrentLevel", 12},
+                      {"CurrentTournament", 13},
                       {"DifficultCurrentLevel", 14}});
         e.s.lm->Current_Mode = m;
         e.anim->ShowLevelClearAnimation();

@@ -8,8 +8,12 @@
 namespace rr::game::test {
 namespace {
 
-ui::Button& button(LevelEndScene& e, std::string_view name) { return *e.find(name).getComponent<ui::Button>(); }
-std::string caption(LevelEndScene& e) { return e.ui.rewardIndex->RewardText->text; }
+ui::Button& button(LevelEndScene& e, std::string_view name) {
+    return *e.find(name).getComponent<ui::Button>();
+}
+std::string caption(LevelEndScene& e) {
+    return e.ui.rewardIndex->RewardText->text;
+}
 
 TEST(RewardIndex, OfferBeforeAnyMultiplierShowsAndPaysNothing) {
     LevelEndScene e;
