@@ -104,6 +104,12 @@ private:
               "DoubleRewardReceivedPanel", "DoubleRewardReceivedPanel2", "CarRewardParent", "CarRewardPanel",
               "CarRewardPanelCamera", "CarRewardPanelCanvas"})
             child(*root, n);
+        // Screens that a scene keeps hidden until they are called for.
+        for (const char* n : {"PausePanel", "ClearPanel", "FailedPanel", "loadingPanel", "TapToContinueNext",
+                              "TapToContinueHome", "TapToContinueRestart", "DoubleRewardReceivedPanel",
+                              "DoubleRewardReceivedPanel2", "CarRewardParent", "CarRewardPanel", "CarRewardPanelCamera",
+                              "CarRewardPanelCanvas"})
+            obj(n).setActive(false);
         for (const char* n : {"CurrentLevelText", "StopWatchText", "AirTimeCounter", "WheelieTimeCounter", "RewardAmount",
                               "AirTimeAmount", "WheelieAmount", "FlipsAmount", "GameplayCoinsText",
                               "doubleRewardPanelText", "doubleRewardPanelText2"})
@@ -164,6 +170,7 @@ private:
         lm->MainCamera = camera;
         lm->cameraFollowScript = follow;
         lm->Time_Levels_Time.assign(size_t(o.levels), o.timeLimit);
+        // The rider's inverse kinematics stays out: every call on it is skipped when it is unset.
         for (const std::string& p : wireReferences(*lm, *root))
             if (p.find("fullBodyBipedIKScript") == std::string::npos) ADD_FAILURE() << p;
     }
