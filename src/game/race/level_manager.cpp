@@ -11,6 +11,7 @@
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/sound_manager.h"
+#include "game/race/animation_manager.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
@@ -372,6 +373,7 @@ void LevelManager::LevelFailed(int) {
     canFail = canClear = false;
     if (failureCount <= 3) fadeToRespawn();
     setEnginePitch(0.5f);
+    if (AnimationManager::instance) AnimationManager::instance->ShowLevelFailedAnimations();
 }
 
 void LevelManager::tweenFieldOfView(float fov, float duration) {
@@ -461,7 +463,12 @@ void LevelManager::ShowMedalBar() {
             playSound(16);
         }));
     if (MedalBarFillBar) seq.append(ui::doFillAmount(*MedalBarFillBar, (2 * r + 8) / 10, 1));
-    // The level-clear screen takes over 3 s later in real time, once it is part of the scene.
+    runtime().tweens().delayedCall(
+        this, 3,
+        [] {
+            if (AnimationManager::instance) AnimationManager::instance->ShowLevelClearAnimation();
+        },
+        /*ignoreTimeScale=*/true);
 }
 
 void LevelManager::lateUpdate() {
