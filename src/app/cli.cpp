@@ -33,6 +33,8 @@ int runCli(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "Start in full screen (F11 or Alt+Enter toggles)");
     playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's vertical sync");
     playCmd->add_flag("--list-scenes", play.listScenes, "Print the scene names and exit");
+    playCmd->add_option("--data-dir", play.dataDir, "Keep the player's progress here (else RAMPRIDER_DATA_DIR, XDG_DATA_HOME)");
+    playCmd->add_option("--remote-config", play.remoteConfig, "Read remote configuration from this file or URL");
     int stressTrials = 1000;
     std::string stressDir;
     auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");
