@@ -3,6 +3,7 @@
 
 #include "engine/core/runtime.h"
 #include "platform/device/reachability.h"
+#include "platform/link/link_opener.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_service.h"
@@ -29,6 +30,10 @@ public:
     platform::Reachability& reachability() { return reachability_ ? *reachability_ : fallbackReachability_; }
     void setReachability(platform::Reachability* r) { reachability_ = r; }
 
+    /// Until the session sets one, links are only recorded: a test or a headless run opens nothing.
+    platform::LinkOpener& links() { return links_ ? *links_ : fallbackLinks_; }
+    void setLinks(platform::LinkOpener* l) { links_ = l; }
+
     /// Null when the session has no remote configuration.
     platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
     void setRemoteConfig(platform::RemoteConfigService* s) { remoteConfig_ = s; }
@@ -40,10 +45,12 @@ public:
 private:
     platform::MemoryPreferenceStore fallbackPrefs_;
     platform::SettableReachability fallbackReachability_;
+    platform::RecordingLinkOpener fallbackLinks_;
     std::unique_ptr<platform::PreferenceStore> ownedPrefs_;
     std::unique_ptr<platform::RemoteConfigService> ownedRemoteConfig_;
     platform::PreferenceStore* prefs_ = nullptr;
     platform::Reachability* reachability_ = nullptr;
+    platform::LinkOpener* links_ = nullptr;
     platform::RemoteConfigService* remoteConfig_ = nullptr;
 };
 
