@@ -40,7 +40,6 @@ RR_DESCRIBE(MainManager, Component) {
         .ref("CoinsAmountStorePannel", &MainManager::CoinsAmountStorePannel)
         .ref("levelsScrollRect", &MainManager::levelsScrollRect)
         .ref("levelsScrollBar", &MainManager::levelsScrollBar)
-        .ref("modesScrollBar", &MainManager::modesScrollBar)
         .ref("PercentageCompleteText", &MainManager::PercentageCompleteText)
         .ref("PercentageCompleteText2", &MainManager::PercentageCompleteText2)
         .ref("MainCamera", &MainManager::MainCamera)

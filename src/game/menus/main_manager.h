@@ -59,7 +59,7 @@ public:
     // ---- controls and texts
     Ref<ui::Text> AdsUnlockText, playerLevel, coinsAmount, CoinsAmountStorePannel;
     Ref<ui::ScrollRect> levelsScrollRect;
-    Ref<ui::Scrollbar> levelsScrollBar, modesScrollBar;
+    Ref<ui::Scrollbar> levelsScrollBar;
     /// The two "% COMPLETED" labels of the menu's animated panels.
     Ref<ui::Text> PercentageCompleteText, PercentageCompleteText2;
 
