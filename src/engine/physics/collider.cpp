@@ -63,6 +63,10 @@ Collider::~Collider() = default;
 
 void Collider::onEnable() { PhysicsWorld::of(runtime()).queueCollider(*this); }
 
+void Collider::syncTransform() {
+    if (registered_) PhysicsWorld::of(runtime()).syncStatic(*this);
+}
+
 void Collider::refreshShape() {
     if (registered_) PhysicsWorld::of(runtime()).reshape(*this);
 }

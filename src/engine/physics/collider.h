@@ -25,8 +25,10 @@ struct ShapeKey {
     auto operator<=>(const ShapeKey&) const = default;
 };
 
-/// A collision volume on a scene object. Without a Rigidbody above it, it is a static collider; on
-/// an object (or a child of an object) that has a Rigidbody, it becomes part of that body. Tag and
+/// A collision volume on a scene object. Without a Rigidbody above it, it is a static collider, placed
+/// where its object is when it enters the world: a prop that moves needs a kinematic Rigidbody (or a
+/// `syncTransform` after each move), since watching every course piece would cost each step. On an
+/// object (or a child of an object) that has a Rigidbody, it becomes part of that body. Tag and
 /// layer come from the object. Physics callbacks go to every component of the collider's object
 /// (and of its body's object), enabled or not, as long as the component is alive.
 class Collider : public Component {
@@ -51,6 +53,8 @@ public:
     bool inWorld() const { return registered_; }
     /// Rebuilds the volume after its size fields changed on a live collider; contacts carry on.
     void refreshShape();
+    /// Moves a static collider to where its object is now.
+    void syncTransform();
 
     // Used by the world and bodies.
     virtual ShapeKey shapeKey(Vec3 scale) const = 0;

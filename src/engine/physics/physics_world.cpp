@@ -122,23 +122,91 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Our bodies never sleep, so Bullet's simulation islands (which visit every collision object, static
+// course pieces included, each step) buy nothing: all contacts and joints are solved as one group.
+// Bounds are refreshed where objects move (after the step, on placement), not by a sweep of the world.
+class GameDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    GameDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c) {
+        bodies_.reserve(64);
+        manifolds_.reserve(1024);
+        constraints_.reserve(64);
+    }
+    void updateAabbs() override {}
+    // Bullet's own version visits every collision object; only bodies can be kinematic.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isKinematicObject()) m_nonStaticRigidBodies[i]->saveKinematicState(timeStep);
+    }
+
+protected:
+    void calculateSimulationIslands() override {}
+    void solveConstraints(btContactSolverInfo& info) override {
+        bodies_.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) bodies_.push_back(m_nonStaticRigidBodies[i]);
+        manifolds_.resize(0);
+        btDispatcher* d = getDispatcher();
+        for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() > 0 && d->needsResponse(m->getBody0(), m->getBody1())) manifolds_.push_back(m);
+        }
+        constraints_.resize(0);
+        for (int i = 0; i < m_constraints.size(); ++i)
+            if (m_constraints[i]->isEnabled()) constraints_.push_back(m_constraints[i]);
+        m_constraintSolver->prepareSolve(bodies_.size(), manifolds_.size());
+        if (bodies_.size() > 0)
+            m_constraintSolver->solveGroup(&bodies_[0], bodies_.size(), manifolds_.size() ? &manifolds_[0] : nullptr,
+                                           manifolds_.size(), constraints_.size() ? &constraints_[0] : nullptr,
+                                           constraints_.size(), info, m_debugDrawer, d);
+        m_constraintSolver->allSolved(info, m_debugDrawer);
+    }
+
+private:
+    btAlignedObjectArray<btCollisionObject*> bodies_;
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;
+    btAlignedObjectArray<btTypedConstraint*> constraints_;
+};
+
+// The solver's scratch pools grow to the largest step seen; start them at a size a ride needs.
+class GameSolver : public btSequentialImpulseConstraintSolver {
+public:
+    GameSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverNonContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(2048);
+        m_tmpConstraintSizesPool.reserve(256);
+    }
+};
+
+class GameDispatcher : public btCollisionDispatcher {
+public:
+    explicit GameDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
+};
+
 struct PhysicsWorld::BulletParts {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    GameDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    GameSolver solver;
     PairFilter filter;
     btAlignedObjectArray<const btDbvtNode*> stack;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<GameDynamicsWorld> world;
 };
 
 PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletParts>()) {
-    bt_->world = std::make_unique<btDiscreteDynamicsWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config);
+    bt_->world = std::make_unique<GameDynamicsWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config);
     world_ = bt_->world.get();
     // Gravity and drag are applied by us before each step, in the order the game's tuning assumes.
     world_->setGravity(btVector3(0, 0, 0));
-    // Static colliders never move by themselves; those whose transform moves are refreshed one by one.
+    // Static colliders keep their bounds; nothing sweeps the world for moved objects.
     world_->setForceUpdateAllAabbs(false);
+    reservePairs(1024);
     bt_->filter.world = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     gContactAddedCallback = &combineMaterials;
@@ -147,6 +215,24 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     current_.reserve(256);
     scratch_.reserve(256);
     events_.reserve(64);
+}
+
+// Bullet's pair cache grows its tables only as pairs arrive, which would allocate mid-ride the first
+// time a course has more pairs than before; add and drop placeholder pairs once so it starts large.
+void PhysicsWorld::reservePairs(int pairs) {
+    btOverlappingPairCache* cache = bt_->broadphase.getOverlappingPairCache();
+    int n = 2;
+    while (n * (n - 1) / 2 < pairs) ++n;
+    std::vector<btBroadphaseProxy> proxies;
+    proxies.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        proxies[size_t(i)].m_uniqueId = -1 - i;
+        proxies[size_t(i)].m_collisionFilterGroup = proxies[size_t(i)].m_collisionFilterMask = -1;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) cache->addOverlappingPair(&proxies[size_t(i)], &proxies[size_t(j)]);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) cache->removeOverlappingPair(&proxies[size_t(i)], &proxies[size_t(j)], &bt_->dispatcher);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -233,6 +319,12 @@ void PhysicsWorld::reshape(Collider& c) {
     addCollider(c);
 }
 
+void PhysicsWorld::syncStatic(Collider& c) {
+    if (!c.registered_ || c.owner_ || !c.object_) return;
+    placeStatic(c);
+    world_->updateSingleAabb(c.object_.get());
+}
+
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.registered_) return;
     if (!c.serial_) c.serial_ = ++nextSerial_;
@@ -259,6 +351,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.object_->setActivationState(ISLAND_SLEEPING);
     c.staticIndex_ = statics_.size();
     statics_.push_back(&c);
+    staticsSettling_ = kStaticSettleSteps;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -401,11 +494,13 @@ void PhysicsWorld::syncBeforeStep(float dt) {
             rb->placeBody(toBt(t.position(), t.rotation()));
             rb->versionSeen_ = v;
         }
-        if (rb->moveTarget_) {
-            if (rb->kinematic_)
-                b.setWorldTransform(*rb->moveTarget_ * *rb->principal_);  // Bullet derives the velocity
-            else
-                rb->placeBody(*rb->moveTarget_);
+        if (rb->hasMoveTarget_) {
+            btTransform target = toBt(rb->movePos_, rb->moveRot_);
+            if (rb->kinematic_) {
+                b.setWorldTransform(target * *rb->principal_);  // Bullet derives the velocity
+                world_->updateSingleAabb(&b);
+            } else
+                rb->placeBody(target);
         }
         for (Collider* c : rb->parts_)
             if (&c->gameObject() != &rb->gameObject() && c->transform().version() - v != c->versionSeen_)
@@ -416,6 +511,7 @@ void PhysicsWorld::syncBeforeStep(float dt) {
             btTransform pose = b.getWorldTransform() * rb->principal_->inverse() * *c->poseInBody_;
             c->object_->setWorldTransform(pose);
             c->object_->setInterpolationWorldTransform(pose);
+            world_->updateSingleAabb(c->object_.get());
         }
         btVector3 lin = b.getLinearVelocity(), ang = b.getAngularVelocity();
         rb->velocityBeforeStep_ = fromBt(lin);
@@ -429,11 +525,6 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         b.setLinearVelocity(lin);
         b.setAngularVelocity(ang);
     }
-    for (Collider* c : statics_) {
-        if (c->transform().version() == c->versionSeen_) continue;
-        placeStatic(*c);
-        world_->updateSingleAabb(c->object_.get());
-    }
     for (Joint* j : joints_) {
         if (j->dirty_) j->tryBuild();
         if (j->built()) j->beforeStep(dt);
@@ -442,12 +533,12 @@ void PhysicsWorld::syncBeforeStep(float dt) {
 
 void PhysicsWorld::syncAfterStep() {
     for (Rigidbody* rb : bodies_) {
-        if (!rb->kinematic_ || rb->moveTarget_) {
+        if (!rb->kinematic_ || rb->hasMoveTarget_) {
             btTransform pose = rb->objectPose();
             rb->transform().setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
             rb->versionSeen_ = rb->transform().version();
         }
-        rb->moveTarget_.reset();
+        rb->hasMoveTarget_ = false;
         // Queries between steps see where the body is now, not where it was before the step.
         world_->updateSingleAabb(rb->body_.get());
     }
@@ -481,9 +572,11 @@ void PhysicsWorld::collectPairs() {
     size_t i = 0, j = 0;
     while (i < current_.size() || j < scratch_.size()) {
         if (j == scratch_.size() || (i < current_.size() && current_[i].key < scratch_[j].key))
-            events_.push_back({current_[i++], false});
-        else if (i == current_.size() || scratch_[j].key < current_[i].key)
-            events_.push_back({scratch_[j++], true});
+            events_.push_back({current_[i++], false, {}});
+        else if (i == current_.size() || scratch_[j].key < current_[i].key) {
+            events_.push_back({scratch_[j++], true, {}});
+            copyContacts(events_.back().pair, events_.back().contacts);
+        }
         else
             ++i, ++j;
     }
@@ -496,12 +589,15 @@ void PhysicsWorld::physicsStep(double dt) {
     float h = float(dt);
     syncBeforeStep(h);
     world_->stepSimulation(h, 0, h);
+    // New static pieces reach the broadphase's fixed tree a few steps after they enter, one by one,
+    // which leaves it lopsided after a course is built: rebalance it once they are all there.
+    if (staticsSettling_ > 0 && --staticsSettling_ == 0) bt_->broadphase.m_sets[1].optimizeTopDown();
     syncAfterStep();
     collectPairs();
     for (size_t k = 0; k < events_.size(); ++k)
-        if (!events_[k].enter) deliver(events_[k].pair, false);
+        if (!events_[k].enter) deliver(events_[k].pair, false, nullptr);
     for (size_t k = 0; k < events_.size(); ++k)
-        if (events_[k].enter) deliver(events_[k].pair, true);
+        if (events_[k].enter) deliver(events_[k].pair, true, &events_[k].contacts);
 }
 
 // ---------------------------------------------------------------- callbacks
@@ -515,13 +611,28 @@ void PhysicsWorld::dropPairsOf(Collider& c) {
     });
     current_.erase(keep, current_.end());
     if (shutdown_) return;
-    for (Pair& p : dropped) {
-        p.manifold = nullptr;
-        deliver(p, false);
+    for (const Pair& p : dropped) deliver(p, false, nullptr);
+}
+
+void PhysicsWorld::copyContacts(const Pair& p, Contacts& out) {
+    out.count = 0;
+    const btPersistentManifold* m = p.manifold;
+    for (int k = 0; k < m->getNumContacts() && out.count < Collision::kMaxContacts; ++k) {
+        const btManifoldPoint& cp = m->getContactPoint(k);
+        if (cp.getDistance() > kTouchDistance) continue;
+        Collider* c0 = colliderOf(m->getBody0(), cp.m_index0);
+        Collider* c1 = colliderOf(m->getBody1(), cp.m_index1);
+        if (!((c0 == p.a && c1 == p.b) || (c0 == p.b && c1 == p.a))) continue;
+        size_t i = size_t(out.count++);
+        // Bullet's normal points from body 1 toward body 0.
+        out.onA[i] = fromBt(p.aIsBody0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
+        out.onB[i] = fromBt(p.aIsBody0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        out.normal[i] = fromBt(p.aIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        out.separation[i] = cp.getDistance();
     }
 }
 
-void PhysicsWorld::deliver(const Pair& p, bool enter) {
+void PhysicsWorld::deliver(const Pair& p, bool enter, const Contacts* contacts) {
     if (shutdown_) return;
     if (enter) {
         // A callback earlier in this step may have taken one side out of the world.
@@ -534,13 +645,14 @@ void PhysicsWorld::deliver(const Pair& p, bool enter) {
     Collider& b = *p.b;
     Rigidbody* ownerA = a.owner_;
     Rigidbody* ownerB = b.owner_;
-    deliverTo(a.gameObject(), a, b, p, p.aIsBody0, enter);
-    if (ownerA && &ownerA->gameObject() != &a.gameObject()) deliverTo(ownerA->gameObject(), a, b, p, p.aIsBody0, enter);
-    deliverTo(b.gameObject(), b, a, p, !p.aIsBody0, enter);
-    if (ownerB && &ownerB->gameObject() != &b.gameObject()) deliverTo(ownerB->gameObject(), b, a, p, !p.aIsBody0, enter);
+    deliverTo(a.gameObject(), a, b, true, enter, contacts);
+    if (ownerA && &ownerA->gameObject() != &a.gameObject()) deliverTo(ownerA->gameObject(), a, b, true, enter, contacts);
+    deliverTo(b.gameObject(), b, a, false, enter, contacts);
+    if (ownerB && &ownerB->gameObject() != &b.gameObject()) deliverTo(ownerB->gameObject(), b, a, false, enter, contacts);
 }
 
-void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, const Pair& p, bool selfIsBody0, bool enter) {
+void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, bool selfIsA, bool enter,
+                             const Contacts* contacts) {
     const bool trigger = self.isTrigger() || other.isTrigger();
     Collision col;
     if (!trigger) {
@@ -550,18 +662,13 @@ void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, co
         Vec3 vs = self.owner_ ? self.owner_->velocityBeforeStep_ : Vec3{};
         Vec3 vo = other.owner_ ? other.owner_->velocityBeforeStep_ : Vec3{};
         col.relativeVelocity = vs - vo;
-        if (enter && p.manifold) {
-            const btPersistentManifold* m = p.manifold;
-            for (int k = 0; k < m->getNumContacts() && col.contactCount < Collision::kMaxContacts; ++k) {
-                const btManifoldPoint& cp = m->getContactPoint(k);
-                if (cp.getDistance() > kTouchDistance) continue;
-                Collider* c0 = colliderOf(m->getBody0(), cp.m_index0);
-                Collider* c1 = colliderOf(m->getBody1(), cp.m_index1);
-                if (!((c0 == &self && c1 == &other) || (c0 == &other && c1 == &self))) continue;
-                ContactPoint& out = col.contacts[size_t(col.contactCount++)];
-                out.point = fromBt(selfIsBody0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
-                out.normal = fromBt(selfIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
-                out.separation = cp.getDistance();
+        if (contacts) {
+            col.contactCount = contacts->count;
+            for (size_t i = 0; i < size_t(contacts->count); ++i) {
+                ContactPoint& out = col.contacts[i];
+                out.point = selfIsA ? contacts->onA[i] : contacts->onB[i];
+                out.normal = selfIsA ? contacts->normal[i] : -contacts->normal[i];
+                out.separation = contacts->separation[i];
             }
         }
     }
@@ -596,6 +703,9 @@ bool PhysicsWorld::sphereHitsObject(const btCollisionObject* o, Vec3 center, flo
     if (!info->body) return false;
     const Rigidbody& rb = *info->body;
     const btCompoundShape& compound = *rb.compound_;
+    if (o->getCollisionShape() != &compound)
+        return !rb.parts_.empty() && (mask & layerBit(rb.parts_[0]->gameObject().layer)) &&
+               sphereHitsShape(o->getCollisionShape(), o->getWorldTransform(), c, radius);
     for (size_t i = 0; i < rb.parts_.size(); ++i) {
         if (!(mask & layerBit(rb.parts_[i]->gameObject().layer))) continue;
         btTransform tr = o->getWorldTransform() * compound.getChildTransform(int(i));

@@ -143,14 +143,16 @@ void Rigidbody::setRotation(Quat q) {
 
 void Rigidbody::movePosition(Vec3 p) {
     if (!body_ || !kinematic_) return setPosition(p);
-    Quat q = moveTarget_ ? fromBt(moveTarget_->getRotation()) : rotation();
-    moveTarget_ = std::make_unique<btTransform>(toBt(p, q));
+    if (!hasMoveTarget_) moveRot_ = rotation();
+    movePos_ = p;
+    hasMoveTarget_ = true;
 }
 
 void Rigidbody::moveRotation(Quat q) {
     if (!body_ || !kinematic_) return setRotation(q);
-    Vec3 p = moveTarget_ ? fromBt(moveTarget_->getOrigin()) : position();
-    moveTarget_ = std::make_unique<btTransform>(toBt(p, q.normalized()));
+    if (!hasMoveTarget_) movePos_ = position();
+    moveRot_ = q.normalized();
+    hasMoveTarget_ = true;
 }
 
 // ---------------------------------------------------------------- forces
@@ -253,7 +255,24 @@ void Rigidbody::detachPart(Collider& c) {
 void Rigidbody::updatePartPose(Collider& c) {
     *c.poseInBody_ = relativePose(transform(), c.transform(), c.center);
     c.versionSeen_ = c.transform().version() - transform().version();
-    if (c.childIndex_ >= 0) compound_->updateChildTransform(c.childIndex_, principal_->inverse() * *c.poseInBody_, true);
+    if (c.childIndex_ < 0) return;
+    compound_->updateChildTransform(c.childIndex_, principal_->inverse() * *c.poseInBody_, true);
+    chooseShape();
+    PhysicsWorld::of(runtime()).bullet().updateSingleAabb(body_.get());
+}
+
+// A body made of one part centred on its centre of mass collides with that part's shape directly:
+// compound pairs cost more per step and allocate whenever they form.
+void Rigidbody::chooseShape() {
+    btCollisionShape* want = compound_.get();
+    if (parts_.size() == 1) {
+        const btTransform& t = compound_->getChildTransform(0);
+        btQuaternion q = t.getRotation();
+        if (t.getOrigin().length2() < 1e-12f && std::fabs(q.w()) > 1 - 1e-6f) want = parts_[0]->shape_;
+    }
+    if (body_->getCollisionShape() == want) return;
+    body_->setCollisionShape(want);
+    if (body_->getBroadphaseHandle()) PhysicsWorld::of(runtime()).refreshBody(*this);
 }
 
 void Rigidbody::refreshMass() {
@@ -293,6 +312,7 @@ void Rigidbody::refreshMass() {
     for (size_t i = 0; i < parts_.size(); ++i)
         compound_->updateChildTransform(int(i), principal_->inverse() * *parts_[i]->poseInBody_, false);
     compound_->recalculateLocalAabb();
+    chooseShape();
 
     if (kinematic_) {
         body_->setMassProps(0, btVector3(0, 0, 0));

@@ -94,6 +94,7 @@ private:
     void attachPart(Collider& c);
     void detachPart(Collider& c);
     void updatePartPose(Collider& c);
+    void chooseShape();
 
     float mass_ = 1.f;
     bool kinematic_ = false;
@@ -109,7 +110,9 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<PhysicsOwner> info_;
     std::unique_ptr<btTransform> principal_;     // object frame -> centre-of-mass frame
-    std::unique_ptr<btTransform> moveTarget_;    // pending movePosition/moveRotation, object pose
+    bool hasMoveTarget_ = false;                 // pending movePosition/moveRotation, object pose
+    Vec3 movePos_{};
+    Quat moveRot_{};
     std::vector<Collider*> parts_;               // compound children, by child index
     std::vector<Collider*> triggers_;            // trigger colliders that follow the body
     std::vector<Joint*> joints_;
