@@ -3,9 +3,11 @@
 // countdown and the heads-up display, pause, failures with respawn, the clear with its rewards, and
 // every way of leaving the scene.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/random.h"
 #include "engine/core/statics.h"
 
@@ -32,6 +34,15 @@ class LevelManager : public Component {
 public:
     LevelManager();
     static inline Published<LevelManager> instance;
+
+    static constexpr std::string_view _COINS_PP = "Coins";
+    static constexpr std::string_view _CURRENT_MODE_PP = "CurrentMode";
+    static constexpr std::string_view _TOURNAMENT_MODE_PP = "TournamentMode";
+    static constexpr std::string_view _CAMPIAGN_CURRENT_LEVEL_PP = "CurrentLevel";
+    static constexpr std::string_view _TIME_CURRENT_LEVEL_PP = "TimeCurrentLevel";
+    static constexpr std::string_view _DIFFICULT_CURRENT_LEVEL_PP = "DifficultCurrentLevel";
+    static constexpr std::string_view _FIRST_TIME_PP = "_FirstTime";
+    static constexpr std::string_view _CURRENT_BIKE_PP = "CurrentBike";
 
     // Run state.
     int Current_Mode = 0;
@@ -94,6 +105,8 @@ public:
     Ref<GameObject> DoubleRewardReceivedPanel, DoubleRewardReceivedPanel2, CarRewardParent, CarRewardPanel;
     Ref<GameObject> CarRewardPanelCamera, CarRewardPanelCanvas, FadeWhitecolor;
     std::vector<Ref<GameObject>> CarReward;
+    /// The level-end screen's double-reward offer (0, 2, 3 or 4), written by that screen.
+    int RewardValue = 0;
 
     // The run.
     void SetLevel();
@@ -143,6 +156,24 @@ protected:
     void start() override;
     void lateUpdate() override;
     void onDestroy() override;
+
+private:
+    static void describeRiderIK(Describer<LevelManager>& d);
+    void setRiderIK(bool on);
+    Routine flushPrefsLater();
+    Routine loadSceneAfterWaits(int buildIndex);
+    Routine nextLevelRoutine();
+    Routine skipRoutine();
+    Routine countUp(int amount);
+    float bikeZ() const;
+    GameObject* finishPoint() const;
+    void releaseControls();
+    void setEnginePitch(float p);
+    void fadeToRespawn();
+    void tweenFieldOfView(float fov, float duration);
+    void setStopWatch(float seconds, Color c);
+    void hideEndPanels();
+    void closeCarRewardPanel();
 };
 
 }  // namespace rr::game

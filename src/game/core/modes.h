@@ -1,0 +1,58 @@
+#pragma once
+// Mode numbers, course counts and scene build indices shared by the menu, the loading scene and the
+// gameplay scene.
+#include <string_view>
+
+#include "game/core/pref_keys.h"
+
+namespace rr::game {
+
+namespace mode {
+inline constexpr int kClassic = 1;
+inline constexpr int kTime = 2;
+inline constexpr int kTournament = 3;
+inline constexpr int kDifficult = 4;
+
+/// Courses each mode's level list is expected to hold.
+inline constexpr int kClassicLevels = 40;
+inline constexpr int kTimeLevels = 40;
+inline constexpr int kTournaments = 3;
+inline constexpr int kDifficultLevels = 20;
+
+/// The stored current-level key of a mode; empty for an unknown mode.
+constexpr std::string_view currentLevelKey(int m) {
+    switch (m) {
+        case kClassic: return PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP;
+        case kTime: return PrefKeys::_TIME_CURRENT_LEVEL_PP;
+        case kTournament: return PrefKeys::_TOURNAMENT_CURRENT_LEVEL_PP;
+        case kDifficult: return PrefKeys::_DIFFICULT_CURRENT_LEVEL_PP;
+        default: return {};
+    }
+}
+/// The stored unlocked-level key of a mode; empty for an unknown mode.
+constexpr std::string_view unlockedLevelKey(int m) {
+    switch (m) {
+        case kClassic: return PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP;
+        case kTime: return PrefKeys::_TIME_UNLOCKED_LEVELS_PP;
+        case kTournament: return PrefKeys::_TOURNAMENT_UNLOCKED_LEVELS_PP;
+        case kDifficult: return PrefKeys::_DIFFICULT_UNLOCKED_LEVELS_PP;
+        default: return {};
+    }
+}
+}  // namespace mode
+
+namespace scene {
+inline constexpr int kSplash = 0;
+inline constexpr int kMenu = 1;
+inline constexpr int kLoading = 2;
+inline constexpr int kGameplay = 3;
+}  // namespace scene
+
+/// The game's own package on the app store (rate-us link).
+inline constexpr std::string_view kPackageId = "com.ramprider.game";
+
+/// Time scales of the game: menus and leaving run at 1, riding a little faster.
+inline constexpr double kMenuTimeScale = 1.0;
+inline constexpr double kRideTimeScale = 1.2;
+
+}  // namespace rr::game

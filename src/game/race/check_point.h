@@ -1,0 +1,24 @@
+#pragma once
+// A checkpoint on a course: the first rider through stores its respawn point (the checkpoint's second
+// child) and flips its sign.
+#include "engine/core/object.h"
+#include "engine/core/statics.h"
+
+namespace rr::game {
+
+class CheckPoint : public Component {
+    RR_COMPONENT(CheckPoint)
+public:
+    static inline Published<CheckPoint> instance;
+
+    Ref<GameObject> CheckPointSign;
+
+    void GetCoins();
+    void onTriggerEnter(Collider& other) override;
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+};
+
+}  // namespace rr::game

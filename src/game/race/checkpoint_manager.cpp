@@ -1,0 +1,116 @@
+#include "game/race/checkpoint_manager.h"
+
+#include "engine/core/runtime.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_tween.h"
+#include "game/core/modes.h"
+#include "game/race/level_manager.h"
+#include "game/race/race_util.h"
+#include "game/riding/bike_controller.h"
+
+namespace rr::game {
+
+RR_DESCRIBE(CheckpointManager, Component) {
+    d.ref("RespawnPosition", &CheckpointManager::RespawnPosition);
+    d.op("Respawn", &CheckpointManager::Respawn)
+        .op("SetPosition", &CheckpointManager::SetPosition)
+        .op("MyCallback", &CheckpointManager::MyCallback)
+        .op("FailureTriggered", &CheckpointManager::FailureTriggered);
+}
+
+void CheckpointManager::awake() { instance.set(this); }
+
+void CheckpointManager::onDestroy() { instance.clearIf(this); }
+
+namespace {
+Rigidbody* bikeBody() {
+    if (LevelManager* lm = LevelManager::instance.get(); lm && lm->MainRigidBody) return lm->MainRigidBody.get();
+    if (BikeController* bike = BikeController::instance.get(); bike && bike->MainRigidbody)
+        return bike->MainRigidbody.get();
+    return nullptr;
+}
+
+void fadeOut(LevelManager& lm) {
+    if (lm.BlackFade) ui::doFade(*lm.BlackFade, lm.Fade_Empty, 1);
+}
+}  // namespace
+
+void CheckpointManager::Respawn() {
+    SetPosition();
+    BikeController* bike = BikeController::instance.get();
+    if (!bike) return;
+    // Straight to the flags: the control handlers would also start sounds and effects mid-respawn.
+    bike->isRace = bike->isBrake = bike->tiltingFront = bike->tiltingBack = false;
+    for (auto* button : {&bike->RaceButton, &bike->BrakeButton, &bike->TiltRight, &bike->TiltLeft})
+        if (*button) doScale((*button)->transform(), bike->SmallButtonVector, 0.1f);
+}
+
+void CheckpointManager::SetPosition() {
+    runtime().setTimeScale(kRideTimeScale);
+    LevelManager* lm = LevelManager::instance.get();
+    if (!RespawnPosition) {
+        if (lm) finalFailure();
+        return;
+    }
+    // The course may have thrown the bike sideways; respawns always put it back on the centre line.
+    Transform& spot = RespawnPosition->transform();
+    Vec3 p = spot.position();
+    p.x = 0;
+    spot.setPosition(p);
+    if (Rigidbody* rb = bikeBody()) {
+        rb->setIsKinematic(true);
+        rb->setPosition(p);
+        rb->setRotation(Quat{});
+    }
+    doScale(transform(), Vec3{1, 1, 1}, 0.25f).onComplete([this] { MyCallback(); });
+    if (lm) {
+        if (lm->MetalBall && lm->BallSpawnPosition)
+            lm->MetalBall->transform().setPosition(lm->BallSpawnPosition->transform().position());
+        if (lm->Steelball) lm->Steelball->setIsKinematic(false);
+        lm->canClear = true;
+    }
+}
+
+void CheckpointManager::finalFailure() {
+    LevelManager& lm = *LevelManager::instance.get();
+    show(lm.GameplayPanel, false);
+    show(lm.FailedPanel, true);
+    lm.fail = true;
+    show(lm.bikebodyMain, false);
+    fadeOut(lm);
+}
+
+void CheckpointManager::MyCallback() {
+    if (Rigidbody* rb = bikeBody()) rb->setIsKinematic(false);
+    LevelManager* lm = LevelManager::instance.get();
+    if (!lm) return;
+    lm->canFail = true;
+    lm->AttachCharacter();
+    show(lm->FailedPanel, false);
+    show(lm->GameplayPanel, true);
+    fadeOut(*lm);
+    doScale(transform(), Vec3{1, 1, 1}, 0.25f).onComplete([] {
+        if (LevelManager* m = LevelManager::instance.get()) m->ResetHead();
+    });
+}
+
+void CheckpointManager::FailureTriggered() {
+    LevelManager* lm = LevelManager::instance.get();
+    if (!lm || lm->canFail) return;
+    lm->failureCount += 1;
+    if (lm->failureCount <= 4) {
+        lm->canFail = false;
+        if (RespawnPosition) lm->DetachCharacter();
+        else lm->LevelFailed();
+        return;
+    }
+    // The fifth failure ends the run: no respawn, straight to the failed panel.
+    lm->canFail = true;
+    lm->canClear = false;
+    lm->LevelFailed();
+    show(lm->GameplayPanel, false);
+    show(lm->FailedPanel, true);
+    show(lm->bikebodyMain, false);
+}
+
+}  // namespace rr::game
