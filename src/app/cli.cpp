@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/demo.h"
+#include "app/prefs_stress.h"
 #include "app/script/runner.h"
 
 namespace rr::app {
@@ -18,6 +19,12 @@ int runCli(int argc, char** argv) {
     auto* demoCmd = cli.add_subcommand("demo", "Run the headless engine demo and print what it did");
     demoCmd->add_option("--seconds", demo.seconds, "Seconds of game time to run")->check(CLI::PositiveNumber);
     demoCmd->add_option("--seed", demo.seed, "Seed for the runtime's randomness");
+
+    int stressTrials = 1000;
+    std::string stressDir;
+    auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");
+    stressCmd->add_option("--trials", stressTrials, "Number of kills")->check(CLI::PositiveNumber);
+    stressCmd->add_option("--dir", stressDir, "Directory for the store (a temporary one when absent)");
 
     std::string scriptFile;
     script::ScriptOptions scriptOpts;
@@ -38,6 +45,7 @@ int runCli(int argc, char** argv) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 2;
     }
+    if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
         return script::runScriptFile(scriptFile, scriptOpts);

@@ -14,6 +14,7 @@ namespace {
 class StoreSemantics : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override { store_ = makers_.make(GetParam()); }
+    void TearDown() override { EXPECT_TRUE(makers_.errors.empty()) << makers_.errors.front(); }
     StoreMakers makers_;
     std::unique_ptr<PreferenceStore> store_;
 };

@@ -127,7 +127,12 @@ struct PairFilter : btOverlapFilterCallback {
 // Bounds are refreshed where objects move (after the step, on placement), not by a sweep of the world.
 class GameDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    GameDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c) {
+        bodies_.reserve(64);
+        manifolds_.reserve(1024);
+        constraints_.reserve(64);
+    }
     void updateAabbs() override {}
     // Bullet's own version visits every collision object; only bodies can be kinematic.
     void saveKinematicState(btScalar timeStep) override {
@@ -163,11 +168,32 @@ private:
     btAlignedObjectArray<btTypedConstraint*> constraints_;
 };
 
+// The solver's scratch pools grow to the largest step seen; start them at a size a ride needs.
+class GameSolver : public btSequentialImpulseConstraintSolver {
+public:
+    GameSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverNonContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(2048);
+        m_tmpConstraintSizesPool.reserve(256);
+    }
+};
+
+class GameDispatcher : public btCollisionDispatcher {
+public:
+    explicit GameDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
+};
+
 struct PhysicsWorld::BulletParts {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    GameDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    GameSolver solver;
     PairFilter filter;
     btAlignedObjectArray<const btDbvtNode*> stack;
     std::unique_ptr<GameDynamicsWorld> world;
@@ -180,6 +206,7 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     world_->setGravity(btVector3(0, 0, 0));
     // Static colliders keep their bounds; nothing sweeps the world for moved objects.
     world_->setForceUpdateAllAabbs(false);
+    reservePairs(1024);
     bt_->filter.world = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     gContactAddedCallback = &combineMaterials;
@@ -188,6 +215,24 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     current_.reserve(256);
     scratch_.reserve(256);
     events_.reserve(64);
+}
+
+// Bullet's pair cache grows its tables only as pairs arrive, which would allocate mid-ride the first
+// time a course has more pairs than before; add and drop placeholder pairs once so it starts large.
+void PhysicsWorld::reservePairs(int pairs) {
+    btOverlappingPairCache* cache = bt_->broadphase.getOverlappingPairCache();
+    int n = 2;
+    while (n * (n - 1) / 2 < pairs) ++n;
+    std::vector<btBroadphaseProxy> proxies;
+    proxies.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        proxies[size_t(i)].m_uniqueId = -1 - i;
+        proxies[size_t(i)].m_collisionFilterGroup = proxies[size_t(i)].m_collisionFilterMask = -1;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) cache->addOverlappingPair(&proxies[size_t(i)], &proxies[size_t(j)]);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) cache->removeOverlappingPair(&proxies[size_t(i)], &proxies[size_t(j)], &bt_->dispatcher);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -527,9 +572,11 @@ void PhysicsWorld::collectPairs() {
     size_t i = 0, j = 0;
     while (i < current_.size() || j < scratch_.size()) {
         if (j == scratch_.size() || (i < current_.size() && current_[i].key < scratch_[j].key))
-            events_.push_back({current_[i++], false});
-        else if (i == current_.size() || scratch_[j].key < current_[i].key)
-            events_.push_back({scratch_[j++], true});
+            events_.push_back({current_[i++], false, {}});
+        else if (i == current_.size() || scratch_[j].key < current_[i].key) {
+            events_.push_back({scratch_[j++], true, {}});
+            copyContacts(events_.back().pair, events_.back().contacts);
+        }
         else
             ++i, ++j;
     }
@@ -548,9 +595,9 @@ void PhysicsWorld::physicsStep(double dt) {
     syncAfterStep();
     collectPairs();
     for (size_t k = 0; k < events_.size(); ++k)
-        if (!events_[k].enter) deliver(events_[k].pair, false);
+        if (!events_[k].enter) deliver(events_[k].pair, false, nullptr);
     for (size_t k = 0; k < events_.size(); ++k)
-        if (events_[k].enter) deliver(events_[k].pair, true);
+        if (events_[k].enter) deliver(events_[k].pair, true, &events_[k].contacts);
 }
 
 // ---------------------------------------------------------------- callbacks
@@ -564,13 +611,28 @@ void PhysicsWorld::dropPairsOf(Collider& c) {
     });
     current_.erase(keep, current_.end());
     if (shutdown_) return;
-    for (Pair& p : dropped) {
-        p.manifold = nullptr;
-        deliver(p, false);
+    for (const Pair& p : dropped) deliver(p, false, nullptr);
+}
+
+void PhysicsWorld::copyContacts(const Pair& p, Contacts& out) {
+    out.count = 0;
+    const btPersistentManifold* m = p.manifold;
+    for (int k = 0; k < m->getNumContacts() && out.count < Collision::kMaxContacts; ++k) {
+        const btManifoldPoint& cp = m->getContactPoint(k);
+        if (cp.getDistance() > kTouchDistance) continue;
+        Collider* c0 = colliderOf(m->getBody0(), cp.m_index0);
+        Collider* c1 = colliderOf(m->getBody1(), cp.m_index1);
+        if (!((c0 == p.a && c1 == p.b) || (c0 == p.b && c1 == p.a))) continue;
+        size_t i = size_t(out.count++);
+        // Bullet's normal points from body 1 toward body 0.
+        out.onA[i] = fromBt(p.aIsBody0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
+        out.onB[i] = fromBt(p.aIsBody0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        out.normal[i] = fromBt(p.aIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        out.separation[i] = cp.getDistance();
     }
 }
 
-void PhysicsWorld::deliver(const Pair& p, bool enter) {
+void PhysicsWorld::deliver(const Pair& p, bool enter, const Contacts* contacts) {
     if (shutdown_) return;
     if (enter) {
         // A callback earlier in this step may have taken one side out of the world.
@@ -583,13 +645,14 @@ void PhysicsWorld::deliver(const Pair& p, bool enter) {
     Collider& b = *p.b;
     Rigidbody* ownerA = a.owner_;
     Rigidbody* ownerB = b.owner_;
-    deliverTo(a.gameObject(), a, b, p, p.aIsBody0, enter);
-    if (ownerA && &ownerA->gameObject() != &a.gameObject()) deliverTo(ownerA->gameObject(), a, b, p, p.aIsBody0, enter);
-    deliverTo(b.gameObject(), b, a, p, !p.aIsBody0, enter);
-    if (ownerB && &ownerB->gameObject() != &b.gameObject()) deliverTo(ownerB->gameObject(), b, a, p, !p.aIsBody0, enter);
+    deliverTo(a.gameObject(), a, b, true, enter, contacts);
+    if (ownerA && &ownerA->gameObject() != &a.gameObject()) deliverTo(ownerA->gameObject(), a, b, true, enter, contacts);
+    deliverTo(b.gameObject(), b, a, false, enter, contacts);
+    if (ownerB && &ownerB->gameObject() != &b.gameObject()) deliverTo(ownerB->gameObject(), b, a, false, enter, contacts);
 }
 
-void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, const Pair& p, bool selfIsBody0, bool enter) {
+void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, bool selfIsA, bool enter,
+                             const Contacts* contacts) {
     const bool trigger = self.isTrigger() || other.isTrigger();
     Collision col;
     if (!trigger) {
@@ -599,18 +662,13 @@ void PhysicsWorld::deliverTo(GameObject& go, Collider& self, Collider& other, co
         Vec3 vs = self.owner_ ? self.owner_->velocityBeforeStep_ : Vec3{};
         Vec3 vo = other.owner_ ? other.owner_->velocityBeforeStep_ : Vec3{};
         col.relativeVelocity = vs - vo;
-        if (enter && p.manifold) {
-            const btPersistentManifold* m = p.manifold;
-            for (int k = 0; k < m->getNumContacts() && col.contactCount < Collision::kMaxContacts; ++k) {
-                const btManifoldPoint& cp = m->getContactPoint(k);
-                if (cp.getDistance() > kTouchDistance) continue;
-                Collider* c0 = colliderOf(m->getBody0(), cp.m_index0);
-                Collider* c1 = colliderOf(m->getBody1(), cp.m_index1);
-                if (!((c0 == &self && c1 == &other) || (c0 == &other && c1 == &self))) continue;
-                ContactPoint& out = col.contacts[size_t(col.contactCount++)];
-                out.point = fromBt(selfIsBody0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
-                out.normal = fromBt(selfIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
-                out.separation = cp.getDistance();
+        if (contacts) {
+            col.contactCount = contacts->count;
+            for (size_t i = 0; i < size_t(contacts->count); ++i) {
+                ContactPoint& out = col.contacts[i];
+                out.point = selfIsA ? contacts->onA[i] : contacts->onB[i];
+                out.normal = selfIsA ? contacts->normal[i] : -contacts->normal[i];
+                out.separation = contacts->separation[i];
             }
         }
     }

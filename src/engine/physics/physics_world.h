@@ -80,18 +80,28 @@ private:
         uint32_t order;  // where in the manifolds it was seen, to pick the first of duplicates
         bool operator<(const Pair& o) const { return key != o.key ? key < o.key : order < o.order; }
     };
+    // Contact points of a new pair, copied out of Bullet before any callback runs (a callback may
+    // change the world and free the manifold). Normals point toward `a`.
+    struct Contacts {
+        std::array<Vec3, Collision::kMaxContacts> onA, onB, normal;
+        std::array<float, Collision::kMaxContacts> separation;
+        int count = 0;
+    };
     struct Event {
         Pair pair;
         bool enter;
+        Contacts contacts;
     };
 
+    void reservePairs(int pairs);
     void placeStatic(Collider& c);
     void unregister(Collider& c);  // out of Bullet, pairs kept
     void syncBeforeStep(float dt);
     void syncAfterStep();
     void collectPairs();
-    void deliver(const Pair& p, bool enter);
-    void deliverTo(GameObject& go, Collider& self, Collider& other, const Pair& p, bool selfIsBody0, bool enter);
+    void deliver(const Pair& p, bool enter, const Contacts* contacts);
+    void deliverTo(GameObject& go, Collider& self, Collider& other, bool selfIsA, bool enter, const Contacts* contacts);
+    static void copyContacts(const Pair& p, Contacts& out);
     void dropPairsOf(Collider& c);
     Collider* colliderAt(const btCollisionObject* o, int childIndex) const;
     bool sphereHitsObject(const btCollisionObject* o, Vec3 center, float radius, uint32_t mask) const;

@@ -3,6 +3,7 @@
 
 #include "engine/core/runtime.h"
 #include "platform/device/reachability.h"
+#include "platform/main_thread_queue.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_service.h"
@@ -28,6 +29,10 @@ public:
 
     platform::Reachability& reachability() { return reachability_ ? *reachability_ : fallbackReachability_; }
     void setReachability(platform::Reachability* r) { reachability_ = r; }
+    void setReachability(std::unique_ptr<platform::Reachability> r) {
+        ownedReachability_ = std::move(r);
+        reachability_ = ownedReachability_.get();
+    }
 
     /// Null when the session has no remote configuration.
     platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
@@ -37,10 +42,17 @@ public:
         remoteConfig_ = ownedRemoteConfig_.get();
     }
 
+    /// Work that other threads hand to the game (SDK callbacks, their error lines); run every frame after
+    /// the updates.
+    platform::MainThreadQueue& mainThread() { return mainThread_; }
+    void afterUpdate() override { mainThread_.drain(); }
+
 private:
+    platform::MainThreadQueue mainThread_;
     platform::MemoryPreferenceStore fallbackPrefs_;
     platform::SettableReachability fallbackReachability_;
     std::unique_ptr<platform::PreferenceStore> ownedPrefs_;
+    std::unique_ptr<platform::Reachability> ownedReachability_;
     std::unique_ptr<platform::RemoteConfigService> ownedRemoteConfig_;
     platform::PreferenceStore* prefs_ = nullptr;
     platform::Reachability* reachability_ = nullptr;

@@ -10,6 +10,7 @@
 #include "game/menus/splash_manager.h"
 #include "game/scenes/scene_values.h"
 #include "game/scenes/ui_build.h"
+#include "game/services/fire_base_remote_config.h"
 
 namespace rr::game {
 
@@ -41,11 +42,12 @@ void registerGameScenes(Runtime& rt) {
     rt.scenes().registerScene(kLoadingScene, "Loading", buildLoadingScene);
 }
 
-void createPersistentObjects(Runtime&) {
+void createPersistentObjects(Runtime& rt) {
     if (persistentObjectsCreated) return;
     persistentObjectsCreated = true;
-    // The ad manager, the remote-configuration holder and the two banner canvases are created here
-    // and kept with dontDestroyOnLoad as each of them joins the build.
+    // Each keeps itself across scene loads. The ad manager and the two banner canvases join this list
+    // when the advertising subsystem is built.
+    rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
 }
 
 void buildSplashScene(Runtime& rt) {

@@ -24,6 +24,11 @@ void MemoryPreferenceStore::setString(std::string_view key, std::string_view val
     map_.insert_or_assign(std::string(key), Entry{std::string(value)});
 }
 
+const PreferenceStore::Entry* MemoryPreferenceStore::find(std::string_view key) const {
+    auto it = map_.find(key);
+    return it == map_.end() ? nullptr : &it->second;
+}
+
 bool MemoryPreferenceStore::hasKey(std::string_view key) const { return map_.find(key) != map_.end(); }
 
 void MemoryPreferenceStore::deleteKey(std::string_view key) {

@@ -17,6 +17,9 @@ public:
     void deleteAll() override;
     void flush() override {}
     std::vector<std::pair<std::string, Entry>> entries() const override;
+    /// The entry itself, or null when absent.
+    const Entry* find(std::string_view key) const;
+    void set(std::string_view key, Entry e) { map_.insert_or_assign(std::string(key), std::move(e)); }
 
 private:
     std::map<std::string, Entry, std::less<>> map_;

@@ -1,5 +1,6 @@
 #pragma once
 // Small scenes for the physics tests: a runtime stepped one physics step per frame.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,34 @@ struct PhysicsScene {
         return rb;
     }
 };
+
+struct Bike {
+    Rigidbody* body;
+    Rigidbody* back;
+    Rigidbody* front;
+};
+
+// A body with two wheels on hinges about x, along +z, resting on whatever lies below `at`.
+inline Bike buildBike(PhysicsScene& s, Vec3 at, int freeze) {
+    Bike b{};
+    b.body = &s.body("Body", at + Vec3{0, 0.6f, 0}, 10);
+    b.body->gameObject().getComponent<BoxCollider>()->size = {0.3f, 0.3f, 1.2f};
+    for (float z : {-0.6f, 0.6f}) {
+        GameObject& w = s.object(z < 0 ? "BackWheel" : "FrontWheel", at + Vec3{0, 0.35f, z});
+        auto& cyl = w.addComponent<CylinderCollider>();
+        cyl.radius = 0.35f;
+        cyl.height = 0.15f;
+        cyl.direction = 0;
+        Rigidbody& rb = w.addComponent<Rigidbody>();
+        rb.setMass(2);
+        rb.setConstraints(freeze);
+        auto& hinge = w.addComponent<HingeJoint>();
+        hinge.axis = {1, 0, 0};
+        hinge.connectedBody = b.body;
+        (z < 0 ? b.back : b.front) = &rb;
+    }
+    b.body->setConstraints(freeze);
+    return b;
+}
 
 }  // namespace rr::test

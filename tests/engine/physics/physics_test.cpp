@@ -72,6 +72,44 @@ TEST(PhysicsBodies, AFallingBoxComesToRestOnAStaticBox) {
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
     EXPECT_LT(box.velocity().length(), 0.01f);
     EXPECT_NEAR(box.transform().position().x, 0, 1e-3f);
+    // Bodies never fall asleep: one at rest still answers a push.
+    box.addForce({0, 0, 1}, ForceMode::VelocityChange);
+    s.step(10);
+    EXPECT_GT(box.transform().position().z, 0.05f);
+}
+
+TEST(PhysicsBodies, MaterialsCombineFrictionAndBounciness) {
+    struct Case {
+        const char* name;
+        PhysicMaterial crate, ground;
+        bool travels;  // ends more than a metre downhill
+        bool bounces;
+    } cases[] = {
+        {"grippy", {1, 0}, {1, 0}, false, false},
+        {"ice on grippy, averaged", {0, 0}, {0.3f, 0}, true, false},
+        {"ice on grippy, minimum wins over average", {0, 0, PhysicMaterialCombine::Minimum}, {1, 0}, true, false},
+        {"rubber, maximum bounce: hops downhill", {1, 1, PhysicMaterialCombine::Average, PhysicMaterialCombine::Maximum}, {1, 0}, true, true},
+        {"rubber on dead ground, multiplied", {1, 1, PhysicMaterialCombine::Average, PhysicMaterialCombine::Multiply}, {1, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        // A 20 degree incline: friction 0.36 or more holds a box still.
+        s.staticBox("Ground", {0, -0.5f, 0}, {40, 1, 40}, Quat::euler(20, 0, 0)).getComponent<BoxCollider>()->setMaterial(c.ground);
+        Rigidbody& crate = s.body("Crate", {0, 1.5f, 0});
+        crate.gameObject().getComponent<BoxCollider>()->setMaterial(c.crate);
+        crate.setRotation(Quat::euler(20, 0, 0));
+        float highest = 0;
+        bool landed = false;
+        for (int i = 0; i < 100; ++i) {
+            s.step();
+            float y = crate.transform().position().y;
+            if (crate.velocity().y > 0.5f) landed = true;
+            if (landed) highest = std::max(highest, y);
+        }
+        EXPECT_EQ(crate.transform().position().z > 1.f, c.travels);
+        EXPECT_EQ(highest > 0.9f, c.bounces);
+    }
 }
 
 TEST(PhysicsBodies, DragDividesVelocityEachStepAndStopsTheBodyWithinASecond) {
@@ -124,6 +162,13 @@ TEST(PhysicsBodies, KinematicSwitchKeepsThePoseAndKinematicBodiesFollowTheirTran
     s.step();
     EXPECT_NEAR(rb.position().x, 2, 1e-5f);
     EXPECT_NEAR(s.world.checkSphere({2, 6, 0}, 0.1f), true, 0);
+
+    rb.movePosition({2, 6, 1});  // travels during the step, with the velocity that takes
+    s.step();
+    EXPECT_NEAR(rb.transform().position().z, 1, 1e-5f);
+    EXPECT_NEAR(rb.velocity().z, 1 / 0.02f, 1e-2f);
+    rb.transform().setPosition({2, 6, 0});
+    s.step();
 
     rb.setIsKinematic(false);
     EXPECT_EQ(rb.transform().position(), (Vec3{2, 6, 0}));
@@ -302,6 +347,19 @@ TEST(PhysicsQueries, CheckSphereHonoursTheMaskAndIgnoresTriggers) {
     }
 }
 
+TEST(PhysicsQueries, IdenticalStaticPiecesShareOneShape) {
+    PhysicsScene s;
+    auto mesh = std::make_shared<CollisionMesh>(CollisionMesh{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 2, 1}});
+    for (int i = 0; i < 50; ++i) {
+        s.staticBox("Piece", {0, 0, float(i) * 2}, {4, 1, 2});
+        s.object("Ramp", {5, 0, float(i)}).addComponent<MeshCollider>().mesh = mesh;
+    }
+    s.staticBox("Odd", {9, 0, 0}, {4, 1, 3});
+    s.world.flushPending();
+    EXPECT_EQ(s.world.staticCount(), 101u);
+    EXPECT_EQ(s.world.sharedShapeCount(), 3u);
+}
+
 TEST(PhysicsQueries, CheckSphereAndRaycastSeeTriangleMeshesAndShapes) {
     PhysicsScene s;
     auto ramp = std::make_shared<CollisionMesh>();
@@ -328,35 +386,6 @@ TEST(PhysicsQueries, CheckSphereAndRaycastSeeTriangleMeshesAndShapes) {
 }
 
 // ---------------------------------------------------------------- joints
-
-struct Bike {
-    Rigidbody* body;
-    Rigidbody* back;
-    Rigidbody* front;
-};
-
-// A body with two wheels on hinges about x, along +z, resting on whatever lies below `at`.
-Bike buildBike(PhysicsScene& s, Vec3 at, int freeze) {
-    Bike b{};
-    b.body = &s.body("Body", at + Vec3{0, 0.6f, 0}, 10);
-    b.body->gameObject().getComponent<BoxCollider>()->size = {0.3f, 0.3f, 1.2f};
-    for (float z : {-0.6f, 0.6f}) {
-        GameObject& w = s.object(z < 0 ? "BackWheel" : "FrontWheel", at + Vec3{0, 0.35f, z});
-        auto& cyl = w.addComponent<CylinderCollider>();
-        cyl.radius = 0.35f;
-        cyl.height = 0.15f;
-        cyl.direction = 0;
-        Rigidbody& rb = w.addComponent<Rigidbody>();
-        rb.setMass(2);
-        rb.setConstraints(freeze);
-        auto& hinge = w.addComponent<HingeJoint>();
-        hinge.axis = {1, 0, 0};
-        hinge.connectedBody = b.body;
-        (z < 0 ? b.back : b.front) = &rb;
-    }
-    b.body->setConstraints(freeze);
-    return b;
-}
 
 TEST(PhysicsJoints, ABikeOnHingedWheelsRollsDownASlopeAndAFrozenXHoldsIt) {
     // Upright riding: without the frozen turns a two-wheeler simply falls on its side.

@@ -13,6 +13,7 @@
 #include "game/menus/splash_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/scene_values.h"
+#include "game/services/fire_base_remote_config.h"
 
 namespace rr::game {
 namespace {
@@ -97,6 +98,12 @@ TEST_F(GameScenes, SplashShowsItsTitleForItsLoadTimeThenOpensTheMenu) {
     EXPECT_EQ(scene(), kMenuScene);
     EXPECT_FALSE(SplashManager::instance);
     EXPECT_TRUE(rt.log().errors().empty());
+    // The remote-configuration holder the splash created stays across the load, and only once.
+    ASSERT_TRUE(FireBaseRemoteConfig::instance);
+    EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
+    load(kSplashScene);
+    host.frame();
+    EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
 }
 
 TEST_F(GameScenes, LoadingBarCountsUpWhileTheSceneRunsAndThenGameplayLoads) {

@@ -1,0 +1,52 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "platform/remote/remote_config_service.h"
+
+namespace rr::platform {
+
+/// What one fetch brought back: its status and, for a successful one, the values it fetched
+/// (nullopt when the service said nothing changed).
+struct FetchResult {
+    LastFetchStatus status = LastFetchStatus::Failure;
+    std::optional<std::map<std::string, std::string>> values;
+};
+
+/// The bookkeeping every remote-configuration service shares: fetched and active values, the last fetch's
+/// information and the cache expiration. Each fetch runs on a thread of its own and completes its task
+/// there, as the phone SDK does.
+class ThreadedRemoteConfig : public RemoteConfigService {
+public:
+    ~ThreadedRemoteConfig() override { waitIdle(); }
+
+    RemoteTaskPtr fetchAsync(std::chrono::seconds cacheExpiration) override;
+    RemoteConfigInfo info() const override;
+    RemoteTaskPtr activateAsync() override;
+    std::string getValue(std::string_view key) const override;
+    std::vector<std::pair<std::string, std::string>> allValues() const override;
+
+    /// Waits for every fetch under way to complete (tests and scripts use it to step deterministically).
+    void waitIdle();
+    /// Fetches actually made (a fetch answered from the cache does not count).
+    int fetchCount() const;
+
+protected:
+    /// Does the fetch itself, on the fetch's own thread.
+    virtual FetchResult produce() = 0;
+    /// Members of subclasses that `produce` reads must be destroyed after the threads end.
+    void stopThreads() { waitIdle(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> fetched_;
+    std::map<std::string, std::string> active_;
+    RemoteConfigInfo info_;
+    std::optional<std::chrono::system_clock::time_point> lastSuccess_;
+    int fetchCount_ = 0;
+    std::mutex threadsMutex_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace rr::platform

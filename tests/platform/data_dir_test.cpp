@@ -1,0 +1,40 @@
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "platform/prefs/data_dir.h"
+
+namespace rr::platform {
+namespace {
+
+TEST(DataDir, OptionThenVariableThenXdgThenHome) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> cli;
+        std::map<std::string, std::string> env;
+        std::optional<std::string> want;
+    };
+    const std::map<std::string, std::string> all = {
+        {"RAMPRIDER_DATA_DIR", "/var/rr"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}};
+    const Case cases[] = {
+        {"option wins", "/opt/d", all, "/opt/d"},
+        {"variable next", std::nullopt, all, "/var/rr"},
+        {"xdg next", std::nullopt, {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}}, "/xdg/ramprider"},
+        {"home last", std::nullopt, {{"HOME", "/home/p"}}, "/home/p/.local/share/ramprider"},
+        {"empty values are unset", "", {{"RAMPRIDER_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/h"}},
+         "/h/.local/share/ramprider"},
+        {"relative xdg is ignored", std::nullopt, {{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}},
+         "/h/.local/share/ramprider"},
+        {"nothing at all", std::nullopt, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto got = resolveDataDir(c.cli, [&](const char* n) -> const char* {
+            auto it = c.env.find(n);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        });
+        EXPECT_EQ(got ? std::optional(got->string()) : std::nullopt, c.want) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace rr::platform
