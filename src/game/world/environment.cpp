@@ -13,14 +13,15 @@ namespace rr::game {
 
 RR_DESCRIBE(Greyscale, FullScreenEffect) {}
 
-void Greyscale::onEnable() {
+void Greyscale::apply(bool on) {
     material = mat;
-    if (mat) mat->setFloat("_Power", 1);
+    if (mat) mat->setFloat("_Power", on ? 1.f : 0.f);
 }
 
-void Greyscale::onDisable() {
-    if (mat) mat->setFloat("_Power", 0);
-}
+void Greyscale::onEnable() { apply(true); }
+void Greyscale::onDisable() { apply(false); }
+// Builders hand the material over after the component is created, so it is applied again here.
+void Greyscale::start() { apply(true); }
 
 RR_DESCRIBE(EnvironmentManager, Component) {
     d.ref("StadiumEnvironment", &EnvironmentManager::StadiumEnvironment)

@@ -24,6 +24,10 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+    void start() override;
+
+private:
+    void apply(bool on);
 };
 
 class EnvironmentManager : public Component {
