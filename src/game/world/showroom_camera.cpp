@@ -67,8 +67,7 @@ void CameraFollowScript::start() {
 void CameraFollowScript::update() {
     FollowPlayer* pivot = FollowPlayer::instance.get();
     const Input& in = runtime().input();
-    auto* ui = runtime().findService<ui::UiSystem>();
-    const bool overUi = ui && in.touchCount() > 0 && ui->isPointerOverUi();
+    const bool overUi = in.touchCount() > 0 && runtime().service<ui::UiSystem>().isPointerOverUi();
     if (in.touchCount() != 1 || overUi || isInControl) {
         // Between drags the showroom keeps turning, a tenth of a degree each frame.
         if (pivot) pivot->offset.y += 0.1f;
