@@ -14,9 +14,7 @@
 #include "game/race/checkpoint_manager.h"
 #include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
-#if __has_include("game/riding/rider_ik.h")
 #include "game/riding/rider_ik.h"
-#endif
 #include "game/world/camera_follow_prototype.h"
 
 namespace rr::game {
@@ -125,7 +123,7 @@ RR_DESCRIBE(LevelManager, Component) {
         .ref("CarRewardPanelCanvas", &LevelManager::CarRewardPanelCanvas)
         .ref("FadeWhitecolor", &LevelManager::FadeWhitecolor)
         .ref("CarReward", &LevelManager::CarReward);
-    describeRiderIK(d);
+    d.ref("fullBodyBipedIKScript", &LevelManager::fullBodyBipedIKScript);
     d.op("SetLevel", &LevelManager::SetLevel)
         .op("StartGame", &LevelManager::StartGame)
         .op("_StartRace", &LevelManager::_StartRace)
@@ -171,18 +169,9 @@ LevelManager::LevelManager() { Fade_Full = 1; }
 
 void LevelManager::awake() { instance.set(this); }
 
-// The rider's inverse-kinematics layer belongs to the riding code; a build without it rides without.
-#if __has_include("game/riding/rider_ik.h")
-void LevelManager::describeRiderIK(Describer<LevelManager>& d) {
-    d.ref("fullBodyBipedIKScript", &LevelManager::fullBodyBipedIKScript);
-}
 void LevelManager::setRiderIK(bool on) {
     if (fullBodyBipedIKScript) fullBodyBipedIKScript->setEnabled(on);
 }
-#else
-void LevelManager::describeRiderIK(Describer<LevelManager>&) {}
-void LevelManager::setRiderIK(bool) {}
-#endif
 
 void LevelManager::onDestroy() { instance.clearIf(this); }
 

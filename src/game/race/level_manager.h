@@ -158,7 +158,6 @@ protected:
     void onDestroy() override;
 
 private:
-    static void describeRiderIK(Describer<LevelManager>& d);
     void setRiderIK(bool on);
     Routine flushPrefsLater();
     Routine loadSceneAfterWaits(int buildIndex);

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/statics.h"
+#include "engine/core/tween.h"
 
 namespace rr {
 class Rigidbody;
@@ -71,6 +72,19 @@ protected:
     void start() override;
     void fixedUpdate() override;
     void onDestroy() override;
+
+private:
+    void drive(bool throttle, bool brake, float dt);
+    void lean(bool back, bool front, float dt, float realDt);
+    void wheelieMeter(float dt);
+    void airMeter(float dt);
+    // The meters ask for the same scale every step; a tween starts only when the goal changes.
+    struct ScaleTween {
+        Tween tween;
+        float goal = -1;
+    };
+    void scaleIndicator(const Ref<GameObject>& indicator, ScaleTween& st, float goal, float duration);
+    ScaleTween wheelieScale_, airScale_;
 };
 
 }  // namespace rr::game

@@ -1,0 +1,409 @@
+#include "game/riding/bike_rig.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip_library.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joints.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "game/riding/bike_controller.h"
+#include "game/riding/bike_manager.h"
+#include "game/riding/fall_impact.h"
+#include "game/riding/player_body.h"
+#include "game/riding/rider_ik.h"
+
+namespace rr::game {
+
+uint32_t groundMask() { return layerBit(0) | layerBit(kGroundLayer); }
+
+namespace {
+
+// The main body's origin sits this far above the axles; the wheels hang below it.
+constexpr float kAxleDrop = 0.3f;
+// The rider's targets live in a half-size frame so the hip heights of the lean and jump poses read
+// as plain numbers near 1.
+constexpr float kRiderFrameScale = 0.5f;
+constexpr Vec3 kRiderFramePos{0, 0.2f, 0.25f};
+
+struct Look {
+    Color color;
+    Color trim;
+    float length, height;      // of the body shell
+    PrimitiveType tank;        // the shape on top that tells the bikes apart at a glance
+    float wheelWidth;
+    float forkRake;            // degrees
+};
+
+// Six bikes on the one rig: a dirt bike, a racer, a chopper, a trials bike, a cruiser and a rocket.
+const std::array<Look, 6> kLooks{{
+    {{0.95f, 0.45f, 0.1f, 1}, {0.15f, 0.15f, 0.15f, 1}, 1.05f, 0.35f, PrimitiveType::Box, 0.18f, 20},
+    {{0.1f, 0.35f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1}, 1.25f, 0.3f, PrimitiveType::Wedge, 0.22f, 24},
+    {{0.15f, 0.15f, 0.15f, 1}, {0.85f, 0.7f, 0.2f, 1}, 1.35f, 0.25f, PrimitiveType::Capsule, 0.26f, 34},
+    {{0.2f, 0.8f, 0.25f, 1}, {0.1f, 0.1f, 0.1f, 1}, 0.9f, 0.3f, PrimitiveType::Sphere, 0.16f, 18},
+    {{0.75f, 0.1f, 0.15f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1.3f, 0.4f, PrimitiveType::Cylinder, 0.24f, 28},
+    {{0.6f, 0.2f, 0.85f, 1}, {0.2f, 0.95f, 0.95f, 1}, 1.2f, 0.28f, PrimitiveType::Wedge, 0.2f, 22},
+}};
+
+class Builder {
+public:
+    Builder(Runtime& rt) : rt_(rt) {}
+
+    GameObject& object(const std::string& name, Transform* parent, Vec3 localPos, int layer = kBikeLayer) {
+        GameObject& go = rt_.createObject(name, parent);
+        go.transform().setLocalPosition(localPos);
+        go.layer = layer;
+        return go;
+    }
+
+    // A visible part: its own child, so that the mesh's scale leaves the colliders alone.
+    GameObject& shape(const std::string& name, Transform& parent, PrimitiveType type, Vec3 localPos, Vec3 size,
+                      Color color, Vec3 euler = {}) {
+        GameObject& go = object(name, &parent, localPos, parent.gameObject().layer);
+        go.transform().setLocalScale(size);
+        go.transform().setLocalEulerAngles(euler);
+        auto mat = std::make_shared<Material>(name);
+        mat->setColor(color);
+        go.addComponent<MeshRenderer>(mesh(type), mat);
+        return go;
+    }
+
+    MeshRef mesh(PrimitiveType type) {
+        auto& m = meshes_[size_t(type)];
+        if (!m) m = Mesh::primitiveMesh(type);
+        return m;
+    }
+
+    Rigidbody& body(GameObject& go, float mass) {
+        auto& rb = go.addComponent<Rigidbody>();
+        rb.setMass(mass);
+        return rb;
+    }
+
+private:
+    Runtime& rt_;
+    std::array<MeshRef, 7> meshes_{};
+};
+
+void buildLooks(Builder& b, BikeRig& rig, GameObject& body, GameObject& back, GameObject& front, float wheelRadius) {
+    BikeManager& bm = *rig.bikes;
+    for (size_t i = 0; i < kLooks.size(); ++i) {
+        const Look& l = kLooks[i];
+        const std::string n = std::to_string(i + 1);
+        GameObject& shell = b.shape("BikeBody" + n, body.transform(), PrimitiveType::Box, {0, 0.15f, 0},
+                                    {0.32f, l.height, l.length}, l.color);
+        b.shape("Tank" + n, shell.transform(), l.tank, {0, 0.7f, 0.15f}, {0.9f, 0.8f, 0.45f}, l.trim);
+        b.shape("Seat" + n, shell.transform(), PrimitiveType::Box, {0, 0.6f, -0.25f}, {0.8f, 0.3f, 0.35f},
+                Color{0.1f, 0.1f, 0.1f, 1});
+        GameObject& fork = b.shape("FrontFork" + n, body.transform(), PrimitiveType::Cylinder, {0, 0.05f, 0.6f},
+                                   {0.06f, 0.32f, 0.06f}, l.trim, {-l.forkRake, 0, 0});
+        GameObject& swing = b.shape("BackFork" + n, body.transform(), PrimitiveType::Box, {0, -0.12f, -0.38f},
+                                    {0.12f, 0.07f, 0.7f}, l.trim, {-12, 0, 0});
+        // Wheels lie on their side: the cylinder's axis turns from y onto the axle's x.
+        float d = 2 * wheelRadius;
+        GameObject& fw = b.shape("FrontWheel" + n, front.transform(), PrimitiveType::Cylinder, {},
+                                 {d, l.wheelWidth * 0.5f, d}, Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
+        GameObject& bw = b.shape("BackWheel" + n, back.transform(), PrimitiveType::Cylinder, {},
+                                 {d, l.wheelWidth * 0.5f, d}, Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
+        bm.BikeBodies.push_back(&shell);
+        bm.FrontForks.push_back(&fork);
+        bm.BackFroks.push_back(&swing);
+        bm.FrontWheels.push_back(&fw);
+        bm.BackWheels.push_back(&bw);
+    }
+}
+
+void wheelJoint(GameObject& wheel, Rigidbody& main, const BikeTuning& t) {
+    auto& j = wheel.addComponent<ConfigurableJoint>();
+    j.connectedBody = &main;
+    j.axis = {1, 0, 0};
+    j.secondaryAxis = {0, 1, 0};
+    j.xMotion = JointMotion::Locked;
+    j.yMotion = JointMotion::Limited;
+    j.zMotion = JointMotion::Locked;
+    j.angularXMotion = JointMotion::Free;  // the wheel spins
+    j.angularYMotion = JointMotion::Locked;
+    j.angularZMotion = JointMotion::Locked;
+    j.linearLimit = t.suspensionTravel;
+    j.yDrive = {t.suspensionSpring, t.suspensionDamper};
+}
+
+struct Part {
+    const char* name;
+    float radius;
+};
+
+// The rider: eleven capsules placed by the IK while riding and joined into a ragdoll for crashes.
+void buildRider(Builder& b, Runtime& rt, BikeRig& rig, GameObject& root, GameObject& body, const BikeTuning& t) {
+    GameObject& cp = b.object("CharacterParent", &body.transform(), kRiderFramePos);
+    cp.transform().setLocalScale({kRiderFrameScale, kRiderFrameScale, kRiderFrameScale});
+    rig.characterParent = &cp;
+    auto marker = [&](const char* name, Vec3 p) -> GameObject& { return b.object(name, &cp.transform(), p); };
+    GameObject& hipTarget = marker("MainbodyTarget", t.noLeanMainBodyTargetPosition + t.JumpOffSet);
+    marker("spineJoint", {0, t.noLeanMainBodyTargetPosition.y - t.YbodyOffset, 0});
+    const Vec3 lh{-0.5f, 1.1f, 0.5f}, rh{0.5f, 1.1f, 0.5f}, lf{-0.3f, -0.4f, -0.6f}, rf{0.3f, -0.4f, -0.6f};
+    GameObject& lht = marker("LeftHandTarget", lh);
+    GameObject& rht = marker("RightHandTarget", rh);
+    GameObject& lft = marker("LeftFootTarget", lf);
+    GameObject& rft = marker("RightFootTarget", rf);
+    GameObject& poseHips = marker("PoseHips", t.noLeanMainBodyTargetPosition);
+    GameObject& poseLh = marker("PoseLeftHand", lh);
+    GameObject& poseRh = marker("PoseRightHand", rh);
+    GameObject& poseLf = marker("PoseLeftFoot", lf);
+    GameObject& poseRf = marker("PoseRightFoot", rf);
+
+    // The parts are not children of the bike: a loose ragdoll must not be carried by the bike's moves.
+    GameObject& riderRoot = b.object("Rider", &root.transform(), {}, kRiderLayer);
+    auto& ik = riderRoot.addComponent<RiderIK>();
+    rig.ik = &ik;
+    ik.MainbodyTarget = &hipTarget;
+    ik.LeftHandTarget = &lht;
+    ik.RightHandTarget = &rht;
+    ik.LeftFootTarget = &lft;
+    ik.RightFootTarget = &rft;
+    ik.BikeFrame = &body;
+
+    const Color suit{0.15f, 0.2f, 0.35f, 1}, skin{0.95f, 0.75f, 0.6f, 1}, helmet{0.9f, 0.9f, 0.95f, 1};
+    auto part = [&](const char* name, float length, float radius, Color c) -> GameObject& {
+        GameObject& go = b.object(name, &riderRoot.transform(), {}, kRiderLayer);
+        go.tag = "Player";
+        auto& col = go.addComponent<CapsuleCollider>();
+        col.radius = radius;
+        col.height = length + 2 * radius;
+        col.direction = 2;
+        b.shape(std::string(name) + "Mesh", go.transform(), PrimitiveType::Capsule, {},
+                {2 * radius, (length + 2 * radius) * 0.5f, 2 * radius}, c, {90, 0, 0});
+        auto& rb = b.body(go, t.riderPartMass);
+        rb.setIsKinematic(true);
+        rig.ragdoll.push_back(&rb);
+        return go;
+    };
+    GameObject& pelvis = part("Character", 0.17f, 0.13f, suit);
+    GameObject& chest = part("Chest", ik.spineLength - 0.05f, 0.15f, suit);
+    GameObject& head = part("Head", ik.neckLength * 0.4f, 0.12f, helmet);
+    GameObject& lua = part("LeftUpperArm", ik.upperArmLength, 0.05f, suit);
+    GameObject& lfa = part("LeftForearm", ik.forearmLength, 0.045f, skin);
+    GameObject& rua = part("RightUpperArm", ik.upperArmLength, 0.05f, suit);
+    GameObject& rfa = part("RightForearm", ik.forearmLength, 0.045f, skin);
+    GameObject& lth = part("LeftThigh", ik.thighLength, 0.07f, suit);
+    GameObject& lsh = part("LeftShin", ik.shinLength, 0.06f, suit);
+    GameObject& rth = part("RightThigh", ik.thighLength, 0.07f, suit);
+    GameObject& rsh = part("RightShin", ik.shinLength, 0.06f, suit);
+    rig.character = &pelvis;
+    ik.Pelvis = &pelvis;
+    ik.Chest = &chest;
+    ik.Head = &head;
+    ik.LeftUpperArm = &lua;
+    ik.LeftForearm = &lfa;
+    ik.RightUpperArm = &rua;
+    ik.RightForearm = &rfa;
+    ik.LeftThigh = &lth;
+    ik.LeftShin = &lsh;
+    ik.RightThigh = &rth;
+    ik.RightShin = &rsh;
+
+    // The head's face turns on the neck; HeadReset holds where the face belongs.
+    GameObject& neck = b.object("Neck", &head.transform(), {}, kRiderLayer);
+    GameObject& face = b.shape("CharactersHead", neck.transform(), PrimitiveType::Sphere, {0, 0, 0.02f},
+                               {0.22f, 0.22f, 0.22f}, skin);
+    GameObject& headReset = b.object("HeadReset", &neck.transform(), {0, 0, 0.02f}, kRiderLayer);
+    rig.charactersHead = &face;
+    rig.headReset = &headReset;
+
+    // The world touching the rider's body is a crash.
+    GameObject& bodyVolume = b.object("PlayerBody", &chest.transform(), {}, kRiderLayer);
+    bodyVolume.tag = "Player";
+    auto& trigger = bodyVolume.addComponent<CapsuleCollider>();
+    trigger.radius = 0.2f;
+    trigger.height = 0.9f;
+    trigger.direction = 2;
+    trigger.setIsTrigger(true);
+    rig.playerBody = &bodyVolume.addComponent<PlayerBody>();
+
+    // Place the parts on the targets once, so the ragdoll's joints are built in the riding pose.
+    ik.solve(ik.targetGoals());
+    auto joint = [&](GameObject& child, GameObject& parent, float halfLength, float swing) {
+        auto& j = child.addComponent<ConfigurableJoint>();
+        j.connectedBody = parent.getComponent<Rigidbody>();
+        j.anchor = {0, 0, -halfLength};
+        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+        j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Limited;
+        j.lowAngularXLimit = -swing;
+        j.highAngularXLimit = swing;
+        j.angularYLimit = swing * 0.6f;
+        j.angularZLimit = swing * 0.6f;
+    };
+    joint(chest, pelvis, (ik.spineLength - 0.05f) * 0.5f, 30);
+    joint(head, chest, ik.neckLength * 0.5f, 40);
+    joint(lua, chest, ik.upperArmLength * 0.5f, 80);
+    joint(rua, chest, ik.upperArmLength * 0.5f, 80);
+    joint(lfa, lua, ik.forearmLength * 0.5f, 70);
+    joint(rfa, rua, ik.forearmLength * 0.5f, 70);
+    joint(lth, pelvis, ik.thighLength * 0.5f, 70);
+    joint(rth, pelvis, ik.thighLength * 0.5f, 70);
+    joint(lsh, lth, ik.shinLength * 0.5f, 70);
+    joint(rsh, rth, ik.shinLength * 0.5f, 70);
+
+    // The character animator: riding holds the pose markers on the targets, "won" throws the arms up
+    // and stands the rider on the pegs.
+    auto ride = std::make_shared<AnimationClip>();
+    ride->name = "Ride";
+    ride->length = 1;
+    ride->loop = true;
+    auto won = std::make_shared<AnimationClip>();
+    won->name = "Won";
+    won->length = 0.6f;
+    won->track(TrackProperty::LocalPosition, "PoseLeftHand", {{0, lh}, {0.6f, {-0.7f, 2.6f, 0.3f}}})
+        .track(TrackProperty::LocalPosition, "PoseRightHand", {{0, rh}, {0.6f, {0.7f, 2.6f, 0.3f}}})
+        .track(TrackProperty::LocalPosition, "PoseHips",
+               {{0, t.noLeanMainBodyTargetPosition}, {0.6f, {0, 1.1f, -0.5f}}});
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->state("Ride", ride).state("Won", won).boolean("won", false).transition("", "Won", {{"won", true}});
+    auto& anim = cp.addComponent<Animator>();
+    anim.setController(ctl);
+    rig.animator = &anim;
+    auto& pose = cp.addComponent<RiderPose>();
+    pose.ik = &ik;
+    pose.PoseHips = &poseHips;
+    pose.PoseLeftHand = &poseLh;
+    pose.PoseRightHand = &poseRh;
+    pose.PoseLeftFoot = &poseLf;
+    pose.PoseRightFoot = &poseRf;
+    (void)rt;
+}
+
+}  // namespace
+
+BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTuning& t) {
+    Builder b(rt);
+    BikeRig rig;
+    PhysicsWorld& world = PhysicsWorld::of(rt);
+    // The rider's parts ride inside the bike and must not push it; the rider's body volume still meets
+    // the world.
+    world.ignoreLayerCollision(kBikeLayer, kRiderLayer);
+
+    GameObject& root = b.object("bikebodyMain", parent, position);
+    rig.root = &root;
+    rig.bikes = &root.addComponent<BikeManager>();
+
+    // The main body.
+    GameObject& body = b.object("BikeBody", &root.transform(), {0, kAxleDrop + t.wheelRadius, 0});
+    body.tag = "Player";
+    rig.body = &body;
+    auto& chassis = body.addComponent<BoxCollider>();
+    chassis.size = {0.35f, 0.4f, 1.1f};
+    chassis.center = {0, 0.1f, 0};
+    GameObject& seat = b.object("Seat", &body.transform(), {0, 0.4f, -0.2f});
+    seat.tag = "Player";
+    seat.addComponent<BoxCollider>().size = {0.3f, 0.2f, 0.6f};
+    Rigidbody& main = b.body(body, t.mainMass);
+    main.drag = t.mainDrag;
+    main.angularDrag = t.mainAngularDrag;
+    // A side view game: the bike stays in its lane and never rolls or yaws.
+    main.setConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
+                        RigidbodyConstraints::FreezeRotationZ);
+    rig.mainBody = &main;
+    rig.fallImpact = &body.addComponent<FallImpact>();
+    GameObject& com = b.object("COM", &body.transform(), t.centerOfMass);
+
+    // The wheels: siblings of the body, hung from it on sprung slides.
+    auto wheel = [&](const char* name, const char* tag, float z) -> Rigidbody& {
+        GameObject& go = b.object(name, &root.transform(), {0, t.wheelRadius, z});
+        go.tag = tag;
+        auto& col = go.addComponent<SphereCollider>();
+        col.radius = t.wheelRadius;
+        PhysicMaterial m;
+        m.dynamicFriction = t.wheelFriction;
+        col.setMaterial(m);
+        Rigidbody& rb = b.body(go, t.wheelMass);
+        rb.angularDrag = 0.05f;
+        rb.setConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
+                          RigidbodyConstraints::FreezeRotationZ);
+        wheelJoint(go, main, t);
+        return rb;
+    };
+    Rigidbody& back = wheel("BackWheel", "Player", -t.wheelBase * 0.5f);
+    Rigidbody& front = wheel("FrontWheel", "FrontWheel", t.wheelBase * 0.5f);
+    rig.backWheel = &back;
+    rig.frontWheel = &front;
+
+    buildLooks(b, rig, body, back.gameObject(), front.gameObject(), t.wheelRadius);
+
+    // Engine loop and exhaust.
+    GameObject& engine = b.object("EngineSound", &body.transform(), {0, 0, 0});
+    auto& src = engine.addComponent<AudioSource>();
+    src.setClip(rt.service<ClipLibrary>().engineLoop());
+    src.loop = true;
+    src.playOnAwake = true;
+    src.setVolume(0.2f);
+    rig.engineSound = &engine;
+    rig.engineSource = &src;
+    auto flames = [&](const char* name, float x) -> ParticleSystem& {
+        GameObject& go = b.object(name, &body.transform(), {x, -0.05f, -0.6f});
+        go.transform().setLocalEulerAngles({0, 180, 0});
+        auto& ps = go.addComponent<ParticleSystem>();
+        ps.emissionRate = 0;
+        ps.startLifetime = 0.15f;
+        ps.startSpeed = 3;
+        ps.startSize = 0.15f;
+        ps.endSize = 0.2f;
+        ps.startColor = Color{1, 0.55f, 0.1f, 1};
+        ps.coneAngle = 10;
+        return ps;
+    };
+    ParticleSystem& f1 = flames("EngineFlames", 0.1f);
+    ParticleSystem& f2 = flames("EngineFlames2", -0.1f);
+    GameObject& flipFx = b.object("FlipParticles", &body.transform(), {0, 0.5f, 0});
+    auto& burst = flipFx.addComponent<ParticleSystem>();
+    burst.looping = false;
+    burst.duration = 1;
+    burst.emissionRate = 0;
+    burst.bursts.push_back({});
+    burst.startColor = Color{1, 0.9f, 0.3f, 1};
+    burst.coneAngle = 180;
+
+    buildRider(b, rt, rig, root, body, t);
+
+    auto& bc = body.addComponent<BikeController>();
+    rig.controller = &bc;
+    bc.MainRigidbody = &main;
+    bc.BackWheel = &back;
+    bc.FrontWheel = &front;
+    bc.maxSpeed = t.maxSpeed;
+    bc.speed = t.speed;
+    bc.rotatingTorque = t.rotatingTorque;
+    bc.frontRotatingTorque = t.frontRotatingTorque;
+    bc.gravity = t.gravity;
+    bc.sphereRadius = t.sphereRadius;
+    bc.mask = groundMask();
+    bc.leanSpeed = t.leanSpeed;
+    bc.useHip = t.useHip;
+    bc.MainbodyTarget = rig.ik->MainbodyTarget;
+    bc.noLeanMainBodyTargetPosition = t.noLeanMainBodyTargetPosition;
+    bc.leanBackwardMainBodyTargetPosition = t.leanBackwardMainBodyTargetPosition;
+    bc.leanForwardMainBodyTargetPosition = t.leanForwardMainBodyTargetPosition;
+    bc.JumpOffSet = t.JumpOffSet;
+    bc.YbodyOffset = t.YbodyOffset;
+    bc.spineJoint = rig.characterParent->transform().find("spineJoint")->gameObject();
+    bc.Neck = rig.charactersHead->transform().parent()->gameObject();
+    bc.COM = &com;
+    bc.engineSound = &src;
+    bc.EngineFlames = &f1;
+    bc.EngineFlames2 = &f2;
+    bc.FlipParticles = &flipFx;
+    bc.jumpPower = t.jumpPower;
+    bc.isPlayer = true;
+    return rig;
+}
+
+}  // namespace rr::game

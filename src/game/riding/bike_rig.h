@@ -1,0 +1,57 @@
+#pragma once
+// Builds the player's bike: the main body and two wheel bodies on sprung joints, the rider with its
+// targets, ragdoll and animator, the six bike looks, the engine loop and the exhaust flames, with the
+// bike controller and its neighbours wired to them.
+#include <vector>
+
+#include "engine/core/object.h"
+#include "game/riding/bike_tuning.h"
+
+namespace rr {
+class Rigidbody;
+class Animator;
+class AudioSource;
+}  // namespace rr
+
+namespace rr::game {
+
+class BikeController;
+class BikeManager;
+class RiderIK;
+class FallImpact;
+class PlayerBody;
+
+/// Layers of the riding world. Courses put their ground on kGroundLayer (or leave it on Default).
+inline constexpr int kGroundLayer = 8;
+inline constexpr int kBikeLayer = 9;
+inline constexpr int kRiderLayer = 10;
+/// The layers the wheel probes count as ground.
+uint32_t groundMask();
+
+/// What a scene builder wires to the level manager and the camera.
+struct BikeRig {
+    GameObject* root = nullptr;            // "bikebodyMain": the whole bike and rider
+    GameObject* body = nullptr;            // "BikeBody": the main body, the camera's riding target
+    Rigidbody* mainBody = nullptr;
+    Rigidbody* backWheel = nullptr;
+    Rigidbody* frontWheel = nullptr;
+    BikeController* controller = nullptr;
+    BikeManager* bikes = nullptr;
+    FallImpact* fallImpact = nullptr;
+    PlayerBody* playerBody = nullptr;
+    GameObject* engineSound = nullptr;     // "EngineSound"
+    AudioSource* engineSource = nullptr;
+    GameObject* character = nullptr;       // "Character": the rider's pelvis, the camera's crash target
+    GameObject* characterParent = nullptr; // "CharacterParent": the rider's targets on the bike
+    GameObject* charactersHead = nullptr;  // "CharactersHead"
+    GameObject* headReset = nullptr;       // "HeadReset"
+    std::vector<Rigidbody*> ragdoll;       // kinematic while riding
+    Animator* animator = nullptr;          // the character animator, with the "won" pose
+    RiderIK* ik = nullptr;
+};
+
+/// Builds the rig at `position` (the back of the bike's wheels on the ground below it is up to the
+/// caller) under `parent`. Call inside Runtime::batch so fields are set before the components wake.
+BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTuning& tuning);
+
+}  // namespace rr::game

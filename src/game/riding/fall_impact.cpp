@@ -1,0 +1,33 @@
+#include "game/riding/fall_impact.h"
+
+#include "engine/physics/physics_types.h"
+#include "game/menus/sound_manager.h"
+#include "game/race/level_manager.h"
+#include "game/riding/bike_controller.h"
+
+namespace rr::game {
+
+RR_DESCRIBE(FallImpact, Component) { d.field("doImpactSound", &FallImpact::doImpactSound); }
+
+void FallImpact::awake() { instance.set(this); }
+void FallImpact::onDestroy() { instance.clearIf(this); }
+
+std::optional<float> impactVolume(float t) {
+    if (t > 3 && t < 5) return 0.1f;
+    if (t > 5 && t < 10) return 0.25f;
+    if (t > 10 && t < 15) return 0.5f;
+    if (t > 15) return 0.665f;
+    return std::nullopt;
+}
+
+void FallImpact::onCollisionEnter(const Collision& c) {
+    if (!doImpactSound || !c.gameObject || !c.gameObject->compareTag("Wood")) return;
+    LevelManager* lm = LevelManager::instance.get();
+    BikeController* bike = BikeController::instance.get();
+    if (!lm || !lm->canFail || !bike) return;
+    if (auto volume = impactVolume(bike->airTime); volume && SoundManager::instance)
+        SoundManager::instance->PlayAudio(0, *volume);
+    bike->airTime = 0;
+}
+
+}  // namespace rr::game

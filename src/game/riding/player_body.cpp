@@ -1,0 +1,26 @@
+#include "game/riding/player_body.h"
+
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "game/menus/sound_manager.h"
+#include "game/race/level_manager.h"
+
+namespace rr::game {
+
+RR_DESCRIBE(PlayerBody, Component) {}
+
+void PlayerBody::awake() { instance.set(this); }
+void PlayerBody::onDestroy() { instance.clearIf(this); }
+
+void PlayerBody::onTriggerEnter(Collider& other) {
+    // The bike's own parts touch the rider all the time; failure volumes fail the run through the front
+    // wheel instead.
+    const GameObject& go = other.gameObject();
+    if (go.compareTag("Player") || go.compareTag("FailureTrigger")) return;
+    LevelManager* lm = LevelManager::instance.get();
+    if (!lm || !lm->canFail) return;
+    runtime().call(*lm, "LevelFailed");
+    if (SoundManager::instance) SoundManager::instance->PlayAudio(1);
+}
+
+}  // namespace rr::game
