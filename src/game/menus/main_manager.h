@@ -20,6 +20,9 @@ class RectTransform;
 
 namespace rr::game {
 
+class FollowPlayer;
+class LeftRightMove;
+
 /// The game's own links, fixed in the build: nothing the player types or the network sends can
 /// change where the menu sends them.
 namespace links {
@@ -67,7 +70,8 @@ public:
     Ref<GameObject> MainCamera;
     /// The showroom's side-to-side mover and the pivot of its orbit: switched off while the garage
     /// holds the bike still in front of the camera.
-    Ref<Component> LeftRightMove, followPlayer;
+    Ref<game::LeftRightMove> LeftRightMove;
+    Ref<game::FollowPlayer> followPlayer;
 
     // ---- levels panel
     std::vector<Ref<ui::Text>> levelNumbersText, timeNumbersText, difficultNumbersText;

@@ -21,6 +21,8 @@
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/ui_build.h"
+#include "game/world/motion_props.h"
+#include "game/world/showroom_camera.h"
 
 namespace rr::game {
 
@@ -99,6 +101,8 @@ GameObject& bikeModel(Runtime& rt, const std::string& name, GameObject& parent, 
 struct Showroom {
     GameObject* stand = nullptr;
     GameObject* pivot = nullptr;
+    FollowPlayer* follow = nullptr;
+    LeftRightMove* showcase = nullptr;
     GameObject* sparks = nullptr;
     GameObject* camera = nullptr;
 };
@@ -114,12 +118,14 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
     part(rt, "Floor", world, Mesh::primitiveMesh(PrimitiveType::Plane),
          makeMaterial("Floor", ShaderKind::Lit, {0.12f, 0.13f, 0.16f, 1}), {0, -0.12f, 0}, {4, 1, 4});
 
-    // The orbit's pivot turns the bike; the showcase mover under it sways it gently.
-    s.pivot = &rt.createObject("ShowroomPivot", &world.transform());
-    s.pivot->transform().setLocalEulerAngles({0, 150, 0});
-    GameObject& mover = rt.createObject("BikeShowcase", &s.pivot->transform());
-    GameObject& bodies = rt.createObject("BikeBodies", &mover.transform());
-    GameObject& transitions = rt.createObject("BikeTransitionBodies", &mover.transform());
+    // The bike sways gently on its stand, facing the places the menu camera stops at.
+    GameObject& showcase = rt.createObject("LeftRightMove", &world.transform());
+    showcase.transform().setLocalEulerAngles({0, 180, 0});
+    auto& sway = showcase.addComponent<LeftRightMove>();
+    sway.delta = 0.08f;
+    sway.Xspeed = 0.7f;
+    GameObject& bodies = rt.createObject("BikeBodies", &showcase.transform());
+    GameObject& transitions = rt.createObject("BikeTransitionBodies", &showcase.transform());
     MaterialRef dark = makeMaterial("BikeDark", ShaderKind::Lit, {0.08f, 0.08f, 0.09f, 1});
     for (size_t i = 0; i < GarageValues::kBikes; ++i) {
         const GarageBike& b = values.bikes[i];
@@ -128,13 +134,24 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
         garage.BikeBodies.push_back(&bikeModel(rt, fmt::format("Bike{}", n), bodies, m, paint, dark, n));
         // The reveal copy sits just outside the body: as the cutting plane sweeps across it, the bike
         // seems to be drawn into place.
-        MaterialRef reveal = makeMaterial(fmt::format("BikeReveal{}", n), ShaderKind::Reveal, lerp(b.color, Color::white(), 0.5f));
+        MaterialRef reveal =
+            makeMaterial(fmt::format("BikeReveal{}", n), ShaderKind::Reveal, lerp(b.color, Color::white(), 0.5f));
         reveal->setVector("_PlaneDir", GarageManager::kHiddenPlane);
         garage.BikeTransitionMaterials.push_back(reveal);
         GameObject& t = bikeModel(rt, fmt::format("BikeTransition{}", n), transitions, m, reveal, reveal, n);
         t.transform().setLocalScale({1.03f, 1.03f, 1.03f});
         garage.BikeTransitionBodies.push_back(&t);
     }
+    s.showcase = &sway;
+
+    // The orbit: the pivot follows the bike and turns, and the camera rides on it, so the view circles
+    // the bike; a one-finger drag turns it by hand.
+    s.pivot = &rt.createObject("followPlayer");
+    s.pivot->transform().setPosition(kStandPosition);
+    s.pivot->transform().setEulerAngles({0, 180, 0});
+    s.follow = &s.pivot->addComponent<FollowPlayer>();
+    s.follow->player = &showcase;
+    s.pivot->addComponent<CameraFollowScript>();
 
     s.sparks = &rt.createObject("SparkParticles", &world.transform());
     s.sparks->transform().setLocalEulerAngles({-90, 0, 0});
@@ -150,7 +167,7 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
     ps.startColor = {1, 0.8f, 0.3f, 1};
     ps.coneAngle = 60;
 
-    s.camera = &rt.createObject("MainCamera");
+    s.camera = &rt.createObject("MainCamera", &s.pivot->transform());
     s.camera->transform().setPosition(MainManager::kMainCameraPosition);
     auto& cam = s.camera->addComponent<Camera>();
     cam.clearFlags = CameraClear::SolidColor;
@@ -419,11 +436,6 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     text(rt, "LoadingText", loading, {}, {600, 80}, "LOADING...", 56, kAccent);
 }
 
-/// Fields the world's showroom components fill once they join the build.
-bool showroomField(const std::string& problem) {
-    return problem.starts_with("MainManager.LeftRightMove:") || problem.starts_with("MainManager.followPlayer:");
-}
-
 }  // namespace
 
 void buildMenuScene(Runtime& rt) {
@@ -437,6 +449,8 @@ void buildMenuScene(Runtime& rt) {
     Showroom showroom = buildShowroom(rt, values, garage);
     mm.MainCamera = showroom.camera;
     mm.SparkParticles = showroom.sparks;
+    mm.followPlayer = showroom.follow;
+    mm.LeftRightMove = showroom.showcase;
 
     GameObject& canvas = build::canvas(rt, "Canvas");
     buildMainPanel(rt, canvas, mm);
@@ -445,8 +459,7 @@ void buildMenuScene(Runtime& rt) {
     buildLevelsPanel(rt, canvas, mm);
     buildOverlayPanels(rt, canvas, mm, sound);
 
-    for (const std::string& problem : wireReferences(mm, canvas))
-        if (!showroomField(problem)) rt.log().error(problem);
+    for (const std::string& problem : wireReferences(mm, canvas)) rt.log().error(problem);
 
     // Panels other than the main one wait for their buttons.
     for (const char* name : {"GaragePanel", "ModesPanel", "LevelsPanel", "SettingsPanel", "StorePanel", "ExitPanel",

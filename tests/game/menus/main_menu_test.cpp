@@ -6,6 +6,8 @@
 #include "game/core/player_prefs.h"
 #include "game/menus/main_manager.h"
 #include "menu_fixture.h"
+#include "game/world/motion_props.h"
+#include "game/world/showroom_camera.h"
 #include "platform/link/link_opener.h"
 
 namespace rr::game {
@@ -218,6 +220,37 @@ TEST_F(MainMenu, LevelHandlerHidesTheOffersOfAFullyOpenMode) {
     h.addComponent<levelhandler>();
     EXPECT_FALSE(mm->UnlockNextLockedTimeLevelButton->gameObject().activeSelf());
     EXPECT_TRUE(mm->UnlockNextLockedLevelButton->gameObject().activeSelf());
+}
+
+TEST_F(MainMenu, GarageHoldsTheBikeStillInFrontOfTheCameraUntilABikeIsChosen) {
+    GameObject* bike = nullptr;
+    extras = [&] {
+        bike = &rt.createObject("Bike");
+        bike->transform().setPosition({1190.6f, 676.6f, -190.4f});  // a few metres in front of the camera
+        GameObject& pivot = rt.createObject("followPlayer");
+        pivot.transform().setEulerAngles({0, 70, 0});
+        mm->followPlayer = &pivot.addComponent<FollowPlayer>();
+        mm->followPlayer->player = bike;
+        mm->LeftRightMove = &bike->addComponent<LeftRightMove>();
+        mm->MainCamera = &rt.createObject("MainCamera", &pivot.transform());
+    };
+    start(true);
+    mm->_On_Play();
+    EXPECT_FALSE(mm->LeftRightMove->enabled());
+    EXPECT_FALSE(mm->followPlayer->enabled());
+    EXPECT_FALSE(active(mm->MainPanel));
+    host.seconds(0.55);
+    Vec3 cam = mm->MainCamera->transform().position();
+    // The pivot's last turn of the swing carries the camera a hair past its mark.
+    EXPECT_NEAR(cam.x, MainManager::kGarageCameraPosition.x, 0.05);
+    EXPECT_NEAR(cam.z, MainManager::kGarageCameraPosition.z, 0.05);
+    EXPECT_NEAR(mm->followPlayer->transform().eulerAngles().y, 180, 1e-2);
+
+    garage->SelectBike(1);
+    EXPECT_TRUE(mm->followPlayer->enabled());
+    mm->SelectMode(1);
+    mm->OpenLevel(1);
+    EXPECT_FALSE(mm->followPlayer->gameObject().activeSelf());
 }
 
 TEST_F(MainMenu, TenthRemoveAdsGrantTurnsAdsOff) {

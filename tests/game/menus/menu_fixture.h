@@ -3,6 +3,7 @@
 // the tournament list at their real sizes, the progress texts and the modes panel with its locks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/host.h"
@@ -22,6 +23,8 @@ struct MenuWorld {
     modesLock* locks = nullptr;
     GarageManager* garage = nullptr;
     GameObject* root = nullptr;
+    /// Runs inside the menu's build, after the controllers exist: a test adds the few objects it needs.
+    std::function<void()> extras;
 
     MenuWorld() {
         rt.scenes().registerScene(2, "Loading", [](Runtime&) {});
@@ -104,6 +107,7 @@ struct MenuWorld {
                     garage->BikePrices.push_back(1000 * (i - 1));
                 }
             }
+            if (extras) extras();
         });
         host.frame();
     }
