@@ -80,10 +80,10 @@ public:
     std::vector<Ref<GameObject>> currentLevelYellowCircle, currentTimeLevelYellowCircle,
         currentDifficultLevelYellowCircle;
     std::vector<Ref<GameObject>> TournamentLocks;
-    Color bluecolor{0.2f, 0.45f, 0.95f, 1};
+    Color bluecolor{0.4f, 0.65f, 1, 1};
     Color whiteColor = Color::white();
-    std::string normalLevelSprite = "level_normal";
-    std::string currentLevelSprite = "level_current";
+    std::string normalLevelSprite = "rounded";
+    std::string currentLevelSprite = "gloss";
     Ref<ui::Text> campaignModeProgressText, timeModeProgressText, difficultModeProgressText,
         tournamentModeProgressText;
     Ref<ui::Image> CampaignPercentageFillImage;

@@ -32,6 +32,7 @@ const Color kBackdrop{0.05f, 0.06f, 0.09f, 0.85f};
 const Color kCard{0.13f, 0.15f, 0.2f, 0.95f};
 const Color kAccent{0.95f, 0.55f, 0.1f, 1};
 const Color kLockShade{0.02f, 0.02f, 0.04f, 0.8f};
+const Color kLevelLock{0.02f, 0.02f, 0.04f, 0.55f};
 const Color kLevelButton{0.16f, 0.2f, 0.32f, 1};
 const Color kHighlight{1, 0.85f, 0.1f, 1};
 
@@ -120,7 +121,8 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
 
     // The bike sways gently on its stand, facing the places the menu camera stops at.
     GameObject& showcase = rt.createObject("LeftRightMove", &world.transform());
-    showcase.transform().setLocalEulerAngles({0, 180, 0});
+    // Turned a little off the garage camera's line, so the bike shows its side as well as its nose.
+    showcase.transform().setLocalEulerAngles({0, 215, 0});
     auto& sway = showcase.addComponent<LeftRightMove>();
     sway.delta = 0.08f;
     sway.Xspeed = 0.7f;
@@ -215,14 +217,13 @@ ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int 
         images.push_back(img);
         // The button's own label is replaced by the number the grid colours.
         b.gameObject().transform().find("Label")->gameObject().setActive(false);
-        GameObject& circle = image(rt, "Highlight", b.gameObject(), {}, {124, 124}, kHighlight).gameObject();
-        circle.getComponent<ui::Image>()->raycastTarget = false;
-        circle.transform().setAsFirstSibling();
-        circles.push_back(&circle);
         numbers.push_back(&text(rt, "Number", b.gameObject(), {}, {110, 110}, std::to_string(n), 44));
-        ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, kLockShade);
-        lock.sprite = "lock";
+        ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, kLevelLock);
         locks.push_back(&lock);
+        ui::Image& circle = image(rt, "Highlight", b.gameObject(), {40, 40}, {34, 34}, kHighlight);
+        circle.sprite = "circle";
+        circle.raycastTarget = false;
+        circles.push_back(&circle.gameObject());
     }
     return scroll;
 }
@@ -343,7 +344,7 @@ void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& modes = panel(rt, "ModesPanel", canvas);
     auto& locks = modes.addComponent<modesLock>();
     text(rt, "ModesTitle", modes, {0, 300}, {600, 70}, "SELECT MODE", 52, kAccent);
-    text(rt, "PercentageCompleteText2", modes, {420, 300}, {360, 40}, "0% COMPLETED", 24);
+    text(rt, "PercentageCompleteText2", modes, {0, 245}, {360, 40}, "0% COMPLETED", 24);
     button(rt, "ModesBack", modes, {-560, 300}, {130, 60}, "BACK", mm, "_On_Modes_Back");
     modeCard(rt, modes, mm, 1, "CLASSIC", -450, "campaignModeProgressText", "ComapingnModeleveltext", "", "", locks);
     modeCard(rt, modes, mm, 2, "TIME", -150, "timeModeProgressText", "timmeModeLevelText", "TimeLock", "unlockTime",
@@ -388,11 +389,14 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& tournament = group(rt, "TournamentLevels", levels);
     for (int n = 1; n <= 3; ++n) {
         ui::Button& b = button(rt, fmt::format("Tournament{}", n), tournament, {float(n - 2) * 330, -10}, {280, 300},
-                               fmt::format("TOURNAMENT {}", n), mm, "Opentournament", Value(n));
+                               "", mm, "Opentournament", Value(n));
         b.gameObject().getComponent<ui::Image>()->color = kCard;
+        b.gameObject().transform().find("Label")->gameObject().setActive(false);
+        text(rt, "Title", b.gameObject(), {0, 90}, {260, 50}, "TOURNAMENT", 32, kAccent);
+        text(rt, "Number", b.gameObject(), {0, 0}, {260, 110}, std::to_string(n), 96);
         // The tournament locks are only a sign of progress: any tournament can be opened.
-        GameObject& lock = image(rt, "Lock", b.gameObject(), {0, -100}, {80, 80}, kLockShade).gameObject();
-        lock.getComponent<ui::Image>()->sprite = "lock";
+        GameObject& lock = image(rt, "Lock", b.gameObject(), {0, -100}, {160, 50}, kLockShade).gameObject();
+        text(rt, "Locked", lock, {}, {160, 50}, "LOCKED", 24);
         lock.getComponent<ui::Image>()->raycastTarget = false;
         mm.TournamentLocks.push_back(&lock);
     }
@@ -429,7 +433,7 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     button(rt, "NotEnoughOk", poor, {0, -60}, {200, 70}, "OK", mm, "ShowNotEnougCoinsPanel", Value(false));
 
     GameObject& coins = image(rt, "ShowCoins", canvas, {500, 310}, {240, 60}, kCard).gameObject();
-    image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, kHighlight).sprite = "coin";
+    image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, kHighlight).sprite = "circle";
     text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", 32, kHighlight);
 
     GameObject& loading = panel(rt, "LoadingPanel", canvas, {0.05f, 0.06f, 0.09f, 1});
