@@ -97,3 +97,43 @@ TEST_F(MenuScene, BuyingFromThePanelButtonSpendsTheDataPrice) {
 
 }  // namespace
 }  // namespace rr::game
+
+namespace rr::game {
+namespace {
+
+// The menu to a level and back, with a gameplay scene that only records what it was asked to play:
+// a cleared level is written to the store the way a clear writes it, then the player goes home.
+TEST_F(MenuScene, ALevelChosenInTheMenuReachesTheGameplaySceneAndTheMenuComesBackUpdated) {
+    int playedMode = 0, playedLevel = 0;
+    rt.scenes().registerScene(kGameplayScene, "Gameplay", [&](Runtime&) {
+        playedMode = PlayerPrefs::GetInt(PrefKeys::_CURRENT_MODE_PP);
+        playedLevel = PlayerPrefs::GetInt(PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP);
+    });
+    load();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTime, 1), 0);
+    rt.call(*rt.find("PlayButton"), "Press");
+    rt.call(*rt.find("Canvas/GaragePanel/BikePanels/BikePanel1/SelectButton"), "Press");
+    rt.call(*rt.find("Mode1"), "Press");
+    rt.call(*rt.find("Canvas/LevelsPanel/CampaignLevels/Viewport/Content/Level1"), "Press");
+    ASSERT_TRUE(host.until([&] { return rt.scenes().activeBuildIndex() == kLoadingScene; }, 1));
+    ASSERT_TRUE(host.until([&] { return rt.scenes().activeBuildIndex() == kGameplayScene; }, 10));
+    EXPECT_EQ(playedMode, 1);
+    EXPECT_EQ(playedLevel, 1);
+
+    PlayerPrefs::SetInt(PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP, 2);
+    PlayerPrefs::SetInt(PrefKeys::_COINS_PP, 750);
+    rt.scenes().loadScene(kMenuScene);
+    host.frames(2);
+    ASSERT_TRUE(MainManager::instance);
+    MainManager& mm = *MainManager::instance.get();
+    EXPECT_EQ(mm.campaign_UL, 2);
+    EXPECT_TRUE(mm.currentLevelYellowCircle[1]->activeSelf());
+    EXPECT_FALSE(mm.currentLevelYellowCircle[0]->activeSelf());
+    EXPECT_EQ(mm.coinsAmount->text, "750/-");
+    EXPECT_TRUE(mm.ShowCoins->activeSelf());
+    EXPECT_FALSE(mm.FirstTimePanels[0]->activeSelf());
+    EXPECT_EQ(mm.campaignModeProgressText->text, "3/120");
+}
+
+}  // namespace
+}  // namespace rr::game
