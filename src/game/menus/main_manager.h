@@ -2,6 +2,7 @@
 // The main menu's controller: its panels and the moves between them, the coin display, the first-run
 // panels, the rewarded offers of the menu and its outward links, and the levels panel where a mode
 // and a level are chosen and opened.
+#include <string>
 #include <string_view>
 #include <vector>
 
