@@ -1,5 +1,7 @@
 #include "game/menus/garage_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
 #include "engine/ui/rect_transform.h"
@@ -31,12 +33,20 @@ namespace {
 void setActive(const Ref<GameObject>& go, bool on) {
     if (go) go->setActive(on);
 }
-Color asColor(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
-Vec4 asVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+Color asColor(Vec4 v) {
+    return {v.x, v.y, v.z, v.w};
+}
+Vec4 asVec4(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 }  // namespace
 
-void GarageManager::awake() { instance.set(this); }
-void GarageManager::onDestroy() { instance.clearIf(this); }
+void GarageManager::awake() {
+    instance.set(this);
+}
+void GarageManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 void GarageManager::start() {
     // The garage always opens on the first bike, whichever bike the player rides.
@@ -61,7 +71,9 @@ void GarageManager::NextBike() {
     show(bike);
 }
 
-void GarageManager::PreviousBike() { show(CurrentBikeIndex == 1 ? 6 : CurrentBikeIndex - 1); }
+void GarageManager::PreviousBike() {
+    show(CurrentBikeIndex == 1 ? 6 : CurrentBikeIndex - 1);
+}
 
 void GarageManager::SetBike(int n) {
     for (auto* parts : {&BikeBodies, &BikeTransitionBodies, &BikePanels})
@@ -70,8 +82,8 @@ void GarageManager::SetBike(int n) {
     for (auto* parts : {&BikeBodies, &BikeTransitionBodies, &BikePanels})
         if (n >= 1 && shown < parts->size()) setActive((*parts)[shown], true);
 
-    // The material index is compared with the bike number as it stands, one past the shown bike's
-    // own material: the sweep below is what opens the visible body.
+    // Resting planes first. The 0-based index meets the 1-based bike number here, so the "shown" plane
+    // lands one material past the bike's own; the sweep below is what opens the bike on show.
     for (size_t i = 0; i < BikeTransitionMaterials.size(); ++i)
         if (BikeTransitionMaterials[i])
             BikeTransitionMaterials[i]->setVector("_PlaneDir", int(i) == n ? kShownPlane : kHiddenPlane);

@@ -18,7 +18,7 @@ namespace rr::game {
 
 class GarageManager : public Component {
     RR_COMPONENT(GarageManager)
-public:
+  public:
     static inline Published<GarageManager> instance;
     static constexpr std::string_view _COINS_PP = PrefKeys::_COINS_PP;
     static constexpr std::string_view _CURRENT_BIKE_PP = PrefKeys::_CURRENT_BIKE_PP;
@@ -47,12 +47,12 @@ public:
     void _Buy_Second_Bike_With_Ad();
     void SelectBike(int thisBikeIndex);
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void onDestroy() override;
 
-private:
+  private:
     void show(int bike);
 };
 

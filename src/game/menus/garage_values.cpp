@@ -58,7 +58,8 @@ bool readBike(const nlohmann::json& j, const std::string& at, GarageBike& bike, 
             named = true;
         } else if (key == "price") {
             if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > INT32_MAX) {
-                error = fmt::format("{}: expected a whole number of coins, 0 or more, not {}", place, v.dump());
+                error =
+                    fmt::format("{}: expected a whole number of coins, 0 or more, not {}", place, v.dump());
                 return false;
             }
             bike.price = v.get<int>();
@@ -91,7 +92,8 @@ bool readBike(const nlohmann::json& j, const std::string& at, GarageBike& bike, 
 
 }  // namespace
 
-std::optional<GarageValues> parseGarageValues(std::string_view text, const std::string& file, std::string& error) {
+std::optional<GarageValues> parseGarageValues(std::string_view text, const std::string& file,
+                                              std::string& error) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);

@@ -34,7 +34,8 @@ std::filesystem::path garageValuesFile();
 
 /// Parses the garage values from `text` (the contents of `file`); nullopt with `error` set to
 /// "file:line:column: reason" or "file: /path: reason" when the text is refused.
-std::optional<GarageValues> parseGarageValues(std::string_view text, const std::string& file, std::string& error);
+std::optional<GarageValues> parseGarageValues(std::string_view text, const std::string& file,
+                                              std::string& error);
 
 /// Reads the garage values; a missing or refused file logs one error and gives the built-in bikes.
 GarageValues loadGarageValues(Runtime& rt, const std::filesystem::path& file = garageValuesFile());

@@ -139,7 +139,9 @@ namespace {
 void setActive(const Ref<GameObject>& go, bool on) {
     if (go) go->setActive(on);
 }
-bool isActive(const Ref<GameObject>& go) { return go && go->activeSelf(); }
+bool isActive(const Ref<GameObject>& go) {
+    return go && go->activeSelf();
+}
 void setText(const Ref<ui::Text>& t, std::string s) {
     if (t) t->text = std::move(s);
 }
@@ -157,8 +159,12 @@ std::string stars(std::string_view key, std::string_view total) {
 }
 }  // namespace
 
-void MainManager::awake() { instance.set(this); }
-void MainManager::onDestroy() { instance.clearIf(this); }
+void MainManager::awake() {
+    instance.set(this);
+}
+void MainManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 void MainManager::click() {
     if (SoundManager::instance) SoundManager::instance->PlayAudioSimple(0);
@@ -251,7 +257,9 @@ void MainManager::ShowLevelsPanelNow() {
     ShowModesPanel(false);
 }
 
-void MainManager::ShowNotEnougCoinsPanel(bool show) { setActive(NotEnoughCoinsPanel, show); }
+void MainManager::ShowNotEnougCoinsPanel(bool show) {
+    setActive(NotEnoughCoinsPanel, show);
+}
 
 // ---- navigation
 
@@ -282,7 +290,9 @@ void MainManager::_On_Levels_Back() {
     setActive(GaragePanel, false);
 }
 
-void MainManager::_On_Settings() { ShowSettingPanel(true); }
+void MainManager::_On_Settings() {
+    ShowSettingPanel(true);
+}
 
 void MainManager::_On_Settings_Back() {
     ShowSettingPanel(false);
@@ -290,7 +300,9 @@ void MainManager::_On_Settings_Back() {
     setActive(ShowCoins, true);
 }
 
-void MainManager::_On_Store() { setActive(SettingsPanel, false); }
+void MainManager::_On_Store() {
+    setActive(SettingsPanel, false);
+}
 
 void MainManager::_On_Store_Back() {
     ShowStorePanel(false);
@@ -328,7 +340,9 @@ void MainManager::GiveCoins(int amount) {
 // until then they show nothing and grant nothing.
 
 void MainManager::Get500Coins() {}
-void MainManager::_Get500Coins() { GiveCoins(500); }
+void MainManager::_Get500Coins() {
+    GiveCoins(500);
+}
 
 void MainManager::RemoveAdsFor10Reward() {}
 void MainManager::_RemoveAdsFor10Reward() {
@@ -344,7 +358,8 @@ void MainManager::_RemoveAdsFor10Reward() {
 
 void MainManager::UnlockNextLockedLevel() {}
 void MainManager::_UnlockNextLockedLevel() {
-    PlayerPrefs::SetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP, PlayerPrefs::GetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP, 1) + 1);
+    PlayerPrefs::SetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP,
+                        PlayerPrefs::GetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP, 1) + 1);
     UnlockLevels();
 }
 
@@ -361,7 +376,9 @@ void MainManager::_RateUs() {
         fmt::format("{}/store/apps/details?id={}", links::kStoreBase, kPackageId));
 }
 
-void MainManager::OpenRateUsPanel() { _RateUs(); }
+void MainManager::OpenRateUsPanel() {
+    _RateUs();
+}
 
 void MainManager::MoreGames() {
     click();
@@ -400,8 +417,12 @@ void MainManager::openGradedLevel(int level, int unlocked, std::string_view curr
     scheduleLoad();
 }
 
-void MainManager::OpenLevel(int level) { openGradedLevel(level, campaign_UL, _CAMPIAGN_CURRENT_LEVEL_PP); }
-void MainManager::OpenTimeLevel(int level) { openGradedLevel(level, time_UL, _TIME_CURRENT_LEVEL_PP); }
+void MainManager::OpenLevel(int level) {
+    openGradedLevel(level, campaign_UL, _CAMPIAGN_CURRENT_LEVEL_PP);
+}
+void MainManager::OpenTimeLevel(int level) {
+    openGradedLevel(level, time_UL, _TIME_CURRENT_LEVEL_PP);
+}
 void MainManager::OpenDifficultLevel(int level) {
     openGradedLevel(level, difficult_UL, _DIFFICULT_CURRENT_LEVEL_PP);
 }
@@ -416,10 +437,13 @@ void MainManager::Opentournament(int level) {
 void MainManager::scheduleLoad() {
     // A zero delay on real time: the load goes out on the tweens' next update, after the loading panel
     // has had its frame on screen.
-    runtime().tweens().delayedCall(this, 0, [this] { LoadSceneNow(); }, true);
+    runtime().tweens().delayedCall(
+        this, 0, [this] { LoadSceneNow(); }, true);
 }
 
-void MainManager::LoadSceneNow() { runtime().scenes().loadScene(scene::kLoading); }
+void MainManager::LoadSceneNow() {
+    runtime().scenes().loadScene(scene::kLoading);
+}
 
 // ---- progress
 
@@ -436,7 +460,8 @@ void MainManager::UnlockLevels() {
     setActive(TournamentButtonLock, false);
 }
 
-void MainManager::moveUnlockButton(Ref<ui::RectTransform>& button, std::vector<Ref<ui::Image>>& locks, int count) {
+void MainManager::moveUnlockButton(Ref<ui::RectTransform>& button, std::vector<Ref<ui::Image>>& locks,
+                                   int count) {
     if (!button) return;
     if (count < 0 || size_t(count) >= locks.size() || !locks[size_t(count)]) {
         button->gameObject().setActive(false);
@@ -446,8 +471,9 @@ void MainManager::moveUnlockButton(Ref<ui::RectTransform>& button, std::vector<R
     ui::doAnchorPos(*button, Vec2{0, 0}, 0.5f).setEase(Ease::OutBack);
 }
 
-void MainManager::refreshGrid(int& count, std::vector<Ref<ui::Image>>& locks, std::vector<Ref<ui::Text>>& numbers,
-                              std::vector<Ref<ui::Image>>& images, std::vector<Ref<GameObject>>& circles) {
+void MainManager::refreshGrid(int& count, std::vector<Ref<ui::Image>>& locks,
+                              std::vector<Ref<ui::Text>>& numbers, std::vector<Ref<ui::Image>>& images,
+                              std::vector<Ref<GameObject>>& circles) {
     count = std::min(count, int(locks.size()));
     for (int i = 0; i < count; ++i)
         if (locks[size_t(i)]) locks[size_t(i)]->setEnabled(false);
@@ -483,8 +509,12 @@ void MainManager::UnlockTournamentLevels() {
     if (tul <= 40) tul = shown;
 }
 
-int MainManager::GetCurrentCampaignProgress() const { return progressOf(_CAMPIAGN_UNLOCKED_LEVELS_PP, LevelLocks.size()); }
-int MainManager::GetCurrentTimeProgress() const { return progressOf(_TIME_UNLOCKED_LEVELS_PP, timeLocks.size()); }
+int MainManager::GetCurrentCampaignProgress() const {
+    return progressOf(_CAMPIAGN_UNLOCKED_LEVELS_PP, LevelLocks.size());
+}
+int MainManager::GetCurrentTimeProgress() const {
+    return progressOf(_TIME_UNLOCKED_LEVELS_PP, timeLocks.size());
+}
 int MainManager::GetCurrentDifficultProgress() const {
     return progressOf(_DIFFICULT_UNLOCKED_LEVELS_PP, difficultLocks.size());
 }
@@ -503,7 +533,8 @@ void MainManager::SetCurrentProgress() {
 // ---- companions
 
 RR_DESCRIBE(scrollpos, Component) {
-    d.ref("scrollRect", &scrollpos::scrollRect).op("ResetScrollViewPosition", &scrollpos::ResetScrollViewPosition);
+    d.ref("scrollRect", &scrollpos::scrollRect)
+        .op("ResetScrollViewPosition", &scrollpos::ResetScrollViewPosition);
 }
 
 void scrollpos::ResetScrollViewPosition() {
@@ -534,8 +565,12 @@ RR_DESCRIBE(modesLock, Component) {
         .op("_unlocksteelball", &modesLock::_unlocksteelball);
 }
 
-void modesLock::awake() { instance.set(this); }
-void modesLock::onDestroy() { instance.clearIf(this); }
+void modesLock::awake() {
+    instance.set(this);
+}
+void modesLock::onDestroy() {
+    instance.clearIf(this);
+}
 
 void modesLock::onEnable() {
     ModeLockCheck();
@@ -547,7 +582,8 @@ void modesLock::ModeLockCheck() {
     auto earned = [](std::string_view countKey, int above, std::string_view adKey) {
         return PlayerPrefs::GetInt(countKey, 0) > above || PlayerPrefs::GetInt(adKey, 0) == 1;
     };
-    if (earned(MainManager::_CAMPIAGN_UNLOCKED_LEVELS_PP, 4, keys::kTimeModeUnlocked)) setActive(TimeLock, false);
+    if (earned(MainManager::_CAMPIAGN_UNLOCKED_LEVELS_PP, 4, keys::kTimeModeUnlocked))
+        setActive(TimeLock, false);
     if (earned(MainManager::_TIME_UNLOCKED_LEVELS_PP, 4, keys::kTournamentModeUnlocked))
         setActive(TournamentLock, false);
     if (earned(MainManager::_TOURNAMENT_UNLOCKED_LEVELS_PP, 1, keys::kSteelBallModeUnlocked))
@@ -561,8 +597,10 @@ void modesLock::LevelTextDisplay() {
     };
     show(ComapingnModeleveltext, MainManager::_CAMPIAGN_UNLOCKED_LEVELS_PP, mm ? mm->LevelLocks.size() : 0);
     show(timmeModeLevelText, MainManager::_TIME_UNLOCKED_LEVELS_PP, mm ? mm->timeLocks.size() : 0);
-    show(Tournamnentleveltext, MainManager::_TOURNAMENT_UNLOCKED_LEVELS_PP, mm ? mm->TournamentLocks.size() : 0);
-    show(BallOFBALANCELEVELTEXT, MainManager::_DIFFICULT_UNLOCKED_LEVELS_PP, mm ? mm->difficultLocks.size() : 0);
+    show(Tournamnentleveltext, MainManager::_TOURNAMENT_UNLOCKED_LEVELS_PP,
+         mm ? mm->TournamentLocks.size() : 0);
+    show(BallOFBALANCELEVELTEXT, MainManager::_DIFFICULT_UNLOCKED_LEVELS_PP,
+         mm ? mm->difficultLocks.size() : 0);
 }
 
 // The requests ask the ad manager for a rewarded ad once it is in the build.
@@ -583,7 +621,9 @@ void modesLock::_unlocksteelball() {
     ModeLockCheck();
 }
 
-RR_DESCRIBE(levelhandler, Component) { d.op("check", &levelhandler::check); }
+RR_DESCRIBE(levelhandler, Component) {
+    d.op("check", &levelhandler::check);
+}
 
 void levelhandler::check() {
     MainManager* mm = MainManager::instance.get();

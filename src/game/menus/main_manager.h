@@ -34,7 +34,7 @@ inline constexpr std::string_view kPrivacyPolicy = "https://ramprider.example/pr
 
 class MainManager : public Component {
     RR_COMPONENT(MainManager)
-public:
+  public:
     static inline Published<MainManager> instance;
     /// Tournament last opened from the menu; reported with the tournament's start and end.
     static inline Static<int> TouenmentRound{0};
@@ -43,7 +43,8 @@ public:
     static constexpr std::string_view _COINS_PP = PrefKeys::_COINS_PP;
     static constexpr std::string_view _CURRENT_MODE_PP = PrefKeys::_CURRENT_MODE_PP;
     static constexpr std::string_view _TOURNAMENT_MODE_PP = PrefKeys::_TOURNAMENT_MODE_PP;
-    static constexpr std::string_view _TOURNAMENT_UNLOCKED_LEVELS_PP = PrefKeys::_TOURNAMENT_UNLOCKED_LEVELS_PP;
+    static constexpr std::string_view _TOURNAMENT_UNLOCKED_LEVELS_PP =
+        PrefKeys::_TOURNAMENT_UNLOCKED_LEVELS_PP;
     static constexpr std::string_view _TOURNAMENT_CURRENT_LEVEL_PP = PrefKeys::_TOURNAMENT_CURRENT_LEVEL_PP;
     static constexpr std::string_view _CAMPIAGN_UNLOCKED_LEVELS_PP = PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP;
     static constexpr std::string_view _CAMPIAGN_CURRENT_LEVEL_PP = PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP;
@@ -165,12 +166,12 @@ public:
     int GetCurrentTimeProgress() const;
     int GetCurrentDifficultProgress() const;
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void onDestroy() override;
 
-private:
+  private:
     void click();
     void refreshGrid(int& count, std::vector<Ref<ui::Image>>& locks, std::vector<Ref<ui::Text>>& numbers,
                      std::vector<Ref<ui::Image>>& images, std::vector<Ref<GameObject>>& circles);
@@ -182,11 +183,11 @@ private:
 /// Puts a scroll view back at its start (left, top) each time its object is shown.
 class scrollpos : public Component {
     RR_COMPONENT(scrollpos)
-public:
+  public:
     Ref<ui::ScrollRect> scrollRect;
     void ResetScrollViewPosition();
 
-protected:
+  protected:
     void onEnable() override { ResetScrollViewPosition(); }
 };
 
@@ -194,7 +195,7 @@ protected:
 class onenablegarage : public Component {
     RR_COMPONENT(onenablegarage)
 
-protected:
+  protected:
     void onEnable() override;
 };
 
@@ -202,7 +203,7 @@ protected:
 /// rewarded ad; each mode button shows how many of its levels are open.
 class modesLock : public Component {
     RR_COMPONENT(modesLock)
-public:
+  public:
     static inline Published<modesLock> instance;
     Ref<GameObject> TimeLock, TournamentLock, StellOFBallLcok;
     Ref<ui::Text> ComapingnModeleveltext, timmeModeLevelText, Tournamnentleveltext, BallOFBALANCELEVELTEXT;
@@ -216,7 +217,7 @@ public:
     void unlocksteelball();
     void _unlocksteelball();
 
-protected:
+  protected:
     void awake() override;
     void onEnable() override;
     void onDestroy() override;
@@ -225,10 +226,10 @@ protected:
 /// Hides the unlock-next-level offers of a mode whose levels are all open.
 class levelhandler : public Component {
     RR_COMPONENT(levelhandler)
-public:
+  public:
     void check();
 
-protected:
+  protected:
     void onEnable() override { check(); }
 };
 

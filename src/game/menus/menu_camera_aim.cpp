@@ -2,7 +2,9 @@
 
 namespace rr::game {
 
-RR_DESCRIBE(MenuCameraAim, Component) { d.ref("target", &MenuCameraAim::target).field("offset", &MenuCameraAim::offset); }
+RR_DESCRIBE(MenuCameraAim, Component) {
+    d.ref("target", &MenuCameraAim::target).field("offset", &MenuCameraAim::offset);
+}
 
 void MenuCameraAim::lateUpdate() {
     if (target) transform().lookAt(target->transform().position() + offset);

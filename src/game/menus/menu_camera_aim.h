@@ -7,11 +7,11 @@ namespace rr::game {
 /// places, so the bike stays in frame from both.
 class MenuCameraAim : public Component {
     RR_COMPONENT(MenuCameraAim)
-public:
+  public:
     Ref<GameObject> target;
     Vec3 offset{};
 
-protected:
+  protected:
     void lateUpdate() override;
 };
 

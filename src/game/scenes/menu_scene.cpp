@@ -56,7 +56,8 @@ GameObject& group(Runtime& rt, const std::string& name, GameObject& parent) {
     return stretched(rt, name, parent).gameObject();
 }
 
-void addClick(ui::Button& b, Component& target, const std::string& op, std::optional<Value> arg = std::nullopt) {
+void addClick(ui::Button& b, Component& target, const std::string& op,
+              std::optional<Value> arg = std::nullopt) {
     b.onClick.push_back(ui::Binding::to(target, op, std::move(arg)));
 }
 
@@ -82,8 +83,8 @@ GameObject& part(Runtime& rt, const std::string& name, GameObject& parent, const
 
 /// One bike built from primitives, nose along +z: its paint on the frame, tank and fairing, the rest
 /// dark. Each bike has a different fairing so the six read apart even in silhouette.
-GameObject& bikeModel(Runtime& rt, const std::string& name, GameObject& parent, const Meshes& m, MaterialRef paint,
-                      MaterialRef dark, int bike) {
+GameObject& bikeModel(Runtime& rt, const std::string& name, GameObject& parent, const Meshes& m,
+                      MaterialRef paint, MaterialRef dark, int bike) {
     GameObject& root = rt.createObject(name, &parent.transform());
     Vec3 wheel{0.7f, 0.12f, 0.7f};
     part(rt, "BackWheel", root, m.cylinder, dark, {0, 0.35f, -0.72f}, wheel, {0, 0, 90});
@@ -95,7 +96,8 @@ GameObject& bikeModel(Runtime& rt, const std::string& name, GameObject& parent, 
     part(rt, "Handlebar", root, m.box, dark, {0, 0.95f, 0.52f}, {0.7f, 0.05f, 0.05f});
     float fairing = 0.12f + 0.05f * float(bike);
     part(rt, "Fairing", root, bike % 2 ? m.sphere : m.box, paint, {0, 0.78f, 0.5f}, {0.3f, fairing, 0.25f});
-    if (bike >= 4) part(rt, "Exhaust", root, m.cylinder, dark, {0.18f, 0.45f, -0.5f}, {0.1f, 0.3f, 0.1f}, {70, 0, 0});
+    if (bike >= 4)
+        part(rt, "Exhaust", root, m.cylinder, dark, {0.18f, 0.45f, -0.5f}, {0.1f, 0.3f, 0.1f}, {70, 0, 0});
     return root;
 }
 
@@ -114,8 +116,9 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
     GameObject& world = rt.createObject("Showroom");
     world.transform().setPosition(kStandPosition);
 
-    s.stand = &part(rt, "Stand", world, m.cylinder, makeMaterial("Stand", ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}),
-                    {0, -0.05f, 0}, {2.6f, 0.05f, 2.6f});
+    s.stand =
+        &part(rt, "Stand", world, m.cylinder, makeMaterial("Stand", ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}),
+              {0, -0.05f, 0}, {2.6f, 0.05f, 2.6f});
     part(rt, "Floor", world, Mesh::primitiveMesh(PrimitiveType::Plane),
          makeMaterial("Floor", ShaderKind::Lit, {0.12f, 0.13f, 0.16f, 1}), {0, -0.12f, 0}, {4, 1, 4});
 
@@ -136,8 +139,8 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
         garage.BikeBodies.push_back(&bikeModel(rt, fmt::format("Bike{}", n), bodies, m, paint, dark, n));
         // The reveal copy sits just outside the body: as the cutting plane sweeps across it, the bike
         // seems to be drawn into place.
-        MaterialRef reveal =
-            makeMaterial(fmt::format("BikeReveal{}", n), ShaderKind::Reveal, lerp(b.color, Color::white(), 0.5f));
+        MaterialRef reveal = makeMaterial(fmt::format("BikeReveal{}", n), ShaderKind::Reveal,
+                                          lerp(b.color, Color::white(), 0.5f));
         reveal->setVector("_PlaneDir", GarageManager::kHiddenPlane);
         garage.BikeTransitionMaterials.push_back(reveal);
         GameObject& t = bikeModel(rt, fmt::format("BikeTransition{}", n), transitions, m, reveal, reveal, n);
@@ -209,8 +212,8 @@ ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int 
         int n = i + 1;
         Vec2 pos{kCell * (float(i / rows) + 0.5f) + 10 - content.sizeDelta.x / 2,
                  kCell * (float(rows - 1) / 2 - float(i % rows))};
-        ui::Button& b = button(rt, fmt::format("Level{}", n), content.gameObject(), pos, {110, 110}, "", mm, op,
-                               Value(n));
+        ui::Button& b = button(rt, fmt::format("Level{}", n), content.gameObject(), pos, {110, 110}, "", mm,
+                               op, Value(n));
         auto* img = b.gameObject().getComponent<ui::Image>();
         img->color = kLevelButton;
         img->sprite = mm.normalLevelSprite;
@@ -251,16 +254,22 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     button(rt, "PlayButton", bottom, {0, 0}, {260, 90}, "PLAY", mm, "_On_Play");
     button(rt, "SettingsButton", bottom, {-330, 0}, {200, 70}, "SETTINGS", mm, "_On_Settings");
     // The store's handler only tidies up behind it; the button itself brings the store in.
-    addClick(button(rt, "StoreButton", bottom, {330, 0}, {200, 70}, "STORE", mm, "_On_Store"), mm, "ShowStorePanel",
-             Value(true));
+    addClick(button(rt, "StoreButton", bottom, {330, 0}, {200, 70}, "STORE", mm, "_On_Store"), mm,
+             "ShowStorePanel", Value(true));
     button(rt, "ExitButton", bottom, {-560, 0}, {130, 60}, "EXIT", mm, "_On_Exit");
     button(rt, "GarageButton", bottom, {560, 0}, {130, 60}, "GARAGE", mm, "_On_Garage");
 
     button(rt, "RateButton", main, {560, 120}, {150, 50}, "RATE US", mm, "OpenRateUsPanel");
     button(rt, "MoreGamesButton", main, {560, 60}, {150, 50}, "MORE GAMES", mm, "MoreGames");
     button(rt, "PrivacyButton", main, {560, 0}, {150, 50}, "PRIVACY", mm, "PrivacyPolicy");
-    ui::Button& noAds = button(rt, "removeadsbtn", main, {-560, 120}, {150, 70}, "NO ADS", mm, "RemoveAdsFor10Reward");
-    noAds.gameObject().transform().find("Label")->gameObject().getComponent<ui::RectTransform>()->anchoredPosition = {0, 12};
+    ui::Button& noAds =
+        button(rt, "removeadsbtn", main, {-560, 120}, {150, 70}, "NO ADS", mm, "RemoveAdsFor10Reward");
+    noAds.gameObject()
+        .transform()
+        .find("Label")
+        ->gameObject()
+        .getComponent<ui::RectTransform>()
+        ->anchoredPosition = {0, 12};
     text(rt, "AdsUnlockText", noAds.gameObject(), {0, -18}, {150, 30}, "0/10", 22);
 
     GameObject& firstTime = group(rt, "FirstTimePanels", main);
@@ -280,13 +289,15 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
     for (size_t i = 0; i < GarageValues::kBikes; ++i) {
         const GarageBike& b = values.bikes[i];
         int n = int(i) + 1;
-        GameObject& card = image(rt, fmt::format("BikePanel{}", n), panels, {430, -20}, {360, 440}, kCard).gameObject();
+        GameObject& card =
+            image(rt, fmt::format("BikePanel{}", n), panels, {430, -20}, {360, 440}, kCard).gameObject();
         text(rt, "BikeName", card, {0, 180}, {340, 50}, b.name, 36, b.color);
         int row = 0;
         for (auto [label, value] : {std::pair{"SPEED", b.speed}, {"GRIP", b.grip}, {"STUNTS", b.stunts}}) {
             float y = 110 - 55 * float(row++);
             text(rt, std::string(label) + "Label", card, {-100, y}, {140, 30}, label, 22);
-            ui::Image& track = image(rt, std::string(label) + "Bar", card, {70, y}, {180, 14}, {0.25f, 0.27f, 0.33f, 1});
+            ui::Image& track =
+                image(rt, std::string(label) + "Bar", card, {70, y}, {180, 14}, {0.25f, 0.27f, 0.33f, 1});
             ui::Image& f = image(rt, "Fill", track.gameObject(), {}, {180, 14}, b.color);
             f.fillMethod = ui::FillMethod::Horizontal;
             f.setFillAmount(float(value) / 10.f);
@@ -296,16 +307,19 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
         // The lock covers the select button, so a bike must be owned before it can be ridden; the
         // first bike's lock place holds only its starter badge.
         if (n == 1) {
-            GameObject& badge = image(rt, "BikeLock", card, {0, -80}, {220, 36}, {0.2f, 0.6f, 0.3f, 1}).gameObject();
+            GameObject& badge =
+                image(rt, "BikeLock", card, {0, -80}, {220, 36}, {0.2f, 0.6f, 0.3f, 1}).gameObject();
             badge.getComponent<ui::Image>()->raycastTarget = false;
             text(rt, "Badge", badge, {}, {220, 36}, "STARTER BIKE", 22);
             garage.BikeLocks.push_back(&badge);
         } else {
             GameObject& lock = image(rt, "BikeLock", card, {0, -120}, {340, 170}, kLockShade).gameObject();
             text(rt, "Price", lock, {0, 55}, {320, 40}, fmt::format("{} COINS", b.price), 30, kHighlight);
-            button(rt, "BuyButton", lock, {n == 2 ? -80.f : 0.f, -20}, {150, 60}, "BUY", garage, "BuyBike", Value(n));
+            button(rt, "BuyButton", lock, {n == 2 ? -80.f : 0.f, -20}, {150, 60}, "BUY", garage, "BuyBike",
+                   Value(n));
             if (n == 2)
-                button(rt, "AdButton", lock, {80, -20}, {150, 60}, "FREE (AD)", garage, "Buy_Second_Bike_With_Ad");
+                button(rt, "AdButton", lock, {80, -20}, {150, 60}, "FREE (AD)", garage,
+                       "Buy_Second_Bike_With_Ad");
             garage.BikeLocks.push_back(&lock);
         }
         garage.BikePanels.push_back(&card);
@@ -324,8 +338,8 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
 void modeCard(Runtime& rt, GameObject& parent, MainManager& mm, int mode, const char* title, float x,
               const std::string& stars, const std::string& count, const std::string& lock,
               const std::string& unlockOp, modesLock& locks) {
-    ui::Button& b = button(rt, fmt::format("Mode{}", mode), parent, {x, -10}, {270, 380}, "", mm, "SelectMode",
-                           Value(mode));
+    ui::Button& b = button(rt, fmt::format("Mode{}", mode), parent, {x, -10}, {270, 380}, "", mm,
+                           "SelectMode", Value(mode));
     b.gameObject().getComponent<ui::Image>()->color = kCard;
     GameObject& card = b.gameObject();
     card.transform().find("Label")->gameObject().setActive(false);
@@ -346,9 +360,10 @@ void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     text(rt, "ModesTitle", modes, {0, 300}, {600, 70}, "SELECT MODE", 52, kAccent);
     text(rt, "PercentageCompleteText2", modes, {0, 245}, {360, 40}, "0% COMPLETED", 24);
     button(rt, "ModesBack", modes, {-560, 300}, {130, 60}, "BACK", mm, "_On_Modes_Back");
-    modeCard(rt, modes, mm, 1, "CLASSIC", -450, "campaignModeProgressText", "ComapingnModeleveltext", "", "", locks);
-    modeCard(rt, modes, mm, 2, "TIME", -150, "timeModeProgressText", "timmeModeLevelText", "TimeLock", "unlockTime",
+    modeCard(rt, modes, mm, 1, "CLASSIC", -450, "campaignModeProgressText", "ComapingnModeleveltext", "", "",
              locks);
+    modeCard(rt, modes, mm, 2, "TIME", -150, "timeModeProgressText", "timmeModeLevelText", "TimeLock",
+             "unlockTime", locks);
     modeCard(rt, modes, mm, 3, "TOURNAMENT", 150, "tournamentModeProgressText", "Tournamnentleveltext",
              "TournamentLock", "unlockTournament", locks);
     modeCard(rt, modes, mm, 4, "DIFFICULT", 450, "difficultModeProgressText", "BallOFBALANCELEVELTEXT",
@@ -370,9 +385,12 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     mm.levelsScrollRect = &cs;
     ui::Image& track = image(rt, "levelsScrollBar", campaign, {0, -200}, {1160, 18}, kCard);
     auto& bar = track.gameObject().addComponent<ui::Scrollbar>();
-    bar.handleRect = image(rt, "Handle", track.gameObject(), {}, {200, 18}, kAccent).gameObject().getComponent<ui::RectTransform>();
+    bar.handleRect = image(rt, "Handle", track.gameObject(), {}, {200, 18}, kAccent)
+                         .gameObject()
+                         .getComponent<ui::RectTransform>();
     cs.horizontalScrollbar = &bar;
-    unlockNextButton(rt, "UnlockNextLockedLevelButton", cs.content->gameObject(), mm, "UnlockNextLockedLevel");
+    unlockNextButton(rt, "UnlockNextLockedLevelButton", cs.content->gameObject(), mm,
+                     "UnlockNextLockedLevel");
 
     GameObject& time = group(rt, "TimeLevels", levels);
     auto& tsp = time.addComponent<scrollpos>();
@@ -388,8 +406,8 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
 
     GameObject& tournament = group(rt, "TournamentLevels", levels);
     for (int n = 1; n <= 3; ++n) {
-        ui::Button& b = button(rt, fmt::format("Tournament{}", n), tournament, {float(n - 2) * 330, -10}, {280, 300},
-                               "", mm, "Opentournament", Value(n));
+        ui::Button& b = button(rt, fmt::format("Tournament{}", n), tournament, {float(n - 2) * 330, -10},
+                               {280, 300}, "", mm, "Opentournament", Value(n));
         b.gameObject().getComponent<ui::Image>()->color = kCard;
         b.gameObject().transform().find("Label")->gameObject().setActive(false);
         text(rt, "Title", b.gameObject(), {0, 90}, {260, 50}, "TOURNAMENT", 32, kAccent);
@@ -466,8 +484,8 @@ void buildMenuScene(Runtime& rt) {
     for (const std::string& problem : wireReferences(mm, canvas)) rt.log().error(problem);
 
     // Panels other than the main one wait for their buttons.
-    for (const char* name : {"GaragePanel", "ModesPanel", "LevelsPanel", "SettingsPanel", "StorePanel", "ExitPanel",
-                             "CustomRateUsPanel", "NotEnoughCoinsPanel", "LoadingPanel"})
+    for (const char* name : {"GaragePanel", "ModesPanel", "LevelsPanel", "SettingsPanel", "StorePanel",
+                             "ExitPanel", "CustomRateUsPanel", "NotEnoughCoinsPanel", "LoadingPanel"})
         findDescendant(canvas, name)->setActive(false);
 }
 

@@ -29,8 +29,9 @@ struct Garage : testing::MenuFixture {
     auto close = [](float x, float y) { return std::abs(x - y) < 1e-5f; };
     if (close(a.x, b.x) && close(a.y, b.y) && close(a.z, b.z) && close(a.w, b.w))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs ("
-                                         << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
+           << ", " << b.z << ", " << b.w << ")";
 }
 
 TEST_F(Garage, OpensOnTheFirstBikeWhicheverIsRidden) {
@@ -63,13 +64,16 @@ TEST_F(Garage, RevealPlanesSweepOnTheFirstThreeMaterials) {
         SCOPED_TRACE(c.bike);
         garage->SetBike(c.bike);
         for (size_t i = 0; i < 6; ++i)
-            EXPECT_EQ(plane(i), int(i) == c.bike ? GarageManager::kShownPlane : GarageManager::kHiddenPlane) << i;
+            EXPECT_EQ(plane(i), int(i) == c.bike ? GarageManager::kShownPlane : GarageManager::kHiddenPlane)
+                << i;
         host.seconds(1.3);
         for (size_t i = 0; i < 3; ++i)
-            EXPECT_TRUE(near(plane(i), int(i) == c.open ? GarageManager::kOpenPlane : GarageManager::kClosedPlane))
+            EXPECT_TRUE(
+                near(plane(i), int(i) == c.open ? GarageManager::kOpenPlane : GarageManager::kClosedPlane))
                 << i;
         for (size_t i = 3; i < 6; ++i)
-            EXPECT_EQ(plane(i), int(i) == c.bike ? GarageManager::kShownPlane : GarageManager::kHiddenPlane) << i;
+            EXPECT_EQ(plane(i), int(i) == c.bike ? GarageManager::kShownPlane : GarageManager::kHiddenPlane)
+                << i;
     }
 }
 

@@ -5,9 +5,9 @@
 #include "game/core/game_platform.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/main_manager.h"
-#include "menu_fixture.h"
 #include "game/world/motion_props.h"
 #include "game/world/showroom_camera.h"
+#include "menu_fixture.h"
 #include "platform/link/link_opener.h"
 
 namespace rr::game {
@@ -289,8 +289,8 @@ TEST_F(MainMenu, LinksGoOnlyToTheGamesOwnPages) {
     auto& opened = static_cast<platform::RecordingLinkOpener&>(GamePlatform::current().links()).opened;
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0], "https://play.google.com/store/apps/details?id=com.ramprider.game");
-    EXPECT_EQ(opened[1], std::string(links::kStoreBase) + "/store/apps/developer?id=" +
-                             std::string(links::kDeveloperName));
+    EXPECT_EQ(opened[1], std::string(links::kStoreBase) +
+                             "/store/apps/developer?id=" + std::string(links::kDeveloperName));
     EXPECT_EQ(opened[2], links::kPrivacyPolicy);
 }
 

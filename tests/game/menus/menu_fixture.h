@@ -44,8 +44,9 @@ struct MenuWorld {
         return go.addComponent<ui::Image>();
     }
 
-    void grid(GameObject& group, int levels, std::vector<Ref<ui::Text>>& numbers, std::vector<Ref<ui::Image>>& images,
-              std::vector<Ref<ui::Image>>& lockImages, std::vector<Ref<GameObject>>& circles) {
+    void grid(GameObject& group, int levels, std::vector<Ref<ui::Text>>& numbers,
+              std::vector<Ref<ui::Image>>& images, std::vector<Ref<ui::Image>>& lockImages,
+              std::vector<Ref<GameObject>>& circles) {
         for (int i = 1; i <= levels; ++i) {
             ui::Image& button = image("Level" + std::to_string(i), &group);
             images.push_back(&button);
@@ -60,9 +61,10 @@ struct MenuWorld {
         rt.batch([&] {
             root = &rt.createObject("Menu");
             mm = &root->addComponent<MainManager>();
-            for (auto* f : {&mm->MainPanel, &mm->LevelsPanel, &mm->ModesPanel, &mm->GaragePanel, &mm->ShowCoins,
-                            &mm->NotEnoughCoinsPanel, &mm->removeadsbtn, &mm->LoadingPanel, &mm->SparkParticles,
-                            &mm->CampaignLevels, &mm->TimeLevels, &mm->TournamentLevels, &mm->DifficultLevels})
+            for (auto* f :
+                 {&mm->MainPanel, &mm->LevelsPanel, &mm->ModesPanel, &mm->GaragePanel, &mm->ShowCoins,
+                  &mm->NotEnoughCoinsPanel, &mm->removeadsbtn, &mm->LoadingPanel, &mm->SparkParticles,
+                  &mm->CampaignLevels, &mm->TimeLevels, &mm->TournamentLevels, &mm->DifficultLevels})
                 *f = &object("Panel");
             mm->FirstTimePanels = {&object("Hint1"), &object("Hint2")};
             mm->LoadingPanel->setActive(false);
@@ -74,13 +76,14 @@ struct MenuWorld {
             grid(*mm->DifficultLevels, 20, mm->difficultNumbersText, mm->difficultsImages, mm->difficultLocks,
                  mm->currentDifficultLevelYellowCircle);
             for (int i = 0; i < 3; ++i) mm->TournamentLocks.push_back(&object("TournamentLock"));
-            for (auto* t : {&mm->campaignModeProgressText, &mm->timeModeProgressText, &mm->difficultModeProgressText,
-                            &mm->tournamentModeProgressText, &mm->PercentageCompleteText,
-                            &mm->PercentageCompleteText2, &mm->coinsAmount, &mm->CoinsAmountStorePannel,
-                            &mm->AdsUnlockText})
+            for (auto* t :
+                 {&mm->campaignModeProgressText, &mm->timeModeProgressText, &mm->difficultModeProgressText,
+                  &mm->tournamentModeProgressText, &mm->PercentageCompleteText, &mm->PercentageCompleteText2,
+                  &mm->coinsAmount, &mm->CoinsAmountStorePannel, &mm->AdsUnlockText})
                 *t = &text("Label");
             mm->CampaignPercentageFillImage = &image("Fill");
-            mm->UnlockNextLockedLevelButton = image("UnlockNext").gameObject().getComponent<ui::RectTransform>();
+            mm->UnlockNextLockedLevelButton =
+                image("UnlockNext").gameObject().getComponent<ui::RectTransform>();
             mm->UnlockNextLockedTimeLevelButton =
                 image("UnlockNextTime").gameObject().getComponent<ui::RectTransform>();
 

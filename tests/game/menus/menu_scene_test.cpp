@@ -18,7 +18,8 @@ namespace {
 TEST(GarageValues, RefusedFilesNameTheFileThePlaceAndTheReason) {
     const std::string bike = R"({"name": "A", "price": 10})";
     auto six = [&](const std::string& first) {
-        return R"({"Bikes": [)" + first + "," + bike + "," + bike + "," + bike + "," + bike + "," + bike + "]}";
+        return R"({"Bikes": [)" + first + "," + bike + "," + bike + "," + bike + "," + bike + "," + bike +
+               "]}";
     };
     struct Case {
         std::string text;
@@ -44,7 +45,8 @@ TEST(GarageValues, RefusedFilesNameTheFileThePlaceAndTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::string error;
-    auto v = parseGarageValues(six(R"({"name": "B", "price": 7, "color": "#FF0000", "grip": 9})"), "garage.json", error);
+    auto v = parseGarageValues(six(R"({"name": "B", "price": 7, "color": "#FF0000", "grip": 9})"),
+                               "garage.json", error);
     ASSERT_TRUE(v) << error;
     EXPECT_EQ(v->bikes[0].price, 7);
     EXPECT_EQ(v->bikes[0].grip, 9);
