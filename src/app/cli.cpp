@@ -58,7 +58,8 @@ int runCli(int argc, char** argv) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 2;
     }
-    if (*playCmd || !play.screenshot.empty()) return runPlay(play);
+    bool playOptionsGiven = cli.count("--screenshot") + cli.count("--frames") + cli.count("--scene") > 0;
+    if (*playCmd || playOptionsGiven) return runPlay(play);
     if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
