@@ -21,6 +21,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_platform.h"
+#include "platform/link/link_opener.h"
 
 #ifdef RAMPRIDER_HAS_FRONTEND
 #include <SDL.h>
@@ -352,6 +354,9 @@ int runPlay(const PlayOptions& opts) {
         return 1;
     }
     Runtime& rt = session->runtime();
+    // The window opens the menu's store and privacy pages in the browser; a screenshot run only records them.
+    platform::DesktopLinkOpener links;
+    if (!shot) rt.service<game::GamePlatform>().setLinks(&links);
     std::string scene = opts.scene;
     if (scene.empty()) scene = rt.scenes().hasScene(0) ? "0" : scenes().front().name;
     auto gameIndex = gameSceneIndex(scene);

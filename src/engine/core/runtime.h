@@ -87,6 +87,9 @@ public:
     /// Runs one frame of `realDelta` seconds (see docs/frame-order.md).
     void frame(double realDelta);
     void setFocus(bool focused);
+    /// The game asks to close; the host ends its loop when it sees this.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // ---- objects
     /// A new active object in the active scene (or under `parent`).
@@ -194,6 +197,7 @@ private:
     std::vector<RuntimeService*> serviceOrder_;
     std::vector<std::pair<const void*, std::function<void()>>> staticResets_;
     bool tearingDown_ = false;
+    bool quitRequested_ = false;
 };
 
 

@@ -8,6 +8,7 @@
 #include "game/menus/fake_loading_panel.h"
 #include "game/menus/loading_manager.h"
 #include "game/menus/splash_manager.h"
+#include "game/scenes/menu_scene.h"
 #include "game/scenes/scene_values.h"
 #include "game/scenes/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
@@ -39,6 +40,7 @@ ui::Image& fillingBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size, floa
 
 void registerGameScenes(Runtime& rt) {
     rt.scenes().registerScene(kSplashScene, "Splash", buildSplashScene);
+    rt.scenes().registerScene(kMenuScene, "Menu", buildMenuScene);
     rt.scenes().registerScene(kLoadingScene, "Loading", buildLoadingScene);
 }
 
