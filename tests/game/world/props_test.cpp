@@ -5,6 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/player_prefs.h"
@@ -152,6 +153,33 @@ TEST_F(Props, LeftRightFadeDrawsNothingWhileItsCosineIsNegative) {
     }
     EXPECT_GT(hidden, 30);
     EXPECT_GT(shown, 30);
+}
+
+TEST_F(Props, FlameThrowerSpinsOneAndAQuarterTurnsWhileItFlames) {
+    host.setFrameRate(40);  // frames land on the ends of the quarter turns
+    GameObject& thrower = object("FlameThrower");
+    thrower.setActive(false);
+    auto& flames = object("Flames", {}, &thrower.transform()).addComponent<ParticleSystem>();
+    flames.emissionRate = 0;
+    thrower.addComponent<DoRotate>().flameThrowr = &flames;
+    auto turnedBy = [&](Quat from, float deg) {
+        return angle(thrower.transform().localRotation(), from * Quat::angleAxis(deg, Vec3::right()));
+    };
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const Quat from = thrower.transform().localRotation();
+        thrower.setActive(true);
+        EXPECT_EQ(flames.emissionRate, 75);
+        host.frames(10);  // two quarter turns, each from where the last one ended
+        EXPECT_LT(turnedBy(from, 180), 1);
+        host.frames(14);
+        EXPECT_EQ(flames.emissionRate, 75);
+        host.frames(2);
+        EXPECT_EQ(flames.emissionRate, 0);
+        EXPECT_LT(turnedBy(from, 450), 0.5f);
+        thrower.setActive(false);
+    }
 }
 
 struct GreyCase {
