@@ -80,7 +80,8 @@ struct JointSpring {
 };
 
 /// Rotation about `axis` only. `angle` is this body's turn about the axis relative to the connected
-/// body since the joint was built, by the right-hand rule; the motor and the spring act on it.
+/// body since the joint was built, by the right-hand rule; the motor and the spring act on it. The
+/// limits are read when the joint is built, the motor and the spring at every step.
 class HingeJoint : public Joint {
     RR_COMPONENT(HingeJoint)
 public:

@@ -96,6 +96,7 @@ private:
     void reservePairs(int pairs);
     void placeStatic(Collider& c);
     void unregister(Collider& c);  // out of Bullet, pairs kept
+    void dropStatic(Collider& c);
     void syncBeforeStep(float dt);
     void syncAfterStep();
     void collectPairs();
@@ -115,14 +116,24 @@ private:
     btDiscreteDynamicsWorld* world_ = nullptr;
 
     std::vector<Rigidbody*> bodies_;   // in the order they entered the world
+    struct Write {
+        int depth;
+        uint64_t order;
+        Rigidbody* body;
+    };
+    std::vector<Write> writes_;
+    uint64_t nextBodyOrder_ = 0;
     std::vector<Collider*> statics_;
     std::vector<Collider*> pending_;
+    std::vector<Collider*> movingStatics_;  // static colliders that follow their transform
     std::vector<Joint*> joints_;
     std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes_;
     std::array<uint32_t, kLayerCount> layerMatrix_{};  // bit b of [a]: layers a and b collide
     uint32_t nextSerial_ = 0;
     static constexpr int kStaticSettleSteps = 4;
     int staticsSettling_ = 0;
+    static constexpr int kRebalanceAfter = 64;
+    int staticsAdded_ = 0;
 
     std::vector<Pair> current_, scratch_;
     std::vector<Event> events_;
