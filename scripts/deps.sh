@@ -1,7 +1,7 @@
 # Sourced by the set-up commands: makes sure the Debian packages the game needs are present.
 # As root it installs what is missing; otherwise it prints the one apt-get line to run and fails.
 RR_PACKAGES="build-essential cmake ninja-build pkg-config git
-  libbullet-dev libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
+  libbullet-dev libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
   libsqlite3-dev libcurl4-openssl-dev libfmt-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth"
 

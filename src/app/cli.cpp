@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/demo.h"
+#include "app/play.h"
 #include "app/prefs_stress.h"
 #include "app/script/runner.h"
 
@@ -20,6 +21,18 @@ int runCli(int argc, char** argv) {
     demoCmd->add_option("--seconds", demo.seconds, "Seconds of game time to run")->check(CLI::PositiveNumber);
     demoCmd->add_option("--seed", demo.seed, "Seed for the runtime's randomness");
 
+    PlayOptions play;
+    auto* playCmd = cli.add_subcommand("play", "Open the game window");
+    for (CLI::App* a : {static_cast<CLI::App*>(&cli), playCmd}) {
+        a->add_option("--scene", play.scene, "Scene to show (see play --list-scenes)");
+        a->add_option("--screenshot", play.screenshot, "Render --frames frames, then write the picture to this PNG");
+        a->add_option("--frames", play.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    }
+    playCmd->add_option("--width", play.width, "Window width in pixels")->check(CLI::Range(320, 16384));
+    playCmd->add_option("--height", play.height, "Window height in pixels")->check(CLI::Range(180, 16384));
+    playCmd->add_flag("--fullscreen", play.fullscreen, "Start in full screen (F11 or Alt+Enter toggles)");
+    playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's vertical sync");
+    playCmd->add_flag("--list-scenes", play.listScenes, "Print the scene names and exit");
     int stressTrials = 1000;
     std::string stressDir;
     auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");
@@ -45,6 +58,7 @@ int runCli(int argc, char** argv) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 2;
     }
+    if (*playCmd || !play.screenshot.empty()) return runPlay(play);
     if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;

@@ -1,21 +1,16 @@
 #include "app/session.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
 #include "app/script/check_scene.h"
-
-// The game's scenes come from one entry point of the game layer. Until that header exists the build has
-// no game scene, and loading one fails through the engine's normal "not in the build" path.
-//   namespace rr::game {
-//   void registerGameScenes(Runtime& rt);        // every build index the game has
-//   void createPersistentObjects(Runtime& rt);   // the objects the splash scene creates and keeps across loads
-//   }
-#if __has_include("game/scenes/game_scenes.h")
+#include "game/core/game_platform.h"
 #include "game/scenes/game_scenes.h"
-#define RR_HAS_GAME_SCENES 1
-#endif
+#include "game/services/fire_base_remote_config.h"
+#include "platform/prefs/sqlite_store.h"
+#include "platform/remote/desktop_remote_config.h"
 
 namespace rr::app {
 
@@ -39,25 +34,68 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
         ownsDataDir_ = true;
     }
     store_ = opts_.store;
-    // The session's own store in dataDir_ joins here once the build has the SQLite store.
+    if (!store_) {
+        // Store faults go to the game's log; the store outlives the runtime, so late ones go to stderr.
+        ownedStore_ = std::make_unique<platform::SqlitePreferenceStore>(dataDir_, [this](std::string e) {
+            if (rt_) rt_->log().error(std::move(e));
+            else std::fprintf(stderr, "[error] %s\n", e.c_str());
+        });
+        store_ = ownedStore_.get();
+    }
 
     rt_ = std::make_unique<Runtime>(RuntimeOptions{.seed = opts_.seed, .echoLog = true});
     host_ = std::make_unique<HeadlessHost>(*rt_, 1.0 / opts_.frameRate);
-#ifdef RR_HAS_GAME_SCENES
+    auto& platform = rt_->service<game::GamePlatform>();
+    platform.setPrefs(store_);
+    platform.setReachability(&reachability_);
+    if (opts_.remoteConfigSource) {
+        // Fetch failures are reported on the fetch's thread; the log belongs to the main thread.
+        auto* queue = &platform.mainThread();
+        remote_ = std::make_unique<platform::DesktopRemoteConfig>(
+            *opts_.remoteConfigSource, [queue, this](std::string e) {
+                queue->post([this, e] { rt_->log().warning(e); });
+            });
+    } else {
+        // Set up as the live project would be, with every key at the game's own default, so a fetch
+        // changes only what a script sets.
+        auto sim = std::make_unique<platform::SimulatedRemoteConfig>();
+        for (const auto& k : game::FireBaseRemoteConfig::keys()) sim->setValue(k.name, k.def);
+        simulated_ = sim.get();
+        remote_ = std::move(sim);
+    }
+    remote_->setClock([this] { return rt_->clock().now(); });
+    platform.setRemoteConfig(remote_.get());
     game::registerGameScenes(*rt_);
-#endif
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
 
 GameSession::~GameSession() {
-    // Components may still write preferences while they are torn down, so the runtime goes first.
+    // No fetch may post into the runtime once it is gone; components may still write preferences while
+    // they are torn down, so the runtime goes before the store.
+    remote_->waitIdle();
     host_.reset();
     rt_.reset();
+    remote_.reset();
     ownedStore_.reset();
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
+}
+
+void GameSession::frame() {
+    remote_->waitIdle();
+    host_->frame();
+}
+
+void GameSession::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+int GameSession::seconds(double s) {
+    int n = framesFor(s);
+    frames(n);
+    return n;
 }
 
 bool GameSession::load(int buildIndex) {
@@ -68,15 +106,14 @@ bool GameSession::load(int buildIndex) {
     }
     if (!survivorsCreated_) {
         survivorsCreated_ = true;
-#ifdef RR_HAS_GAME_SCENES
-        // Scene 0 creates them itself; any other first scene gets them as if the splash had run.
-        if (buildIndex != 0) game::createPersistentObjects(*rt_);
-#endif
+        // As if the splash had run, whichever scene the session starts on (the splash's own call then
+        // finds them there).
+        game::createPersistentObjects(*rt_);
     }
     scenes.loadScene(buildIndex);
-    // A load happens at the start of the next frame and its components start in that same frame.
-    do host_->frame();
-    while (scenes.loadPending());
+    // A load happens at the start of the next frame and its components start in that same frame; a
+    // load the new scene asks for itself is the game's own flow and runs in later frames.
+    frame();
     return true;
 }
 

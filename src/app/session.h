@@ -7,12 +7,12 @@
 
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
+#include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/remote/remote_config_base.h"
+#include "platform/remote/simulated_remote_config.h"
 
 namespace rr::app {
-
-/// How the device reaches the network, as the game asks it.
-enum class NetReach { None, Wifi, Carrier };
 
 struct SessionOptions {
     uint64_t seed = 1;
@@ -22,13 +22,15 @@ struct SessionOptions {
     /// Remote configuration read from this file or URL instead of the simulated service.
     std::optional<std::string> remoteConfigSource;
     /// A store the caller owns and keeps alive longer than the session (tests); otherwise the session
-    /// opens its own in the data directory.
+    /// opens its own SQLite store in the data directory.
     platform::PreferenceStore* store = nullptr;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
 /// facts, the wall clock and the scenes of the build. The script runner, the measuring commands and the
-/// tests drive it frame by frame.
+/// tests drive it frame by frame. The game's components reach the store, the network state and the
+/// remote-configuration service through the runtime's GamePlatform, which the session fills. The device
+/// starts online over wifi; remote configuration comes from a simulated service unless a source is given.
 class GameSession {
 public:
     /// A scene the game never uses: a few objects that exercise the engine (a controller with fields and
@@ -42,15 +44,23 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     Runtime& runtime() { return *rt_; }
-    HeadlessHost& host() { return *host_; }
+
+    // Frames of 1 / frame rate real seconds. Before each one the session waits for the fetches its
+    // services have under way, so their answers reach the game on the same frame in every run.
+    void frame();
+    void frames(int n);
+    /// As many frames as `s` real seconds take (rounded up).
+    int seconds(double s);
+    int framesFor(double s) const { return host_->framesFor(s); }
     const SessionOptions& options() const { return opts_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
-    /// The preference store; null while the build has none.
-    platform::PreferenceStore* prefs() { return store_; }
-
-    NetReach net() const { return net_; }
-    void setNet(NetReach n) { net_ = n; }
+    platform::PreferenceStore& prefs() { return *store_; }
+    platform::SettableReachability& reachability() { return reachability_; }
+    platform::RemoteConfigService& remoteConfig() { return *remote_; }
+    /// The simulated service scripts set values in; null when a source was given instead. Its fetches
+    /// must not be held across a frame: the session waits for them before each one.
+    platform::SimulatedRemoteConfig* simulatedRemoteConfig() { return simulated_; }
 
     /// Asks for scene `buildIndex` and runs frames until it has started. The first load of a session
     /// first creates the objects that survive scene loads, as the splash scene does in the game.
@@ -63,7 +73,9 @@ private:
     bool ownsDataDir_ = false;
     std::unique_ptr<platform::PreferenceStore> ownedStore_;
     platform::PreferenceStore* store_ = nullptr;
-    NetReach net_ = NetReach::Wifi;
+    std::unique_ptr<platform::ThreadedRemoteConfig> remote_;
+    platform::SimulatedRemoteConfig* simulated_ = nullptr;
+    platform::SettableReachability reachability_{platform::NetworkReachability::ViaWifi};
     std::unique_ptr<Runtime> rt_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;

@@ -2,6 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
 namespace rr::app {
 
 RR_DESCRIBE(CheckController, Component) {
@@ -28,7 +35,16 @@ RR_DESCRIBE(CheckController, Component) {
     d.op("Reload", &CheckController::Reload);
 }
 
-RR_DESCRIBE(CheckText, Component) { d.field("text", &CheckText::text); }
+RR_DESCRIBE(CheckZone, Component) {
+    d.field("entered", &CheckZone::entered);
+    d.field("exited", &CheckZone::exited);
+    d.field("lastEntered", &CheckZone::lastEntered);
+}
+
+void CheckZone::onTriggerEnter(Collider& other) {
+    ++entered;
+    lastEntered = other.gameObject().name;
+}
 
 void CheckController::awake() { instance.set(this); }
 void CheckController::onDestroy() { instance.clearIf(this); }
@@ -45,7 +61,7 @@ void CheckController::update() {
 
 void CheckController::lateUpdate() {
     if (GameObject* status = runtime().find("Canvas/StatusText"))
-        status->getComponent<CheckText>()->text = fmt::format("Counter: {}", counter);
+        status->getComponent<ui::Text>()->text = fmt::format("Counter: {}", counter);
 }
 
 void CheckController::Reset() {
@@ -63,7 +79,7 @@ Routine CheckController::begin() {
     running = true;
     label = "running";
     if (GameObject* panel = runtime().find("Canvas/ResultPanel")) panel->setActive(true);
-    if (GameObject* text = runtime().find("Canvas/ResultPanel/ResultText")) text->getComponent<CheckText>()->text = "Done";
+    if (GameObject* text = runtime().find("Canvas/ResultPanel/ResultText")) text->getComponent<ui::Text>()->text = "Done";
     if (GameObject* marker = runtime().find("Marker")) doMoveX(marker->transform(), 10, 1);
     runtime().log().info("CheckController: running");
 }
@@ -73,15 +89,48 @@ void CheckController::Resume() { runtime().setTimeScale(1); }
 void CheckController::Complain() { runtime().log().error("CheckController: something went wrong on purpose"); }
 void CheckController::Reload() { runtime().scenes().loadScene(runtime().scenes().activeBuildIndex()); }
 
+namespace {
+
+ui::RectTransform& uiObject(Runtime& r, const char* name, GameObject& parent, Vec2 position, Vec2 size) {
+    auto& rect = r.createObject(name, &parent.transform()).addComponent<ui::RectTransform>();
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+ui::Button& button(Runtime& r, const char* name, GameObject& parent, Vec2 position) {
+    GameObject& go = uiObject(r, name, parent, position, {200, 80}).gameObject();
+    go.addComponent<ui::Image>();
+    return go.addComponent<ui::Button>();
+}
+
+}  // namespace
+
 void registerEngineCheckScene(Runtime& rt, int buildIndex) {
     rt.scenes().registerScene(buildIndex, "EngineCheck", [](Runtime& r) {
-        r.createObject("CheckController").addComponent<CheckController>();
+        auto& controller = r.createObject("CheckController").addComponent<CheckController>();
         r.createObject("Marker");
         GameObject& canvas = r.createObject("Canvas");
-        r.createObject("StatusText", &canvas.transform()).addComponent<CheckText>().text = "Counter: 0";
-        GameObject& panel = r.createObject("ResultPanel", &canvas.transform());
-        r.createObject("ResultText", &panel.transform()).addComponent<CheckText>().text = "Waiting";
+        canvas.addComponent<ui::Canvas>();
+        uiObject(r, "StatusText", canvas, {0, 300}, {400, 60}).gameObject().addComponent<ui::Text>().text = "Counter: 0";
+        button(r, "AddButton", canvas, {0, 0}).onClick.push_back(ui::Binding::to(controller, "Add", Value(1)));
+        button(r, "LockedButton", canvas, {0, -200}).interactable = false;
+        GameObject& panel = uiObject(r, "ResultPanel", canvas, {0, 150}, {600, 100}).gameObject();
+        panel.addComponent<ui::Image>();
+        uiObject(r, "ResultText", panel, {0, 0}, {500, 60}).gameObject().addComponent<ui::Text>().text = "Waiting";
         panel.setActive(false);
+
+        GameObject& ground = r.createObject("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {20, 1, 20};
+        GameObject& zone = r.createObject("Zone");
+        zone.transform().setPosition({0, 2, 0});
+        zone.addComponent<BoxCollider>().setIsTrigger(true);
+        zone.addComponent<CheckZone>();
+        GameObject& crate = r.createObject("Crate");
+        crate.transform().setPosition({0, 5, 0});
+        crate.addComponent<Rigidbody>();
+        crate.addComponent<BoxCollider>();
     });
 }
 

@@ -47,14 +47,22 @@ private:
     Routine begin();
 };
 
-/// A text the check scene shows; the real UI text component exposes the same `text` field.
-class CheckText : public Component {
-    RR_COMPONENT(CheckText)
+/// A trigger volume of the check scene that counts what passes into and out of it.
+class CheckZone : public Component {
+    RR_COMPONENT(CheckZone)
 public:
-    std::string text;
+    int entered = 0;
+    int exited = 0;
+    std::string lastEntered;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider&) override { ++exited; }
 };
 
-/// Registers the engine check scene under `buildIndex`, one the game never uses.
+/// Registers the engine check scene under `buildIndex`, one the game never uses. Besides the controller
+/// and a "Marker" it has a full-screen "Canvas" with "StatusText", an "AddButton" in the middle of the
+/// screen (200 x 80, calls Add 1), a "LockedButton" below it that is not interactable, and a hidden
+/// "ResultPanel" holding "ResultText". For physics: a static "Ground" (top face at y = 0), a 1 m "Crate"
+/// on a rigid body dropped from y = 5, and a trigger "Zone" (a CheckZone) it falls through on the way.
 void registerEngineCheckScene(Runtime& rt, int buildIndex);
 
 }  // namespace rr::app

@@ -6,6 +6,8 @@
 
 #include "app/script/dump.h"
 #include "app/script/language.h"
+#include "engine/ui/ui_system.h"
+#include "game/services/fire_base_remote_config.h"
 
 namespace rr::app::script {
 
@@ -48,12 +50,16 @@ void runUntil(Context& ctx, const Condition& c, double seconds) {
         return last.holds;
     };
     if (holds()) return;
-    HeadlessHost& host = ctx.session.host();
-    for (int i = 0, n = host.framesFor(seconds); i < n; ++i) {
-        host.frame();
+    for (int i = 0, n = ctx.session.framesFor(seconds); i < n; ++i) {
+        ctx.session.frame();
         if (holds()) return;
     }
     throw ExpectationFailed{fmt::format("{} within {} s", last.expected, seconds), last.actual};
+}
+
+game::FireBaseRemoteConfig& remoteHolder() {
+    if (auto* h = game::FireBaseRemoteConfig::instance.get()) return *h;
+    throw LineError("no remote-configuration holder is loaded");
 }
 
 Step parseExpect(Args& a, const Language& lang) {
@@ -71,7 +77,7 @@ void addStandardCommands(Language& lang) {
     lang.addCommand("frames", [](Args& a, const Language&) -> Step {
         Token n = a.integer("a frame count", 0, kMaxFrames);
         a.end();
-        return [n](Context& ctx) { ctx.session.host().frames(int(ctx.integer(n, "a frame count", 0, kMaxFrames))); };
+        return [n](Context& ctx) { ctx.session.frames(int(ctx.integer(n, "a frame count", 0, kMaxFrames))); };
     });
     lang.addCommand("wait", [](Args& a, const Language&) -> Step {
         Token s = a.number("seconds");
@@ -79,7 +85,7 @@ void addStandardCommands(Language& lang) {
         return [s](Context& ctx) {
             double seconds = ctx.number(s, "seconds");
             if (seconds < 0) throw LineError("seconds must not be negative");
-            ctx.session.host().seconds(seconds);
+            ctx.session.seconds(seconds);
         };
     });
     lang.addCommand("until", [](Args& a, const Language& lang) -> Step {
@@ -120,7 +126,7 @@ void addStandardCommands(Language& lang) {
             else {
                 // Held through one frame, so both the press and the hold are seen; released in the next.
                 in.setKey(*key, true);
-                ctx.session.host().frame();
+                ctx.session.frame();
                 in.setKey(*key, false);
             }
         };
@@ -135,6 +141,16 @@ void addStandardCommands(Language& lang) {
             if (action == "down") in.touchDown(0, p);
             else if (action == "move") in.touchMove(0, p);
             else in.touchUp(0, p);
+        };
+    });
+    lang.addCommand("tap", [](Args& a, const Language&) -> Step {
+        Token path = a.next("an object path");
+        a.end();
+        return [path](Context& ctx) {
+            GameObject& go = ctx.object(path);
+            // A control the player could not press is the game's state, not a bad line.
+            if (auto r = ctx.rt().service<ui::UiSystem>().click(Ref<GameObject>(&go)); !r)
+                throw ExpectationFailed{fmt::format("an active, interactable control at '{}'", go.path()), r.error};
         };
     });
     lang.addCommand("focus", [](Args& a, const Language&) -> Step {
@@ -227,8 +243,11 @@ void addStandardCommands(Language& lang) {
         if (what == "net") {
             std::string net = a.word("the network", {"none", "wifi", "carrier"});
             a.end();
-            NetReach n = net == "none" ? NetReach::None : net == "wifi" ? NetReach::Wifi : NetReach::Carrier;
-            return [n](Context& ctx) { ctx.session.setNet(n); };
+            using platform::NetworkReachability;
+            NetworkReachability n = net == "none"   ? NetworkReachability::NotReachable
+                                    : net == "wifi" ? NetworkReachability::ViaWifi
+                                                    : NetworkReachability::ViaCarrier;
+            return [n](Context& ctx) { ctx.session.reachability().set(n); };
         }
         if (what == "memory-mb") {
             Token mb = a.integer("megabytes", 1, 1 << 24);
@@ -267,8 +286,35 @@ void addStandardCommands(Language& lang) {
     });
 
     // Forms of the language that arrive with later parts of the game.
-    lang.reserveCommand("tap", "tap needs the UI system, which is not in this build yet");
-    lang.reserveCommand("remote", "remote needs the remote-configuration holder, which is not in this build yet");
+    lang.addCommand("remote", [](Args& a, const Language&) -> Step {
+        std::string action = a.word("the remote action", {"set", "field", "fetch"});
+        if (action == "fetch") {
+            a.end();
+            // The answer reaches the holder in the next frame, as the service's callbacks would.
+            return [](Context&) { remoteHolder().CheckRemoteConfigValues(); };
+        }
+        Token key = a.next("a remote key");
+        Token value = a.next("a value");
+        a.end();
+        if (action == "set")
+            return [=](Context& ctx) {
+                auto* sim = ctx.session.simulatedRemoteConfig();
+                if (!sim)
+                    throw LineError(fmt::format("remote set is refused: remote configuration comes from {}",
+                                                ctx.session.options().remoteConfigSource.value_or("a source")));
+                sim->setValue(ctx.text(key), ctx.text(value));
+            };
+        return [=](Context& ctx) {
+            auto& h = remoteHolder();
+            std::string name = ctx.text(key);
+            for (const auto& k : game::FireBaseRemoteConfig::keys())
+                if (name == k.name) {
+                    h.*k.field = ctx.text(value);
+                    return;
+                }
+            throw LineError(fmt::format("'{}' is not a remote value of the game", name));
+        };
+    });
     lang.reserveCommand("autopilot", "the autopilot is not in this build yet");
     lang.reserveCommand("sim", "no simulated outside service in this build takes sim commands yet");
     lang.reserveCommand("screenshot", "screenshot needs --window and the front end, which is not in this build yet");

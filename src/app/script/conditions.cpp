@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/script/language.h"
+#include "app/script/sound_watch.h"
 
 namespace rr::app::script {
 
@@ -19,12 +20,37 @@ std::string fieldNames(const GameObject& go) {
 
 }  // namespace
 
+namespace {
+
+std::optional<Value> lookUpField(Context& ctx, const GameObject& go, std::string_view name) {
+    // "Image.enabled" picks the component of that class when several on the object share a field name.
+    if (size_t dot = name.find('.'); dot != std::string_view::npos) {
+        std::string_view cls = name.substr(0, dot), field = name.substr(dot + 1);
+        for (auto& c : go.components())
+            if (c->alive() && c->className() == cls) {
+                if (const FieldDesc* f = c->classDesc().field(field)) return f->get(*c);
+                return std::nullopt;
+            }
+    }
+    return ctx.rt().readField(go, name);
+}
+
+}  // namespace
+
 Value readFieldOrThrow(Context& ctx, GameObject& go, const std::string& name) {
-    auto v = ctx.rt().readField(go, name);
-    if (!v)
-        throw LineError(fmt::format("'{}' has no field '{}' (its components expose: {})", go.path(), name,
-                                    fieldNames(go)));
-    return *v;
+    if (auto v = lookUpField(ctx, go, name)) return *v;
+    // One axis of a vector field: "velocity.y".
+    if (name.size() > 2 && name[name.size() - 2] == '.') {
+        if (auto v = lookUpField(ctx, go, std::string_view(name).substr(0, name.size() - 2)))
+            if (auto* p = std::get_if<Vec3>(&*v)) {
+                char axis = name.back();
+                if (axis == 'x') return p->x;
+                if (axis == 'y') return p->y;
+                if (axis == 'z') return p->z;
+            }
+    }
+    throw LineError(fmt::format("'{}' has no field '{}' (its components expose: {})", go.path(), name,
+                                fieldNames(go)));
 }
 
 Value readPref(Context& ctx, const std::string& key, const std::string& expected) {
@@ -135,7 +161,23 @@ void addStandardConditions(Language& lang) {
         };
     });
 
-    lang.reserveCondition("sound", "expect sound needs the sound manager, which is not in this build yet");
+    // Every look at effect N moves its mark, so `until sound N` waits for a play it has not seen yet.
+    lang.addCondition("sound", [](Args& a) -> Condition {
+        Token index = a.integer("an effect number", 0, 1000);
+        a.end();
+        return [=](Context& ctx) {
+            int n = int(ctx.integer(index, "an effect number", 0, 1000));
+            auto& watch = ctx.rt().service<SoundWatch>();
+            watch.sample();
+            int times = watch.playedSinceMark(n);
+            std::string played;
+            for (int i : watch.effectsSinceMark()) played += (played.empty() ? "" : ", ") + std::to_string(i);
+            watch.mark(n);
+            return Outcome{times > 0, fmt::format("effect {} played since the last expect sound {}", n, n),
+                           times > 0 ? fmt::format("played {} times", times)
+                                     : fmt::format("not played (played: {})", played.empty() ? "none" : played)};
+        };
+    });
 }
 
 }  // namespace rr::app::script

@@ -29,11 +29,6 @@ GameObject& Context::object(const Token& path) const {
     throw MissingObject(fmt::format("no object at '{}'", p));
 }
 
-platform::PreferenceStore& Context::prefs() const {
-    if (auto* s = session.prefs()) return *s;
-    throw LineError("the preference store is not in this build yet");
-}
-
 // ---------------------------------------------------------------- Args
 
 bool Args::accept(std::string_view w) {

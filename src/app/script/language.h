@@ -35,8 +35,7 @@ public:
     long long integer(const Token& t, std::string_view what, long long min, long long max) const;
     /// The object at a path from its scene root, or with a name unique among the loaded objects.
     GameObject& object(const Token& path) const;
-    /// The preference store, or a LineError when the build has none.
-    platform::PreferenceStore& prefs() const;
+    platform::PreferenceStore& prefs() const { return session.prefs(); }
 };
 
 /// A cursor over the tokens of one line, for the parsers of commands and expectations. Every check it
@@ -103,7 +102,8 @@ private:
 
 void addStandardCommands(Language& lang);
 /// A field as `expect field` and `let` read it (a component's described field, else the object's
-/// own); a LineError naming the fields there are when it has none of that name.
+/// own; "Class.field" for the component of that class); a LineError naming the fields there are when it
+/// has none of that name.
 Value readFieldOrThrow(Context& ctx, GameObject& go, const std::string& name);
 /// A preference as `expect prefs` reads it: an absent key is 0, or empty text when `expected` is not a
 /// number.

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "app/script/sound_watch.h"
+
 namespace rr::app::script {
 
 namespace {
@@ -53,9 +55,13 @@ int ScriptRunner::run(std::string_view text, std::string_view sourceName) {
     }
 
     Context ctx(session_, out_);
+    // Counts effects from the first frame on; also after each line, for effects a call or a tap played
+    // outside a frame, before a scene load can take their manager away.
+    auto& sounds = session_.runtime().service<SoundWatch>();
     for (auto& l : lines) {
         try {
             l.step(ctx);
+            sounds.sample();
         } catch (const LineError& e) {
             report(l.number, l.text, fmt::format("cannot run this line: {}", e.what()));
             return 2;

@@ -1,10 +1,22 @@
 #include "engine/core/clock.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace rr {
 
-double WallClock::unixSeconds() const { return now_.time_since_epoch().count(); }
+double WallClock::unixSeconds() const {
+    return std::chrono::duration<double>(now_.time_since_epoch()).count() +
+           carry_ * std::chrono::duration<double>(TimePoint::duration(1)).count();
+}
+
+void WallClock::advance(double seconds) {
+    using Tick = TimePoint::duration;
+    double ticks = seconds / std::chrono::duration<double>(Tick(1)).count() + carry_;
+    double whole = std::round(ticks);
+    carry_ = ticks - whole;
+    now_ += Tick(static_cast<Tick::rep>(whole));
+}
 
 std::optional<WallClock::TimePoint> WallClock::parseIso8601(const std::string& text) {
     int y, mo, d, h = 0, mi = 0;

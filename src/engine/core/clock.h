@@ -13,9 +13,12 @@ class WallClock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
     WallClock() : now_(std::chrono::sys_days{std::chrono::year{2026} / 1 / 1}) {}
-    TimePoint now() const { return std::chrono::time_point_cast<TimePoint::duration>(now_); }
-    void set(TimePoint t) { now_ = t; }
-    void advance(double seconds) { now_ += std::chrono::duration<double>(seconds); }
+    TimePoint now() const { return now_; }
+    void set(TimePoint t) {
+        now_ = t;
+        carry_ = 0;
+    }
+    void advance(double seconds);
     /// Seconds since 1970-01-01 UTC.
     double unixSeconds() const;
     /// Parses "2026-12-23T10:00:00Z" (a trailing Z or +00:00, or no zone: UTC is assumed).
@@ -23,7 +26,10 @@ public:
     static std::string formatIso8601(TimePoint t);
 
 private:
-    std::chrono::time_point<std::chrono::system_clock, std::chrono::duration<double>> now_;
+    // Whole ticks plus the fraction left over, so thousands of frame deltas add up to exactly the time
+    // they span (a double of seconds since 1970 lost a tick a frame and read 1.99999 s after 2 s).
+    TimePoint now_;
+    double carry_ = 0;  // in ticks, within half a tick
 };
 
 }  // namespace rr

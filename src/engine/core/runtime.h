@@ -61,6 +61,8 @@ public:
     virtual void endOfFrame() {}
     /// The runtime is being torn down; objects are still there.
     virtual void shutdown() {}
+    /// A scene load has unloaded the old scene and is about to build scene `buildIndex`.
+    virtual void sceneLoading(int /*buildIndex*/) {}
 };
 
 struct RuntimeOptions {

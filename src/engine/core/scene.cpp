@@ -46,6 +46,7 @@ void SceneManager::performPendingLoad() {
     int index = pending_;
     pending_ = -1;
     rt_.unloadScene(*active_);
+    for (RuntimeService* s : rt_.serviceOrder_) s->sceneLoading(index);
     auto& e = builders_.at(index);
     active_ = std::make_unique<Scene>(index, e.name);
     rt_.batch([&] { e.builder(rt_); });

@@ -38,6 +38,8 @@ public:
     /// The main texture's procedural name, "_MainTex"; empty for none.
     std::string mainTexture() const { return getTexture("_MainTex"); }
     void setMainTexture(std::string name) { setTexture("_MainTex", std::move(name)); }
+    /// Tiling (x, y) and offset (z, w) of the main texture, "_MainTex_ST".
+    void setTiling(float x, float y) { setVector("_MainTex_ST", {x, y, 0, 0}); }
 
     void setFloat(std::string_view name, float v) { floats_[std::string(name)] = v; }
     float getFloat(std::string_view name, float fallback = 0) const;

@@ -112,7 +112,8 @@ void ParticleSystem::simulate(float dt) {
         float step = std::min(remaining, cycleEnd - time_);
         float to = time_ + step;
         emitCarry_ += emissionRate * step;
-        int n = int(emitCarry_);
+        // A hair of slack so float steps that sum to a whole particle do not lose it.
+        int n = int(emitCarry_ + 1e-4f);
         emitCarry_ -= float(n);
         Emit(n);
         if (!bursts.empty()) {

@@ -49,7 +49,9 @@ class RenderWorld : public RuntimeService {
 public:
     explicit RenderWorld(Runtime& rt) : rt_(rt) {}
 
+    /// Each scene starts from the default look, so fog or a sky set by one scene does not leak into the next.
     RenderSettings settings;
+    void sceneLoading(int) override { settings = RenderSettings{}; }
 
     /// Enabled cameras of active objects in draw order: lower `depth` first, ties in the order they
     /// became active.

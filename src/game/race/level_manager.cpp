@@ -165,7 +165,7 @@ RR_DESCRIBE(LevelManager, Component) {
         .op("OpenRateUsLink", &LevelManager::OpenRateUsLink);
 }
 
-LevelManager::LevelManager() { Fade_Full = 1; }
+LevelManager::LevelManager() = default;
 
 void LevelManager::awake() { instance.set(this); }
 
@@ -429,7 +429,8 @@ void LevelManager::LevelClear() {
 
     if (cameraFollowScript) cameraFollowScript->tweenOffset(Vec3{16, 5, 15}, 1);
     if (CharacterParent) doLocalMove(CharacterParent->transform(), Vec3{0, 0.246f, 0.309f}, 1);
-    // Tournaments keep the stopwatch for the results and unlock through their own standings.
+    // Tournaments would keep the stopwatch for their results; until the tournament manager is in the
+    // scene every run counts as outside one.
     _UnlockNextLevel();
     canStartTimer = false;
     tweenFieldOfView(60, 3.5f);

@@ -5,20 +5,14 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
-#include "game/menus/sound_manager.h"
 #include "game/race/level_manager.h"
 #include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {
-
-void playSound(int index) {
-    if (SoundManager* s = SoundManager::instance.get()) s->PlayAudio(index);
-}
 
 namespace {
 bool hasLevelList(int m) { return m == mode::kClassic || m == mode::kTime || m == mode::kDifficult; }
@@ -77,10 +71,9 @@ void LevelManager::_IncreaseCurrentLevel() {
     if (hasLevelList(Current_Mode)) PlayerPrefs::SetInt(mode::currentLevelKey(Current_Mode), cl);
 }
 
-// The rewarded ad that would pay for these is not in the game yet, so a request grants nothing.
-void LevelManager::GiveDoubleAward() {
-    if (!GamePlatform::current().reachability().online()) return;
-}
+// The rewarded requests (double award, free bike, skip) go to the ad manager, which is not in the game
+// yet; until it is, a request grants nothing.
+void LevelManager::GiveDoubleAward() {}
 
 void LevelManager::_GiveDoubleAward() {
     show(DoubleRewardReceivedPanel, true);

@@ -4,9 +4,10 @@ namespace rr::platform {
 
 RemoteTaskPtr ThreadedRemoteConfig::fetchAsync(std::chrono::seconds cacheExpiration) {
     auto task = std::make_shared<RemoteTask>();
+    // Stamped when asked for, on the caller's thread: the clock need not be safe to read elsewhere.
+    const auto now = clock_();
     {
         std::lock_guard lock(mutex_);
-        const auto now = std::chrono::system_clock::now();
         if (cacheExpiration.count() > 0 && lastSuccess_ && now - *lastSuccess_ < cacheExpiration) {
             task->complete();
             return task;
@@ -14,13 +15,13 @@ RemoteTaskPtr ThreadedRemoteConfig::fetchAsync(std::chrono::seconds cacheExpirat
         ++fetchCount_;
     }
     std::lock_guard lock(threadsMutex_);
-    threads_.emplace_back([this, task] {
+    threads_.emplace_back([this, task, now] {
         FetchResult r = produce();
         {
             std::lock_guard l(mutex_);
             info_.lastFetchStatus = r.status;
             if (r.status == LastFetchStatus::Success) {
-                info_.fetchTime = std::chrono::system_clock::now();
+                info_.fetchTime = now;
                 lastSuccess_ = info_.fetchTime;
                 if (r.values) fetched_ = std::move(*r.values);
             }

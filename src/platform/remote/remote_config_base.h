@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -27,6 +28,12 @@ public:
     std::string getValue(std::string_view key) const override;
     std::vector<std::pair<std::string, std::string>> allValues() const override;
 
+    /// The clock that stamps fetches and ages the cache, read on the thread that asks for a fetch (the
+    /// system clock unless set). Sessions hand in the game's wall clock so a run does not depend on when
+    /// it happens.
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    void setClock(Clock c) { clock_ = std::move(c); }
+
     /// Waits for every fetch under way to complete (tests and scripts use it to step deterministically).
     void waitIdle();
     /// Fetches actually made (a fetch answered from the cache does not count).
@@ -45,6 +52,7 @@ private:
     RemoteConfigInfo info_;
     std::optional<std::chrono::system_clock::time_point> lastSuccess_;
     int fetchCount_ = 0;
+    Clock clock_ = [] { return std::chrono::system_clock::now(); };
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
 };

@@ -51,6 +51,33 @@ TEST_F(CheckpointTest, ACheckpointCountsOnce) {
     EXPECT_TRUE(s.active("CheckPointImage"));
 }
 
+TEST_F(CheckpointTest, RidingThroughACheckpointAndTheFinishStoresTheRespawnAndClears) {
+    // Above the rest of the fixture, so nothing but the two volumes is in the bike's way.
+    CheckPoint& cp = checkpoint(s, "CP1", {0, 5, 10}, {0, 6, 11});
+    cp.gameObject().getComponent<BoxCollider>()->size = {6, 6, 1};
+    GameObject& finish = s.rt.createObject("Finish");
+    finish.transform().setPosition({0, 5, 25});
+    auto& finishBox = finish.addComponent<BoxCollider>();
+    finishBox.size = {6, 6, 1};
+    finishBox.setIsTrigger(true);
+    finish.addComponent<ClearTrigger>();
+    // Bike and rider carry several "Player" colliders, one behind the other.
+    for (float z : {0.f, -1.f}) {
+        GameObject& part = s.rt.createObject("RiderPart", &s.bikeBody->transform());
+        part.tag = "Player";
+        part.transform().setLocalPosition({0, 0, z});
+        part.addComponent<SphereCollider>();
+    }
+    s.bike->setEnabled(false);
+    s.bikeBody->setPosition({0, 5, 0});
+    s.bikeBody->setVelocity({0, 0, 15});
+    s.seconds(2.5);
+    EXPECT_EQ(s.checkpoints->RespawnPosition.get(), s.rt.find("CP1Respawn"));
+    EXPECT_FALSE(cp.gameObject().getComponent<BoxCollider>()->enabled());
+    EXPECT_EQ(s.prefs("Coins"), 500);
+    EXPECT_EQ(s.prefs("UnlockedLevels"), 2);
+}
+
 TEST_F(CheckpointTest, OnlyTheRiderTakesACheckpoint) {
     CheckPoint& cp = checkpoint(s, "CP1", {0, 0, 30}, {0, 1, 32});
     cp.onTriggerEnter(s.collider("Rival", "Enemy"));

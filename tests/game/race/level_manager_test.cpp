@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/modes.h"
+#include "game/menus/sound_manager.h"
 #include "race_fixture.h"
 
 namespace rr::game::test {
@@ -113,6 +114,26 @@ TEST(LevelManagerPause, FreezesTheClocksAndBodiesAndResumesAtRideSpeed) {
     EXPECT_FALSE(s.lm->NoAutoAd);
     s.seconds(1);
     EXPECT_LT(s.lm->timeLeft, left);
+}
+
+TEST(LevelManagerPause, SilencesTheSceneAndResumeReappliesTheStoredSwitches) {
+    for (int soundOn : {1, 0}) {
+        SCOPED_TRACE(soundOn);
+        RaceScene s;
+        s.setPrefs({{"Sound", soundOn}, {"Music", 1}});
+        GameObject& loop = s.rt.createObject("EngineLoop");
+        GameObject& music = s.rt.createObject("Music");
+        auto& sound = s.rt.createObject("SoundManager").addComponent<SoundManager>();
+        sound.allaudioSources = {Ref<GameObject>(loop)};
+        sound.Music = &music;
+        s.begin();
+        s.lm->Pause();
+        EXPECT_FALSE(loop.activeSelf());
+        EXPECT_FALSE(music.activeSelf());
+        s.lm->Resume();
+        EXPECT_EQ(loop.activeSelf(), soundOn == 1);
+        EXPECT_TRUE(music.activeSelf());
+    }
 }
 
 TEST(LevelManagerTimeLimit, RunningOutShowsTheFailedPanelWithoutRespawn) {

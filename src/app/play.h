@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/draw_list.h"
+
+namespace rr {
+class Runtime;
+}
+
+namespace rr::app {
+
+struct PlayOptions {
+    std::string scene;  // empty: the game's first scene, or the first showcase until the game has scenes
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    int frames = 0;          // 0: until the window is closed
+    std::string screenshot;  // with `frames`: the PNG written after the last frame
+    bool listScenes = false;
+};
+
+/// Opens the game window on a scene: one of the game's build indices ("0" to "3") or a showcase of the
+/// renderer (a small course with ramps, crates, a bike, flames, fog and sky).
+int runPlay(const PlayOptions& opts);
+
+/// The names `--scene` accepts: the game's build indices that exist, then the showcases.
+std::vector<std::string> playSceneNames();
+/// The showcase's UI for one frame, standing in for the game's canvases until they exist.
+void drawPlayUi(Runtime& rt, ui::DrawList& out);
+/// Registers the named showcase in `rt` and asks for its load; false for a name that is not a showcase.
+bool loadPlayScene(Runtime& rt, const std::string& name);
+
+}  // namespace rr::app

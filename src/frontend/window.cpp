@@ -1,0 +1,192 @@
+#include "frontend/window.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/runtime.h"
+#include "engine/render/render_world.h"
+#include "frontend/gl_api.h"
+#include "frontend/gl_renderer.h"
+#include "frontend/ui_renderer.h"
+
+namespace rr::frontend {
+
+Window::Window(const WindowOptions& opts) : fullscreen_(opts.fullscreen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own frame with depth
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opts.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
+                               opts.height, flags);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open the window: " + why);
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot create an OpenGL 3.3 context: " + why);
+    }
+    std::string error;
+    if (const char* missing = gl::load(); *missing) error = std::string("OpenGL entry point missing: ") + missing;
+    if (error.empty()) {
+        gl_ = std::make_unique<GlRenderer>();
+        if (gl_->init(&error)) {
+            ui_ = std::make_unique<UiRenderer>(*gl_);
+            ui_->init(&error);
+        }
+    }
+    if (!error.empty()) {
+        ui_.reset();
+        gl_.reset();
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(error);
+    }
+    setVsync(opts.vsync);
+}
+
+Window::~Window() {
+    // GL objects go while their context is still current.
+    ui_.reset();
+    gl_.reset();
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::setVsync(bool on) {
+    // Adaptive sync first where the driver has it; plain sync otherwise.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void Window::updateDevice(Runtime& rt) const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    rt.device().screenWidth = w;
+    rt.device().screenHeight = h;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        rt.device().dpi = ddpi;
+}
+
+bool Window::pollEvents(Runtime& rt, const std::function<void(const SDL_Event&)>& onEvent) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.setFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.setFocus(false);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                setFullscreen(!fullscreen_);
+            break;
+        default: break;
+        }
+        if (onEvent) onEvent(e);
+    }
+    return open;
+}
+
+void Window::render(Runtime& rt, const ui::DrawList* ui) {
+    gl_->beginFrame(drawableWidth(), drawableHeight());
+    gl_->drawWorld(rt);
+    if (ui && !ui->empty()) ui_->draw(*ui, rt.findService<RenderWorld>());
+}
+
+void Window::present() {
+    gl_->present(drawableWidth(), drawableHeight());
+    SDL_GL_SwapWindow(window_);
+}
+
+RgbImage Window::capture() { return gl_->readFrame(); }
+
+void shutdownSdl() {
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+}
+
+int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHooks& hooks) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    ui::DrawList drawList;
+    int lastW = -1, lastH = -1;
+    for (int frame = 0; opts.frames <= 0 || frame < opts.frames; ++frame) {
+        bool open = window.pollEvents(rt, [&](const SDL_Event& e) {
+            if (hooks.onEvent) hooks.onEvent(e, rt);
+        });
+        if (!open) break;
+        window.updateDevice(rt);
+        int ww = 0, wh = 0;
+        window.windowSize(ww, wh);
+        if ((ww != lastW || wh != lastH) && hooks.onResize) hooks.onResize(ww, wh);
+        lastW = ww, lastH = wh;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double delta = opts.fixedDelta > 0 ? opts.fixedDelta : double(now - last) / freq;
+        last = now;
+        rt.frame(delta);
+        if (hooks.afterFrame) hooks.afterFrame(rt);
+
+        drawList.clear();
+        if (hooks.ui) hooks.ui(rt, drawList);
+        window.render(rt, &drawList);
+        bool lastFrame = opts.frames > 0 && frame + 1 == opts.frames;
+        if (lastFrame && !opts.screenshot.empty()) {
+            std::string error;
+            if (!writePng(opts.screenshot, window.capture(), &error)) {
+                std::fprintf(stderr, "ramprider: cannot write %s: %s\n", opts.screenshot.c_str(), error.c_str());
+                return 1;
+            }
+        }
+        window.present();
+
+        // Pace to the target frame rate when the swap itself does not (no vertical sync, or a lower target).
+        int target = rt.device().targetFrameRate;
+        if (opts.fixedDelta <= 0 && target > 0) {
+            double spent = double(SDL_GetPerformanceCounter() - last) / freq;
+            double wait = 1.0 / target - spent;
+            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+        }
+    }
+    return 0;
+}
+
+}  // namespace rr::frontend
