@@ -25,6 +25,7 @@ RR_DESCRIBE(LeftRightMove, Component) {
 }
 
 void LeftRightMove::onEnable() { startPos = transform().localPosition(); }
+void LeftRightMove::start() { collidersFollow(gameObject()); }
 
 void LeftRightMove::fixedUpdate() {
     transform().setLocalPosition(startPos + wave(gameTime(*this), delta, Xspeed, Yspeed, Zspeed));
@@ -38,7 +39,10 @@ RR_DESCRIBE(LeftRightRotate, Component) {
         .field("startRotation", &LeftRightRotate::startRotation);
 }
 
-void LeftRightRotate::start() { startRotation = transform().localEulerAngles(); }
+void LeftRightRotate::start() {
+    startRotation = transform().localEulerAngles();
+    collidersFollow(gameObject());
+}
 
 void LeftRightRotate::fixedUpdate() {
     // Recorded in local angles, written in world angles: the same for the courses' root-level props.
@@ -70,6 +74,8 @@ void LeftRightFade::fixedUpdate() {
 
 RR_DESCRIBE(DoRotate, Component) { d.ref("flameThrowr", &DoRotate::flameThrowr); }
 
+void DoRotate::start() { collidersFollow(gameObject()); }
+
 void DoRotate::onEnable() {
     if (flameThrowr) flameThrowr->emissionRate = 75;
     spin_.kill();
@@ -99,7 +105,11 @@ void Move::update() {
     transform().translate(moveAxis * float(Time::kFixedDeltaTime), Space::World);
 }
 
+void Move::start() { collidersFollow(gameObject()); }
+
 RR_DESCRIBE(LookAt, Component) { d.ref("target", &LookAt::target); }
+
+void LookAt::start() { collidersFollow(gameObject()); }
 
 void LookAt::lateUpdate() {
     if (target) transform().lookAt(target->transform());
@@ -108,6 +118,8 @@ void LookAt::lateUpdate() {
 RR_DESCRIBE(rotation, Component) {
     d.field("x", &rotation::x).field("y", &rotation::y).field("z", &rotation::z).field("speed", &rotation::speed);
 }
+
+void rotation::start() { collidersFollow(gameObject()); }
 
 void rotation::update() {
     const float step = speed * float(runtime().time().deltaTime);

@@ -23,6 +23,7 @@ public:
 
 protected:
     void onEnable() override;
+    void start() override;
     void fixedUpdate() override;
 };
 
@@ -71,6 +72,7 @@ public:
     Ref<ParticleSystem> flameThrowr;
 
 protected:
+    void start() override;
     void onEnable() override;
 
 private:
@@ -84,6 +86,7 @@ public:
     Vec3 moveAxis;
 
 protected:
+    void start() override;
     void update() override;
 };
 
@@ -93,6 +96,7 @@ public:
     Ref<GameObject> target;
 
 protected:
+    void start() override;
     void lateUpdate() override;
 };
 
@@ -104,6 +108,7 @@ public:
     float speed = 0;  // degrees per second
 
 protected:
+    void start() override;
     void update() override;
 };
 

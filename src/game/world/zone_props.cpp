@@ -34,6 +34,7 @@ RR_DESCRIBE(AutoMove, Component) {
 void AutoMove::start() {
     hideZoneMarkers(*this);
     if (!ObjectToRotate) return;
+    collidersFollow(*ObjectToRotate);
     Transform& t = ObjectToRotate->transform();
     startingPosition = t.localPosition();
     if (x) doLocalMoveX(t, -1000, 1);
@@ -57,7 +58,10 @@ RR_DESCRIBE(AutoRotate, Component) {
         .op("SetParetnChildIndex", &AutoRotate::SetParetnChildIndex);
 }
 
-void AutoRotate::start() { hideZoneMarkers(*this); }
+void AutoRotate::start() {
+    hideZoneMarkers(*this);
+    if (ObjectToRotate) collidersFollow(*ObjectToRotate);
+}
 
 void AutoRotate::onTriggerEnter(Collider& other) {
     if (isPlayer(other) && ObjectToRotate) doLocalRotate(ObjectToRotate->transform(), newRotation, 0.5f);

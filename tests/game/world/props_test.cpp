@@ -26,6 +26,8 @@ using Props = WorldScene;
 
 TEST_F(Props, AutoMoveWithAllFlagsMovesAwayAndSpringsBack) {
     GameObject& obstacle = object("Obstacle", {2, 3, 4});
+    obstacle.addComponent<BoxCollider>();
+    PhysicsWorld& physics = PhysicsWorld::of(rt);
     GameObject& zone = object("Zone");
     zone.addComponent<MeshRenderer>();
     GameObject& marker = object("Marker", {}, &zone.transform());
@@ -35,6 +37,7 @@ TEST_F(Props, AutoMoveWithAllFlagsMovesAwayAndSpringsBack) {
 
     seconds(1.1);
     expectNear(obstacle.transform().localPosition(), {-1000, -1000, 100});
+    EXPECT_FALSE(physics.checkSphere({2, 3, 4}, 0.1f));  // riders pass where it stood
     EXPECT_FALSE(zone.getComponent<MeshRenderer>()->enabled());
     EXPECT_FALSE(marker.activeSelf());
 
@@ -45,6 +48,7 @@ TEST_F(Props, AutoMoveWithAllFlagsMovesAwayAndSpringsBack) {
     am.onTriggerEnter(rider("Player"));
     seconds(0.3);
     expectNear(obstacle.transform().localPosition(), {2, 3, 4});
+    EXPECT_TRUE(physics.checkSphere({2, 3, 4}, 0.1f));
 }
 
 TEST_F(Props, ObjectsDestroyerBlowsItsObjectsAwayOnce) {
