@@ -19,7 +19,9 @@
 
 namespace rr::game {
 
-RR_DESCRIBE(PropCourseRider, Component) { d.field("speed", &PropCourseRider::speed); }
+RR_DESCRIBE(PropCourseRider, Component) {
+    d.field("speed", &PropCourseRider::speed);
+}
 
 void PropCourseRider::fixedUpdate() {
     if (auto* rb = gameObject().getComponent<Rigidbody>()) rb->setVelocity({0, 0, speed});
@@ -38,7 +40,8 @@ GameObject& shape(Runtime& rt, const std::string& name, PrimitiveType type, cons
 
 /// A trigger box across the road, `depth` long; with `marker`, also the authoring mesh that some zones
 /// hide when they start.
-GameObject& zone(Runtime& rt, const std::string& name, float z, float depth = 2, const MaterialRef& marker = nullptr) {
+GameObject& zone(Runtime& rt, const std::string& name, float z, float depth = 2,
+                 const MaterialRef& marker = nullptr) {
     GameObject& go = rt.createObject(name);
     go.transform().setPosition({0, 2, z});
     go.transform().setLocalScale({8, 4, depth});
@@ -72,20 +75,22 @@ PropCourse buildPropCourse(Runtime& rt) {
 
     GameObject& sun = rt.createObject("DirectionalLight");
     sun.addComponent<Light>();
-    shape(rt, "Ground", PrimitiveType::Plane, ground, {0, 0, 60}, {8, 1, 16}).addComponent<BoxCollider>().size = {10, 0.01f, 10};
+    shape(rt, "Ground", PrimitiveType::Plane, ground, {0, 0, 60}, {8, 1, 16})
+        .addComponent<BoxCollider>()
+        .size = {10, 0.01f, 10};
     shape(rt, "Road", PrimitiveType::Box, ramps, {0, 0.02f, 60}, {6, 0.04f, 150});
     GameObject& stadium = rt.createObject("StadiumEnvironment");
     for (int i = 0; i < 6; ++i)
-        shape(rt, "Stand", PrimitiveType::Box, stadiumMat, {float(i % 2 ? 14 : -14), 3, float(i / 2) * 50 + 10},
-              {4, 6, 40}, &stadium.transform());
+        shape(rt, "Stand", PrimitiveType::Box, stadiumMat,
+              {float(i % 2 ? 14 : -14), 3, float(i / 2) * 50 + 10}, {4, 6, 40}, &stadium.transform());
 
     // The rider: a front wheel and a body that the zones tell apart by tag.
     GameObject& rider = rt.createObject("FrontWheel");
     rider.tag = "FrontWheel";
     rider.transform().setPosition({0, 0.6f, -6});
     rider.addComponent<SphereCollider>().radius = 0.4f;
-    GameObject& body = shape(rt, "RiderBody", PrimitiveType::Capsule, metal, {0, 0.9f, -0.8f}, {0.5f, 0.6f, 0.5f},
-                             &rider.transform());
+    GameObject& body = shape(rt, "RiderBody", PrimitiveType::Capsule, metal, {0, 0.9f, -0.8f},
+                             {0.5f, 0.6f, 0.5f}, &rider.transform());
     body.tag = "Player";
     body.addComponent<CapsuleCollider>();
     auto& riderBody = rider.addComponent<Rigidbody>();
@@ -135,8 +140,8 @@ PropCourse buildPropCourse(Runtime& rt) {
     }
 
     // A flame thrower beside the road, switched on as the front wheel reaches 20 m.
-    GameObject& thrower = shape(rt, "FlameThrower", PrimitiveType::Cylinder, metal, {-3.5f, 1.5f, 26},
-                                {0.5f, 0.6f, 0.5f});
+    GameObject& thrower =
+        shape(rt, "FlameThrower", PrimitiveType::Cylinder, metal, {-3.5f, 1.5f, 26}, {0.5f, 0.6f, 0.5f});
     GameObject& nozzle = rt.createObject("Flames", &thrower.transform());
     nozzle.transform().setLocalPosition({0, 0.7f, 0});
     nozzle.transform().setLocalEulerAngles({-90, 0, 0});
@@ -155,7 +160,8 @@ PropCourse buildPropCourse(Runtime& rt) {
     flameZone.SceneObject = &thrower;
     flameZone.status = true;
     c.flameThrower = &thrower;
-    auto& windmill = shape(rt, "Windmill", PrimitiveType::Box, metal, {4, 3, 26}, {0.3f, 4, 0.3f}).addComponent<rotation>();
+    auto& windmill = shape(rt, "Windmill", PrimitiveType::Box, metal, {4, 3, 26}, {0.3f, 4, 0.3f})
+                         .addComponent<rotation>();
     windmill.z = true;
     windmill.speed = 90;
 
@@ -186,17 +192,20 @@ PropCourse buildPropCourse(Runtime& rt) {
     GameObject& swing = shape(rt, "Swing", PrimitiveType::Box, metal, {-4, 1.5f, 66}, {1, 1, 1});
     auto& lrm = swing.addComponent<LeftRightMove>();
     lrm.Yspeed = 3;
-    auto& rock = shape(rt, "Rocker", PrimitiveType::Box, metal, {4, 1.5f, 70}, {2, 0.3f, 2}).addComponent<LeftRightRotate>();
+    auto& rock = shape(rt, "Rocker", PrimitiveType::Box, metal, {4, 1.5f, 70}, {2, 0.3f, 2})
+                     .addComponent<LeftRightRotate>();
     rock.delta = 25;
     rock.Zspeed = 2;
-    auto& pulse = shape(rt, "Pulse", PrimitiveType::Sphere, gold, {-4, 1.5f, 74}, {1, 1, 1}).addComponent<LeftRightScale>();
+    auto& pulse = shape(rt, "Pulse", PrimitiveType::Sphere, gold, {-4, 1.5f, 74}, {1, 1, 1})
+                      .addComponent<LeftRightScale>();
     pulse.delta = 0.3f;
     pulse.Xspeed = pulse.Yspeed = pulse.Zspeed = 4;
     GameObject& raised = shape(rt, "Barrier", PrimitiveType::Box, ramps, {4, 1, 80}, {2, 2, 0.5f});
     zone(rt, "BarrierZone", 76, 2, marker).addComponent<AutoMove>().ObjectToRotate = &raised;
 
     // A ball that drops behind the rider.
-    GameObject& ball = shape(rt, "FallingBallBody", PrimitiveType::Sphere, metal, {0, 7, 90}, {1.5f, 1.5f, 1.5f});
+    GameObject& ball =
+        shape(rt, "FallingBallBody", PrimitiveType::Sphere, metal, {0, 7, 90}, {1.5f, 1.5f, 1.5f});
     ball.addComponent<SphereCollider>();
     auto& ballBody = ball.addComponent<Rigidbody>();
     ballBody.setIsKinematic(true);

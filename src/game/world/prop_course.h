@@ -10,17 +10,17 @@ class DestroyableBox;
 
 class PropCourseRider : public Component {
     RR_COMPONENT(PropCourseRider)
-public:
+  public:
     float speed = 8;  // metres per second along +z
 
-protected:
+  protected:
     void fixedUpdate() override;
 };
 
 struct PropCourse {
-    GameObject* rider = nullptr;        // tagged "FrontWheel", with a "Player" body part
-    GameObject* camera = nullptr;       // chase camera with the grey pass
-    GameObject* flameThrower = nullptr; // switched on by a zone; spins and flames when it is
+    GameObject* rider = nullptr;         // tagged "FrontWheel", with a "Player" body part
+    GameObject* camera = nullptr;        // chase camera with the grey pass
+    GameObject* flameThrower = nullptr;  // switched on by a zone; spins and flames when it is
     DestroyableBox* crate = nullptr;
     GameObject* fallingBall = nullptr;
     GameObject* glassWall = nullptr;

@@ -10,7 +10,8 @@ namespace rr::game {
 /// Zones are authored with a visible box and a marker child; in play only their trigger volume stays.
 inline void hideZoneMarkers(Component& zone, bool firstChild = true) {
     if (auto* mesh = zone.gameObject().getComponent<MeshRenderer>()) mesh->setEnabled(false);
-    if (firstChild && zone.transform().childCount() > 0) zone.transform().child(0).gameObject().setActive(false);
+    if (firstChild && zone.transform().childCount() > 0)
+        zone.transform().child(0).gameObject().setActive(false);
 }
 
 /// Static colliders stay where they entered the physics world unless marked; a prop that moves an

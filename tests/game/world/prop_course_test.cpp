@@ -23,8 +23,12 @@ struct PropCourseRide : WorldScene {
         host.frame();
     }
     float riderZ() const { return course.rider->transform().position().z; }
-    void rideTo(float z) { ASSERT_TRUE(host.until([&] { return riderZ() >= z; }, 60)) << "stuck at " << riderZ(); }
-    bool greyOn() { return course.environment->greyscale->enabled() && rt.service<RenderWorld>().settings.fog; }
+    void rideTo(float z) {
+        ASSERT_TRUE(host.until([&] { return riderZ() >= z; }, 60)) << "stuck at " << riderZ();
+    }
+    bool greyOn() {
+        return course.environment->greyscale->enabled() && rt.service<RenderWorld>().settings.fog;
+    }
 };
 
 TEST_F(PropCourseRide, EveryPropAnswersTheRider) {

@@ -192,7 +192,7 @@ struct GreyCase {
 };
 
 class GreyWorld : public WorldScene, public ::testing::WithParamInterface<GreyCase> {
-protected:
+  protected:
     MaterialRef mat = makeMaterial("Grey", ShaderKind::Greyscale);
     GameObject* stadium = nullptr;
     GameObject* light = nullptr;
@@ -235,9 +235,9 @@ TEST_P(GreyWorld, ShowsWheneverTheStoredClassicLevelIs8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GreyWorld,
-                         ::testing::Values(GreyCase{1, 8, 1, true}, GreyCase{2, 8, 3, true}, GreyCase{4, 8, 2, true},
-                                           GreyCase{1, 7, 8, false}, GreyCase{2, 3, 8, false},
-                                           GreyCase{4, 0, 8, false}));
+                         ::testing::Values(GreyCase{1, 8, 1, true}, GreyCase{2, 8, 3, true},
+                                           GreyCase{4, 8, 2, true}, GreyCase{1, 7, 8, false},
+                                           GreyCase{2, 3, 8, false}, GreyCase{4, 0, 8, false}));
 
 TEST_F(GreyWorld, ColourZoneFlashesWhiteAndBringsTheColoursBack) {
     PlayerPrefs::SetInt("CurrentLevel", 8);
@@ -317,7 +317,8 @@ TEST_P(SteelBallContact, FailsOnlyOnGroundWhileTheLevelCanBeCleared) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, SteelBallContact,
                          ::testing::Values(BallCase{"Untagged", true, true}, BallCase{"Wood", true, true},
-                                           BallCase{"Player", true, false}, BallCase{"Untagged", false, false}));
+                                           BallCase{"Player", true, false},
+                                           BallCase{"Untagged", false, false}));
 
 TEST_F(SteelBallDrop, CarrierHoldsTheBallAndClosesItsGuardsOverIt) {
     PhysicsWorld::of(rt);
@@ -326,7 +327,8 @@ TEST_F(SteelBallDrop, CarrierHoldsTheBallAndClosesItsGuardsOverIt) {
     bike.addComponent<BoxCollider>().size = {0.5f, 1, 2};
     bike.addComponent<Rigidbody>().setIsKinematic(true);
     SteelBallRig rig = buildSteelBallRig(rt, bike);
-    ASSERT_TRUE(rig.MetalBall && rig.BallBalancer && rig.Steelball && rig.BallSpawnPosition && rig.SteelBall_Camera);
+    ASSERT_TRUE(rig.MetalBall && rig.BallBalancer && rig.Steelball && rig.BallSpawnPosition &&
+                rig.SteelBall_Camera);
     EXPECT_EQ(rig.MetalBall->name, "Steel Ball");
     EXPECT_EQ(rig.BallBalancer->name, "BallBalancer");
     EXPECT_EQ(rig.BallSpawnPosition->name, "BallSpawnPosition");
