@@ -478,6 +478,8 @@ void GlRenderer::drawEffects(Camera& cam, GlTarget& source, GlTarget& dest) {
 
 void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj) {
     gl::Disable(GL_DEPTH_TEST);
+    // The last frame's meshes may have left culling on with clockwise fronts, which drops this triangle.
+    gl::Disable(GL_CULL_FACE);
     gl::DepthMask(GL_FALSE);
     skyProgram_.use();
     setMatrix(skyProgram_, "uInvViewProj", viewProj.inverse());

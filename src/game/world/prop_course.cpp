@@ -104,6 +104,7 @@ PropCourse buildPropCourse(Runtime& rt) {
     camObj.tag = "MainCamera";
     auto& cam = camObj.addComponent<Camera>();
     cam.fieldOfView = 50;
+    cam.farClipPlane = 500;
     cam.backgroundColor = world.settings.fogColor;
     auto& grey = camObj.addComponent<Greyscale>();
     grey.mat = greyPass;
