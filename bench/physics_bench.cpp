@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
 
@@ -43,6 +44,12 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+// The same count for the other benchmarks of this program (alloc_counter.h).
+namespace rr::bench {
+void countAllocations(bool on) { gCounting.store(on, std::memory_order_relaxed); }
+int64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+}  // namespace rr::bench
 
 namespace {
 

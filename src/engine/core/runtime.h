@@ -183,11 +183,12 @@ private:
     std::vector<Component*> components_;  // creation order; null where destroyed
     size_t deadComponents_ = 0;
     size_t deadObjects_ = 0;
-    std::vector<Component*> pendingStart_;
-    std::vector<Component*> pendingAwake_;
+    // Handles, so a component destroyed while queued simply reads as empty.
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> pendingAwake_;
     int batchDepth_ = 0;
-    std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
 
     std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
     std::vector<RuntimeService*> serviceOrder_;

@@ -151,12 +151,16 @@ void BikeController::fixedUpdate() {
     BackWheel->addForce(down, ForceMode::Acceleration);
     FrontWheel->addForce(down, ForceMode::Acceleration);
 
-    if (rt.input().pressed(Key::C) && lm) rt.call(*lm, "LevelClear");
+    if (rt.input().pressed(Key::C) && lm) lm->LevelClear();
 
     drive(in.throttle || isRace, in.brake || isBrake, dt);
     lean(in.leanBack || tiltingBack, in.leanForward || tiltingFront, dt, realDt);
 
-    if (in.jumpPressed) Jump();
+    // A press lasts its whole frame, which may hold two physics steps: jump once for it.
+    if (in.jumpPressed && jumpFrame_ != rt.time().frameCount) {
+        jumpFrame_ = rt.time().frameCount;
+        Jump();
+    }
 
     if (isPlayer) {
         wheelieMeter(dt);
