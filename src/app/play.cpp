@@ -22,6 +22,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
+#include "game/core/player_prefs.h"
+#include "game/world/prop_course.h"
 #include "platform/link/link_opener.h"
 
 #ifdef RAMPRIDER_HAS_FRONTEND
@@ -283,6 +285,14 @@ const std::vector<PlayScene>& scenes() {
         {"showcase", [](Runtime& rt) { buildShowcase(rt, false); }},
         // The look of the grey course: fog, a solid grey clear and the greyscale pass.
         {"showcase-grey", [](Runtime& rt) { buildShowcase(rt, true); }},
+        // Every course prop in a row, in the grey world of classic level 8. The level is set in a store of
+        // the showcase's own, so the player's progress stays as it is.
+        {"props",
+         [](Runtime& rt) {
+             rt.service<game::GamePlatform>().setPrefs(std::make_unique<platform::MemoryPreferenceStore>());
+             game::PlayerPrefs::SetInt("CurrentLevel", 8);
+             game::buildPropCourse(rt);
+         }},
     };
     return list;
 }

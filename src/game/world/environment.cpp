@@ -18,10 +18,16 @@ void Greyscale::apply(bool on) {
     if (mat) mat->setFloat("_Power", on ? 1.f : 0.f);
 }
 
-void Greyscale::onEnable() { apply(true); }
-void Greyscale::onDisable() { apply(false); }
+void Greyscale::onEnable() {
+    apply(true);
+}
+void Greyscale::onDisable() {
+    apply(false);
+}
 // Builders hand the material over after the component is created, so it is applied again here.
-void Greyscale::start() { apply(true); }
+void Greyscale::start() {
+    apply(true);
+}
 
 RR_DESCRIBE(EnvironmentManager, Component) {
     d.ref("StadiumEnvironment", &EnvironmentManager::StadiumEnvironment)
@@ -32,8 +38,12 @@ RR_DESCRIBE(EnvironmentManager, Component) {
         .op("ResetColors", &EnvironmentManager::ResetColors);
 }
 
-void EnvironmentManager::awake() { instance.set(this); }
-void EnvironmentManager::onDestroy() { instance.clearIf(this); }
+void EnvironmentManager::awake() {
+    instance.set(this);
+}
+void EnvironmentManager::onDestroy() {
+    instance.clearIf(this);
+}
 
 void EnvironmentManager::setGrey(bool grey) {
     if (greyscale) greyscale->setEnabled(grey);

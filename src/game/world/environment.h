@@ -18,21 +18,21 @@ namespace rr::game {
 /// "_Power" (1 on, 0 off) tells the shader how far to pull it toward grey.
 class Greyscale : public FullScreenEffect {
     RR_COMPONENT(Greyscale)
-public:
+  public:
     MaterialRef mat;
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void start() override;
 
-private:
+  private:
     void apply(bool on);
 };
 
 class EnvironmentManager : public Component {
     RR_COMPONENT(EnvironmentManager)
-public:
+  public:
     static inline Published<EnvironmentManager> instance;
     /// The classic level whose world starts grey.
     static constexpr int kGreyLevel = 8;
@@ -47,19 +47,19 @@ public:
     /// Back to the coloured world: sky, stadium, no fog, the daylight angle.
     void ResetColors();
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void onDestroy() override;
 
-private:
+  private:
     void setGrey(bool grey);
 };
 
 /// A zone that flashes white and gives the world its colours back, retexturing the ramps.
 class ReturnColors : public Component {
     RR_COMPONENT(ReturnColors)
-public:
+  public:
     MaterialRef rampsMaterial;
     std::string newTexture;
     Ref<ui::Image> Whitefade;

@@ -24,7 +24,12 @@ RR_DESCRIBE(LeftRightMove, Component) {
         .field("startPos", &LeftRightMove::startPos);
 }
 
-void LeftRightMove::onEnable() { startPos = transform().localPosition(); }
+void LeftRightMove::onEnable() {
+    startPos = transform().localPosition();
+}
+void LeftRightMove::start() {
+    collidersFollow(gameObject());
+}
 
 void LeftRightMove::fixedUpdate() {
     transform().setLocalPosition(startPos + wave(gameTime(*this), delta, Xspeed, Yspeed, Zspeed));
@@ -38,7 +43,10 @@ RR_DESCRIBE(LeftRightRotate, Component) {
         .field("startRotation", &LeftRightRotate::startRotation);
 }
 
-void LeftRightRotate::start() { startRotation = transform().localEulerAngles(); }
+void LeftRightRotate::start() {
+    startRotation = transform().localEulerAngles();
+    collidersFollow(gameObject());
+}
 
 void LeftRightRotate::fixedUpdate() {
     // Recorded in local angles, written in world angles: the same for the courses' root-level props.
@@ -53,14 +61,18 @@ RR_DESCRIBE(LeftRightScale, Component) {
         .field("startScale", &LeftRightScale::startScale);
 }
 
-void LeftRightScale::start() { startScale = transform().localScale(); }
+void LeftRightScale::start() {
+    startScale = transform().localScale();
+}
 
 void LeftRightScale::fixedUpdate() {
     transform().setLocalScale(startScale + wave(gameTime(*this), delta, Xspeed, Yspeed, Zspeed));
 }
 
 RR_DESCRIBE(LeftRightFade, Component) {
-    d.field("Xspeed", &LeftRightFade::Xspeed).ref("image", &LeftRightFade::image).field("v", &LeftRightFade::v);
+    d.field("Xspeed", &LeftRightFade::Xspeed)
+        .ref("image", &LeftRightFade::image)
+        .field("v", &LeftRightFade::v);
 }
 
 void LeftRightFade::fixedUpdate() {
@@ -68,7 +80,13 @@ void LeftRightFade::fixedUpdate() {
     if (image) image->setAlpha(v);
 }
 
-RR_DESCRIBE(DoRotate, Component) { d.ref("flameThrowr", &DoRotate::flameThrowr); }
+RR_DESCRIBE(DoRotate, Component) {
+    d.ref("flameThrowr", &DoRotate::flameThrowr);
+}
+
+void DoRotate::start() {
+    collidersFollow(gameObject());
+}
 
 void DoRotate::onEnable() {
     if (flameThrowr) flameThrowr->emissionRate = 75;
@@ -84,29 +102,48 @@ void DoRotate::onEnable() {
                 *from = t->localRotation();
                 return 0.f;
             },
-            [t, from](const float& a) { t->setLocalRotation(*from * Quat::angleAxis(a, Vec3::right())); }, 90.f,
-            0.125f));
+            [t, from](const float& a) { t->setLocalRotation(*from * Quat::angleAxis(a, Vec3::right())); },
+            90.f, 0.125f));
     }
     spin_.appendCallback([this] {
         if (flameThrowr) flameThrowr->emissionRate = 0;
     });
 }
 
-RR_DESCRIBE(Move, Component) { d.field("moveAxis", &Move::moveAxis); }
+RR_DESCRIBE(Move, Component) {
+    d.field("moveAxis", &Move::moveAxis);
+}
 
 void Move::update() {
     // A fixed step per frame, not per second: the drift is quicker at high frame rates.
     transform().translate(moveAxis * float(Time::kFixedDeltaTime), Space::World);
 }
 
-RR_DESCRIBE(LookAt, Component) { d.ref("target", &LookAt::target); }
+void Move::start() {
+    collidersFollow(gameObject());
+}
+
+RR_DESCRIBE(LookAt, Component) {
+    d.ref("target", &LookAt::target);
+}
+
+void LookAt::start() {
+    collidersFollow(gameObject());
+}
 
 void LookAt::lateUpdate() {
     if (target) transform().lookAt(target->transform());
 }
 
 RR_DESCRIBE(rotation, Component) {
-    d.field("x", &rotation::x).field("y", &rotation::y).field("z", &rotation::z).field("speed", &rotation::speed);
+    d.field("x", &rotation::x)
+        .field("y", &rotation::y)
+        .field("z", &rotation::z)
+        .field("speed", &rotation::speed);
+}
+
+void rotation::start() {
+    collidersFollow(gameObject());
 }
 
 void rotation::update() {
@@ -116,7 +153,9 @@ void rotation::update() {
     if (z) transform().rotate(Vec3{0, 0, step}, Space::Self);
 }
 
-RR_DESCRIBE(BoundRotation, Component) { d.field("z", &BoundRotation::z).field("y", &BoundRotation::y); }
+RR_DESCRIBE(BoundRotation, Component) {
+    d.field("z", &BoundRotation::z).field("y", &BoundRotation::y);
+}
 
 void BoundRotation::update() {
     LevelManager* lm = LevelManager::instance.get();

@@ -16,25 +16,26 @@ namespace rr::game {
 /// Swings its object around the local position it had when enabled.
 class LeftRightMove : public Component {
     RR_COMPONENT(LeftRightMove)
-public:
+  public:
     float delta = 1.5f;
     float Xspeed = 0, Yspeed = 0, Zspeed = 0;  // radians per second
     Vec3 startPos;
 
-protected:
+  protected:
     void onEnable() override;
+    void start() override;
     void fixedUpdate() override;
 };
 
 /// Rocks its object around its starting angles.
 class LeftRightRotate : public Component {
     RR_COMPONENT(LeftRightRotate)
-public:
+  public:
     float delta = 1.5f;
     float Xspeed = 0, Yspeed = 0, Zspeed = 0;
     Vec3 startRotation;
 
-protected:
+  protected:
     void start() override;
     void fixedUpdate() override;
 };
@@ -42,12 +43,12 @@ protected:
 /// Pulses its object's scale around its starting scale.
 class LeftRightScale : public Component {
     RR_COMPONENT(LeftRightScale)
-public:
+  public:
     float delta = 1.5f;
     float Xspeed = 0, Yspeed = 0, Zspeed = 0;
     Vec3 startScale;
 
-protected:
+  protected:
     void start() override;
     void fixedUpdate() override;
 };
@@ -55,65 +56,69 @@ protected:
 /// Blinks a UI image by writing a cosine into its alpha; the negative half of the wave draws nothing.
 class LeftRightFade : public Component {
     RR_COMPONENT(LeftRightFade)
-public:
+  public:
     float Xspeed = 0;
     Ref<ui::Image> image;
     float v = 0;
 
-protected:
+  protected:
     void fixedUpdate() override;
 };
 
 /// The flame thrower: a burst of flame while the nozzle spins one and a quarter turns.
 class DoRotate : public Component {
     RR_COMPONENT(DoRotate)
-public:
+  public:
     Ref<ParticleSystem> flameThrowr;
 
-protected:
+  protected:
+    void start() override;
     void onEnable() override;
 
-private:
+  private:
     Sequence spin_;
 };
 
 /// Drifts in world axes by a fixed amount each frame.
 class Move : public Component {
     RR_COMPONENT(Move)
-public:
+  public:
     Vec3 moveAxis;
 
-protected:
+  protected:
+    void start() override;
     void update() override;
 };
 
 class LookAt : public Component {
     RR_COMPONENT(LookAt)
-public:
+  public:
     Ref<GameObject> target;
 
-protected:
+  protected:
+    void start() override;
     void lateUpdate() override;
 };
 
 /// A constant spin about any of the object's own axes.
 class rotation : public Component {
     RR_COMPONENT(rotation)
-public:
+  public:
     bool x = false, y = false, z = false;
     float speed = 0;  // degrees per second
 
-protected:
+  protected:
+    void start() override;
     void update() override;
 };
 
 /// Keeps the ridden bike upright (no roll) and/or pointing down the course (no yaw).
 class BoundRotation : public Component {
     RR_COMPONENT(BoundRotation)
-public:
+  public:
     bool z = false, y = false;
 
-protected:
+  protected:
     void update() override;
 };
 

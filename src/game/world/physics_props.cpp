@@ -11,7 +11,8 @@
 namespace rr::game {
 
 RR_DESCRIBE(DestroyableBox, Component) {
-    d.ref("allChilds", &DestroyableBox::allChilds).op("EnableAllChildsRigidBody", &DestroyableBox::EnableAllChildsRigidBody);
+    d.ref("allChilds", &DestroyableBox::allChilds)
+        .op("EnableAllChildsRigidBody", &DestroyableBox::EnableAllChildsRigidBody);
 }
 
 void DestroyableBox::start() {
@@ -32,7 +33,9 @@ Routine DestroyableBox::clearPieces() {
         if (rb) rb->gameObject().setActive(false);
 }
 
-RR_DESCRIBE(EnableRigidBody, Component) { d.ref("parent", &EnableRigidBody::parent); }
+RR_DESCRIBE(EnableRigidBody, Component) {
+    d.ref("parent", &EnableRigidBody::parent);
+}
 
 void EnableRigidBody::onCollisionEnter(const Collision&) {
     if (parent) parent->EnableAllChildsRigidBody();
@@ -42,7 +45,9 @@ RR_DESCRIBE(FallingBall, Component) {
     d.ref("rg", &FallingBall::rg).field("fallingSpeed", &FallingBall::fallingSpeed);
 }
 
-void FallingBall::start() { hideZoneMarkers(*this, false); }
+void FallingBall::start() {
+    hideZoneMarkers(*this, false);
+}
 
 void FallingBall::onTriggerExit(Collider& other) {
     if (!other.gameObject().compareTag("FrontWheel")) return;

@@ -14,23 +14,23 @@ namespace rr::game {
 /// A crate of pieces held in place until something hits one of them.
 class DestroyableBox : public Component {
     RR_COMPONENT(DestroyableBox)
-public:
+  public:
     std::vector<Ref<Rigidbody>> allChilds;
 
     /// Lets every piece fall and clears them away 3.5 s of game time later.
     void EnableAllChildsRigidBody();
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     Routine clearPieces();
 };
 
 /// On each piece of a crate that can be hit: a contact breaks the whole crate.
 class EnableRigidBody : public Component {
     RR_COMPONENT(EnableRigidBody)
-public:
+  public:
     Ref<DestroyableBox> parent;
 
     void onCollisionEnter(const Collision& c) override;
@@ -39,13 +39,13 @@ public:
 /// A zone that drops its ball once the front wheel has passed through.
 class FallingBall : public Component {
     RR_COMPONENT(FallingBall)
-public:
+  public:
     Ref<Rigidbody> rg;
     float fallingSpeed = 0;  // force along world y
 
     void onTriggerExit(Collider& other) override;
 
-protected:
+  protected:
     void start() override;
     void update() override;
 };
@@ -53,7 +53,7 @@ protected:
 /// A coin on the course: pays 10 to 19 in-level coins once and shrinks away.
 class Goldcoin : public Component {
     RR_COMPONENT(Goldcoin)
-public:
+  public:
     void onTriggerEnter(Collider& other) override;
 };
 

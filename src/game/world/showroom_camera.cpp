@@ -26,10 +26,16 @@ RR_DESCRIBE(FollowPlayer, Component) {
         .field("playerRotation", &FollowPlayer::playerRotation);
 }
 
-void FollowPlayer::awake() { instance.set(this); }
-void FollowPlayer::onDestroy() { instance.clearIf(this); }
+void FollowPlayer::awake() {
+    instance.set(this);
+}
+void FollowPlayer::onDestroy() {
+    instance.clearIf(this);
+}
 
-void FollowPlayer::start() { runtime().setTimeScale(1); }
+void FollowPlayer::start() {
+    runtime().setTimeScale(1);
+}
 
 void FollowPlayer::update() {
     Vec3 e = transform().localEulerAngles();
@@ -45,7 +51,8 @@ void FollowPlayer::lateUpdate() {
     offset.x = std::clamp(offset.x, float(low), float(high));
     offset.z = 0;
     playerRotation = bike.localEulerAngles() + offset;
-    transform().setRotation(nlerp(transform().rotation(), Quat::euler(playerRotation), smoothDelta_ * damping));
+    transform().setRotation(
+        nlerp(transform().rotation(), Quat::euler(playerRotation), smoothDelta_ * damping));
 }
 
 RR_DESCRIBE(CameraFollowScript, Component) {

@@ -8,37 +8,37 @@ namespace rr::game {
 
 class FollowPlayer : public Component {
     RR_COMPONENT(FollowPlayer)
-public:
+  public:
     static inline Published<FollowPlayer> instance;
 
     float damping = 5;
     Ref<GameObject> player;
-    Vec3 offset;  // Euler angles in degrees added to the bike's; written by the drag input
+    Vec3 offset;               // Euler angles in degrees added to the bike's; written by the drag input
     int low = -10, high = 40;  // bounds of the pitch offset.x
     Vec3 playerRotation;
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void update() override;
     void lateUpdate() override;
     void onDestroy() override;
 
-private:
+  private:
     float smoothDelta_ = -1;  // the frame time, smoothed over recent frames
 };
 
 /// Turns the showroom by dragging one finger (or the mouse) across the screen.
 class CameraFollowScript : public Component {
     RR_COMPONENT(CameraFollowScript)
-public:
+  public:
     bool can = false;
     bool isInControl = false;
     Vec3 firstpoint, secondpoint;  // screen pixels, z 0
     float xAngle = 0, yAngle = 0;
     float xAngTemp = 0, yAngTemp = 0;
 
-protected:
+  protected:
     void start() override;
     void update() override;
 };

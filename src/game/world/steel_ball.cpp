@@ -94,7 +94,8 @@ SteelBallRig buildSteelBallRig(Runtime& rt, GameObject& bikeBody, Transform* bal
     sphere.radius = 0.2f;
     GameObject& ballView = rt.createObject("BallMesh", &ball.transform());
     ballView.transform().setLocalScale({0.4f, 0.4f, 0.4f});
-    ballView.addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Sphere), makeMaterial("Steel", ShaderKind::Lit, Color{0.8f, 0.82f, 0.85f, 1}));
+    ballView.addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Sphere),
+                                        makeMaterial("Steel", ShaderKind::Lit, Color{0.8f, 0.82f, 0.85f, 1}));
     Rigidbody& body = ball.addComponent<Rigidbody>();
     body.setMass(0.5f);
     ball.addComponent<SteelBall>();

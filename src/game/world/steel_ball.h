@@ -14,7 +14,7 @@ class SteelBallCamera;
 /// On the bike's ball holder; its trigger volume is the chamber.
 class CheckForSteelBall : public Component {
     RR_COMPONENT(CheckForSteelBall)
-public:
+  public:
     /// The ball is known by this object name, not by a tag.
     static constexpr std::string_view kBallName = "Steel Ball";
 
@@ -25,14 +25,14 @@ public:
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
 
-protected:
+  protected:
     void update() override;
 };
 
 /// On the ball itself.
 class SteelBall : public Component {
     RR_COMPONENT(SteelBall)
-public:
+  public:
     void onCollisionEnter(const Collision& c) override;
 };
 
@@ -49,6 +49,7 @@ struct SteelBallRig {
 /// The ball is a free body, so it lives under `ballParent` (a course root, or the scene root when null)
 /// rather than under the bike, which would drag it along. With `camera`, also the group camera
 /// "SteelBall_Camera" that keeps the bike and the ball in view.
-SteelBallRig buildSteelBallRig(Runtime& rt, GameObject& bikeBody, Transform* ballParent = nullptr, bool camera = true);
+SteelBallRig buildSteelBallRig(Runtime& rt, GameObject& bikeBody, Transform* ballParent = nullptr,
+                               bool camera = true);
 
 }  // namespace rr::game

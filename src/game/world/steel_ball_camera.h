@@ -13,7 +13,7 @@ namespace rr::game {
 
 class SteelBallCamera : public Component {
     RR_COMPONENT(SteelBallCamera)
-public:
+  public:
     Ref<Camera> MainCamera;
     std::vector<Ref<GameObject>> targets;
     Vec3 offset;
@@ -24,7 +24,7 @@ public:
     float maxZoom = 10;
     float zoomLimiter = 50;
 
-protected:
+  protected:
     void lateUpdate() override;
 };
 

@@ -10,7 +10,9 @@
 namespace rr::game {
 
 namespace {
-bool isPlayer(const Collider& c) { return c.gameObject().compareTag("Player"); }
+bool isPlayer(const Collider& c) {
+    return c.gameObject().compareTag("Player");
+}
 
 void prefixName(const Ref<GameObject>& target, std::string_view prefix) {
     if (target) target->name = std::string(prefix) + target->name;
@@ -34,6 +36,7 @@ RR_DESCRIBE(AutoMove, Component) {
 void AutoMove::start() {
     hideZoneMarkers(*this);
     if (!ObjectToRotate) return;
+    collidersFollow(*ObjectToRotate);
     Transform& t = ObjectToRotate->transform();
     startingPosition = t.localPosition();
     if (x) doLocalMoveX(t, -1000, 1);
@@ -47,8 +50,12 @@ void AutoMove::onTriggerEnter(Collider& other) {
     doLocalMove(ObjectToRotate->transform(), startingPosition, 0.25f);
 }
 
-void AutoMove::RenameObject() { prefixName(ObjectToRotate, "Auto Move "); }
-void AutoMove::SetParetnChildIndex() { moveUnderOwnParent(ObjectToRotate, *this); }
+void AutoMove::RenameObject() {
+    prefixName(ObjectToRotate, "Auto Move ");
+}
+void AutoMove::SetParetnChildIndex() {
+    moveUnderOwnParent(ObjectToRotate, *this);
+}
 
 RR_DESCRIBE(AutoRotate, Component) {
     d.ref("ObjectToRotate", &AutoRotate::ObjectToRotate)
@@ -57,14 +64,21 @@ RR_DESCRIBE(AutoRotate, Component) {
         .op("SetParetnChildIndex", &AutoRotate::SetParetnChildIndex);
 }
 
-void AutoRotate::start() { hideZoneMarkers(*this); }
+void AutoRotate::start() {
+    hideZoneMarkers(*this);
+    if (ObjectToRotate) collidersFollow(*ObjectToRotate);
+}
 
 void AutoRotate::onTriggerEnter(Collider& other) {
     if (isPlayer(other) && ObjectToRotate) doLocalRotate(ObjectToRotate->transform(), newRotation, 0.5f);
 }
 
-void AutoRotate::RenameObject() { prefixName(ObjectToRotate, "Auto Rotate "); }
-void AutoRotate::SetParetnChildIndex() { moveUnderOwnParent(ObjectToRotate, *this); }
+void AutoRotate::RenameObject() {
+    prefixName(ObjectToRotate, "Auto Rotate ");
+}
+void AutoRotate::SetParetnChildIndex() {
+    moveUnderOwnParent(ObjectToRotate, *this);
+}
 
 RR_DESCRIBE(SetSceneObject, Component) {
     d.ref("SceneObject", &SetSceneObject::SceneObject)
@@ -73,7 +87,9 @@ RR_DESCRIBE(SetSceneObject, Component) {
         .field("audioClipIndex", &SetSceneObject::audioClipIndex);
 }
 
-void SetSceneObject::start() { show(SceneObject, !status); }
+void SetSceneObject::start() {
+    show(SceneObject, !status);
+}
 
 void SetSceneObject::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("FrontWheel")) return;
@@ -81,7 +97,9 @@ void SetSceneObject::onTriggerEnter(Collider& other) {
     if (playSound) game::playSound(audioClipIndex);
 }
 
-RR_DESCRIBE(TransparentObject, Component) { d.ref("Mesh", &TransparentObject::Mesh); }
+RR_DESCRIBE(TransparentObject, Component) {
+    d.ref("Mesh", &TransparentObject::Mesh);
+}
 
 void TransparentObject::start() {
     if (Mesh) Mesh->material = OpaqueMaterial;
@@ -102,7 +120,9 @@ RR_DESCRIBE(ObjectsDestroyer, Component) {
         .op("SetParetnChildIndex", &ObjectsDestroyer::SetParetnChildIndex);
 }
 
-void ObjectsDestroyer::start() { show(ExplosionParticle, false); }
+void ObjectsDestroyer::start() {
+    show(ExplosionParticle, false);
+}
 
 void ObjectsDestroyer::onTriggerEnter(Collider& other) {
     // Several rider colliders can enter in the same step; the first one blows the zone.

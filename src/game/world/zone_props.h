@@ -15,7 +15,7 @@ namespace rr::game {
 /// Moves an obstacle out of the way at the start and snaps it back in front of the rider.
 class AutoMove : public Component {
     RR_COMPONENT(AutoMove)
-public:
+  public:
     Ref<GameObject> ObjectToRotate;
     bool x = false, y = true, z = false;
     Vec3 startingPosition;
@@ -26,14 +26,14 @@ public:
 
     void onTriggerEnter(Collider& other) override;
 
-protected:
+  protected:
     void start() override;
 };
 
 /// Turns an obstacle to a new angle when the rider reaches the zone.
 class AutoRotate : public Component {
     RR_COMPONENT(AutoRotate)
-public:
+  public:
     Ref<GameObject> ObjectToRotate;
     Vec3 newRotation;  // local Euler angles, degrees
 
@@ -42,14 +42,14 @@ public:
 
     void onTriggerEnter(Collider& other) override;
 
-protected:
+  protected:
     void start() override;
 };
 
 /// Switches an object on (or off) when the front wheel reaches the zone; it starts the other way.
 class SetSceneObject : public Component {
     RR_COMPONENT(SetSceneObject)
-public:
+  public:
     Ref<GameObject> SceneObject;
     bool status = true;
     bool playSound = false;
@@ -57,28 +57,28 @@ public:
 
     void onTriggerEnter(Collider& other) override;
 
-protected:
+  protected:
     void start() override;
 };
 
 /// A wall that turns see-through while the rider is inside its volume.
 class TransparentObject : public Component {
     RR_COMPONENT(TransparentObject)
-public:
+  public:
     Ref<MeshRenderer> Mesh;
     MaterialRef TransparentMaterial, OpaqueMaterial;
 
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
 
-protected:
+  protected:
     void start() override;
 };
 
 /// Blows a set of objects away in one explosion, once.
 class ObjectsDestroyer : public Component {
     RR_COMPONENT(ObjectsDestroyer)
-public:
+  public:
     std::vector<Ref<GameObject>> Objects;
     Ref<GameObject> ExplosionParticle;
 
@@ -87,7 +87,7 @@ public:
 
     void onTriggerEnter(Collider& other) override;
 
-protected:
+  protected:
     void start() override;
 };
 

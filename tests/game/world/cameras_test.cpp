@@ -35,8 +35,8 @@ TEST_P(GroupCamera, ZoomFollowsTheSpreadAlongXAndCentresOnTheGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, GroupCamera,
-                         ::testing::Values(GroupCase{{}, 10}, GroupCase{{25, 0, 0}, 35}, GroupCase{{50, 0, 0}, 60},
-                                           GroupCase{{-80, 0, 0}, 60},
+                         ::testing::Values(GroupCase{{}, 10}, GroupCase{{25, 0, 0}, 35},
+                                           GroupCase{{50, 0, 0}, 60}, GroupCase{{-80, 0, 0}, 60},
                                            // Only the width across the course widens the view.
                                            GroupCase{{0, 30, 50}, 10}));
 

@@ -5,6 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/player_prefs.h"
@@ -25,6 +26,8 @@ using Props = WorldScene;
 
 TEST_F(Props, AutoMoveWithAllFlagsMovesAwayAndSpringsBack) {
     GameObject& obstacle = object("Obstacle", {2, 3, 4});
+    obstacle.addComponent<BoxCollider>();
+    PhysicsWorld& physics = PhysicsWorld::of(rt);
     GameObject& zone = object("Zone");
     zone.addComponent<MeshRenderer>();
     GameObject& marker = object("Marker", {}, &zone.transform());
@@ -34,6 +37,7 @@ TEST_F(Props, AutoMoveWithAllFlagsMovesAwayAndSpringsBack) {
 
     seconds(1.1);
     expectNear(obstacle.transform().localPosition(), {-1000, -1000, 100});
+    EXPECT_FALSE(physics.checkSphere({2, 3, 4}, 0.1f));  // riders pass where it stood
     EXPECT_FALSE(zone.getComponent<MeshRenderer>()->enabled());
     EXPECT_FALSE(marker.activeSelf());
 
@@ -44,6 +48,7 @@ TEST_F(Props, AutoMoveWithAllFlagsMovesAwayAndSpringsBack) {
     am.onTriggerEnter(rider("Player"));
     seconds(0.3);
     expectNear(obstacle.transform().localPosition(), {2, 3, 4});
+    EXPECT_TRUE(physics.checkSphere({2, 3, 4}, 0.1f));
 }
 
 TEST_F(Props, ObjectsDestroyerBlowsItsObjectsAwayOnce) {
@@ -154,13 +159,40 @@ TEST_F(Props, LeftRightFadeDrawsNothingWhileItsCosineIsNegative) {
     EXPECT_GT(shown, 30);
 }
 
+TEST_F(Props, FlameThrowerSpinsOneAndAQuarterTurnsWhileItFlames) {
+    host.setFrameRate(40);  // frames land on the ends of the quarter turns
+    GameObject& thrower = object("FlameThrower");
+    thrower.setActive(false);
+    auto& flames = object("Flames", {}, &thrower.transform()).addComponent<ParticleSystem>();
+    flames.emissionRate = 0;
+    thrower.addComponent<DoRotate>().flameThrowr = &flames;
+    auto turnedBy = [&](Quat from, float deg) {
+        return angle(thrower.transform().localRotation(), from * Quat::angleAxis(deg, Vec3::right()));
+    };
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const Quat from = thrower.transform().localRotation();
+        thrower.setActive(true);
+        EXPECT_EQ(flames.emissionRate, 75);
+        host.frames(10);  // two quarter turns, each from where the last one ended
+        EXPECT_LT(turnedBy(from, 180), 1);
+        host.frames(14);
+        EXPECT_EQ(flames.emissionRate, 75);
+        host.frames(2);
+        EXPECT_EQ(flames.emissionRate, 0);
+        EXPECT_LT(turnedBy(from, 450), 0.5f);
+        thrower.setActive(false);
+    }
+}
+
 struct GreyCase {
     int mode, classicLevel, otherModesLevel;
     bool grey;
 };
 
 class GreyWorld : public WorldScene, public ::testing::WithParamInterface<GreyCase> {
-protected:
+  protected:
     MaterialRef mat = makeMaterial("Grey", ShaderKind::Greyscale);
     GameObject* stadium = nullptr;
     GameObject* light = nullptr;
@@ -203,9 +235,9 @@ TEST_P(GreyWorld, ShowsWheneverTheStoredClassicLevelIs8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GreyWorld,
-                         ::testing::Values(GreyCase{1, 8, 1, true}, GreyCase{2, 8, 3, true}, GreyCase{4, 8, 2, true},
-                                           GreyCase{1, 7, 8, false}, GreyCase{2, 3, 8, false},
-                                           GreyCase{4, 0, 8, false}));
+                         ::testing::Values(GreyCase{1, 8, 1, true}, GreyCase{2, 8, 3, true},
+                                           GreyCase{4, 8, 2, true}, GreyCase{1, 7, 8, false},
+                                           GreyCase{2, 3, 8, false}, GreyCase{4, 0, 8, false}));
 
 TEST_F(GreyWorld, ColourZoneFlashesWhiteAndBringsTheColoursBack) {
     PlayerPrefs::SetInt("CurrentLevel", 8);
@@ -285,7 +317,8 @@ TEST_P(SteelBallContact, FailsOnlyOnGroundWhileTheLevelCanBeCleared) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, SteelBallContact,
                          ::testing::Values(BallCase{"Untagged", true, true}, BallCase{"Wood", true, true},
-                                           BallCase{"Player", true, false}, BallCase{"Untagged", false, false}));
+                                           BallCase{"Player", true, false},
+                                           BallCase{"Untagged", false, false}));
 
 TEST_F(SteelBallDrop, CarrierHoldsTheBallAndClosesItsGuardsOverIt) {
     PhysicsWorld::of(rt);
@@ -294,7 +327,8 @@ TEST_F(SteelBallDrop, CarrierHoldsTheBallAndClosesItsGuardsOverIt) {
     bike.addComponent<BoxCollider>().size = {0.5f, 1, 2};
     bike.addComponent<Rigidbody>().setIsKinematic(true);
     SteelBallRig rig = buildSteelBallRig(rt, bike);
-    ASSERT_TRUE(rig.MetalBall && rig.BallBalancer && rig.Steelball && rig.BallSpawnPosition && rig.SteelBall_Camera);
+    ASSERT_TRUE(rig.MetalBall && rig.BallBalancer && rig.Steelball && rig.BallSpawnPosition &&
+                rig.SteelBall_Camera);
     EXPECT_EQ(rig.MetalBall->name, "Steel Ball");
     EXPECT_EQ(rig.BallBalancer->name, "BallBalancer");
     EXPECT_EQ(rig.BallSpawnPosition->name, "BallSpawnPosition");
