@@ -15,8 +15,12 @@ thread_local Runtime* tCurrentRuntime = nullptr;
 }
 
 namespace detail {
-void registerStaticReset(const void* key, std::function<void()> reset) {
-    if (Runtime* rt = Runtime::currentOrNull()) rt->registerStaticReset(key, std::move(reset));
+StaticSlot* findStaticSlot(const void* key) {
+    Runtime* rt = Runtime::currentOrNull();
+    return rt ? rt->findStaticSlot(key) : nullptr;
+}
+void putStaticSlot(const void* key, std::unique_ptr<StaticSlot> slot) {
+    if (Runtime* rt = Runtime::currentOrNull()) rt->putStaticSlot(key, std::move(slot));
 }
 }  // namespace detail
 
@@ -37,8 +41,7 @@ Runtime::~Runtime() {
     unloadScene(scenes_.persistentScene());
     processDestroys();
     tweens_.clear();
-    for (auto it = staticResets_.rbegin(); it != staticResets_.rend(); ++it) it->second();
-    staticResets_.clear();
+    statics_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
         services_.erase(std::type_index(typeid(**it)));
     services_.clear();
@@ -51,10 +54,13 @@ Runtime& Runtime::current() {
 }
 Runtime* Runtime::currentOrNull() { return tCurrentRuntime; }
 
-void Runtime::registerStaticReset(const void* key, std::function<void()> reset) {
-    for (auto& [k, r] : staticResets_)
-        if (k == key) return;
-    staticResets_.emplace_back(key, std::move(reset));
+detail::StaticSlot* Runtime::findStaticSlot(const void* key) const {
+    auto it = statics_.find(key);
+    return it == statics_.end() ? nullptr : it->second.get();
+}
+
+void Runtime::putStaticSlot(const void* key, std::unique_ptr<detail::StaticSlot> slot) {
+    statics_[key] = std::move(slot);
 }
 
 size_t Runtime::componentCount() const { return components_.size() - deadComponents_; }

@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/statics.h"
 #include "engine/core/tween.h"
 
 namespace rr {
@@ -147,7 +148,9 @@ public:
     size_t objectCount() const { return objects_.size(); }
     size_t componentCount() const;
 
-    void registerStaticReset(const void* key, std::function<void()> reset);
+    /// Storage of the game's statics (see statics.h), keyed by the static's address.
+    detail::StaticSlot* findStaticSlot(const void* key) const;
+    void putStaticSlot(const void* key, std::unique_ptr<detail::StaticSlot> slot);
 
 private:
     friend class GameObject;
@@ -195,7 +198,7 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
     std::vector<RuntimeService*> serviceOrder_;
-    std::vector<std::pair<const void*, std::function<void()>>> staticResets_;
+    std::unordered_map<const void*, std::unique_ptr<detail::StaticSlot>> statics_;
     bool tearingDown_ = false;
     bool quitRequested_ = false;
 };

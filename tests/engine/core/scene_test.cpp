@@ -72,12 +72,22 @@ TEST_F(SceneTest, UnknownSceneIsALoggedErrorAndNoLoad) {
     EXPECT_TRUE(rt.log().contains("build index 7"));
 }
 
-TEST(Statics, AreResetWhenTheRuntimeIsTornDown) {
+TEST(Statics, BelongToTheirRuntimeAndResetWithIt) {
     {
         Runtime rt;
-        rt.createObject("Holder").addComponent<Holder>();
+        rt.createObject("Holder").addComponent<Holder>().id = 1;
         Holder::pendingReward = 12;
         EXPECT_TRUE(Holder::instance);
+        {
+            // A second runtime (the newest is current) starts from nothing and publishes its own.
+            Runtime other;
+            EXPECT_FALSE(Holder::instance);
+            EXPECT_EQ(Holder::pendingReward.get(), 0);
+            other.createObject("Holder").addComponent<Holder>().id = 2;
+            EXPECT_EQ(Holder::instance->id, 2);
+        }
+        EXPECT_EQ(Holder::instance->id, 1);
+        EXPECT_EQ(Holder::pendingReward.get(), 12);
     }
     EXPECT_FALSE(Holder::instance);
     EXPECT_EQ(Holder::pendingReward.get(), 0);
