@@ -206,9 +206,9 @@ void Animator::onDisable() {
 
 void AnimationSystem::afterUpdate() {
     // Events may enable or disable animators while this runs; walk a copy and skip the ones turned off.
-    std::vector<Animator*> list = animators_;
+    walk_.assign(animators_.begin(), animators_.end());
     const Time& t = rt_.time();
-    for (Animator* a : list) {
+    for (Animator* a : walk_) {
         if (a->system_ != this) continue;
         a->advance(a->updateMode == Animator::UpdateMode::Unscaled ? t.unscaledDeltaTime : t.deltaTime);
     }

@@ -79,6 +79,7 @@ private:
     friend class Animator;
     Runtime& rt_;
     std::vector<Animator*> animators_;
+    std::vector<Animator*> walk_;  // the copy afterUpdate walks, kept so a frame allocates nothing
 };
 
 }  // namespace rr

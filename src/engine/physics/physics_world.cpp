@@ -213,6 +213,7 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     layerMatrix_.fill(kAllLayers);
     bt_->stack.reserve(128);
     current_.reserve(256);
+    writes_.reserve(64);
     scratch_.reserve(256);
     events_.reserve(64);
 }
@@ -352,6 +353,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.staticIndex_ = statics_.size();
     statics_.push_back(&c);
     staticsSettling_ = kStaticSettleSteps;
+    ++staticsAdded_;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -424,7 +426,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         b.setLinearVelocity(toBt(rb.pendingVelocity_) * b.getLinearFactor());
         b.setAngularVelocity(toBt(rb.pendingAngular_) * b.getAngularFactor());
     }
-    rb.bodyIndex_ = bodies_.size();
+    rb.bodyOrder_ = ++nextBodyOrder_;
     bodies_.push_back(&rb);
     for (Joint* j : joints_) j->dirty_ = j->dirty_ || !j->built();
 }
@@ -532,12 +534,25 @@ void PhysicsWorld::syncBeforeStep(float dt) {
 }
 
 void PhysicsWorld::syncAfterStep() {
+    // Parents are written before their children, so that a body below another body (a ragdoll bone
+    // under the bike) ends where physics put it; and a move of an ancestor made here by physics is
+    // not taken for a teleport of the bodies below it at the next step.
+    writes_.clear();
     for (Rigidbody* rb : bodies_) {
-        if (!rb->kinematic_ || rb->hasMoveTarget_) {
-            btTransform pose = rb->objectPose();
-            rb->transform().setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
-            rb->versionSeen_ = rb->transform().version();
-        }
+        if (rb->kinematic_ && !rb->hasMoveTarget_) continue;
+        int depth = 0;
+        for (Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+        writes_.push_back({depth, rb->bodyOrder_, rb});
+    }
+    std::sort(writes_.begin(), writes_.end(), [](const Write& x, const Write& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
+    });
+    for (const Write& w : writes_) {
+        btTransform pose = w.body->objectPose();
+        w.body->transform().setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    }
+    for (const Write& w : writes_) w.body->versionSeen_ = w.body->transform().version();
+    for (Rigidbody* rb : bodies_) {
         rb->hasMoveTarget_ = false;
         // Queries between steps see where the body is now, not where it was before the step.
         world_->updateSingleAabb(rb->body_.get());
@@ -590,8 +605,12 @@ void PhysicsWorld::physicsStep(double dt) {
     syncBeforeStep(h);
     world_->stepSimulation(h, 0, h);
     // New static pieces reach the broadphase's fixed tree a few steps after they enter, one by one,
-    // which leaves it lopsided after a course is built: rebalance it once they are all there.
-    if (staticsSettling_ > 0 && --staticsSettling_ == 0) bt_->broadphase.m_sets[1].optimizeTopDown();
+    // which leaves it lopsided after a course is built: rebalance it once they are all there. A few
+    // pieces added during a ride are not worth the pause.
+    if (staticsSettling_ > 0 && --staticsSettling_ == 0) {
+        if (staticsAdded_ >= kRebalanceAfter) bt_->broadphase.m_sets[1].optimizeTopDown();
+        staticsAdded_ = 0;
+    }
     syncAfterStep();
     collectPairs();
     for (size_t k = 0; k < events_.size(); ++k)

@@ -115,6 +115,13 @@ private:
     btDiscreteDynamicsWorld* world_ = nullptr;
 
     std::vector<Rigidbody*> bodies_;   // in the order they entered the world
+    struct Write {
+        int depth;
+        uint64_t order;
+        Rigidbody* body;
+    };
+    std::vector<Write> writes_;
+    uint64_t nextBodyOrder_ = 0;
     std::vector<Collider*> statics_;
     std::vector<Collider*> pending_;
     std::vector<Joint*> joints_;
@@ -123,6 +130,8 @@ private:
     uint32_t nextSerial_ = 0;
     static constexpr int kStaticSettleSteps = 4;
     int staticsSettling_ = 0;
+    static constexpr int kRebalanceAfter = 64;
+    int staticsAdded_ = 0;
 
     std::vector<Pair> current_, scratch_;
     std::vector<Event> events_;

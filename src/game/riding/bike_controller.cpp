@@ -151,7 +151,7 @@ void BikeController::fixedUpdate() {
     BackWheel->addForce(down, ForceMode::Acceleration);
     FrontWheel->addForce(down, ForceMode::Acceleration);
 
-    if (rt.input().pressed(Key::C) && lm) rt.call(*lm, "LevelClear");
+    if (rt.input().pressed(Key::C) && lm) lm->LevelClear();
 
     drive(in.throttle || isRace, in.brake || isBrake, dt);
     lean(in.leanBack || tiltingBack, in.leanForward || tiltingFront, dt, realDt);

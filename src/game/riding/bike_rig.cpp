@@ -22,6 +22,7 @@
 #include "game/riding/fall_impact.h"
 #include "game/riding/player_body.h"
 #include "game/riding/rider_ik.h"
+#include "game/riding/suspension.h"
 
 namespace rr::game {
 
@@ -123,9 +124,11 @@ void buildLooks(Builder& b, BikeRig& rig, GameObject& body, GameObject& back, Ga
     }
 }
 
-void wheelJoint(GameObject& wheel, Rigidbody& main, const BikeTuning& t) {
-    auto& j = wheel.addComponent<ConfigurableJoint>();
-    j.connectedBody = &main;
+// The slide lives on the main body so its axes turn with the frame, not with the spinning wheel.
+void wheelJoint(Rigidbody& wheel, GameObject& body, Vec3 anchor, const BikeTuning& t) {
+    auto& j = body.addComponent<ConfigurableJoint>();
+    j.connectedBody = &wheel;
+    j.anchor = anchor;
     j.axis = {1, 0, 0};
     j.secondaryAxis = {0, 1, 0};
     j.xMotion = JointMotion::Locked;
@@ -135,7 +138,12 @@ void wheelJoint(GameObject& wheel, Rigidbody& main, const BikeTuning& t) {
     j.angularYMotion = JointMotion::Locked;
     j.angularZMotion = JointMotion::Locked;
     j.linearLimit = t.suspensionTravel;
-    j.yDrive = {t.suspensionSpring, t.suspensionDamper};
+    auto& s = body.addComponent<WheelSuspension>();
+    s.frame = body.getComponent<Rigidbody>();
+    s.wheel = &wheel;
+    s.anchor = anchor;
+    s.spring = t.suspensionSpring;
+    s.damper = t.suspensionDamper;
 }
 
 struct Part {
@@ -144,7 +152,7 @@ struct Part {
 };
 
 // The rider: eleven capsules placed by the IK while riding and joined into a ragdoll for crashes.
-void buildRider(Builder& b, Runtime& rt, BikeRig& rig, GameObject& root, GameObject& body, const BikeTuning& t) {
+void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, const BikeTuning& t) {
     GameObject& cp = b.object("CharacterParent", &body.transform(), kRiderFramePos);
     cp.transform().setLocalScale({kRiderFrameScale, kRiderFrameScale, kRiderFrameScale});
     rig.characterParent = &cp;
@@ -279,7 +287,6 @@ void buildRider(Builder& b, Runtime& rt, BikeRig& rig, GameObject& root, GameObj
     pose.PoseRightHand = &poseRh;
     pose.PoseLeftFoot = &poseLf;
     pose.PoseRightFoot = &poseRf;
-    (void)rt;
 }
 
 }  // namespace
@@ -329,7 +336,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
         rb.angularDrag = 0.05f;
         rb.setConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
                           RigidbodyConstraints::FreezeRotationZ);
-        wheelJoint(go, main, t);
+        wheelJoint(rb, body, {0, -kAxleDrop, z}, t);
         return rb;
     };
     Rigidbody& back = wheel("BackWheel", "Player", -t.wheelBase * 0.5f);
@@ -372,7 +379,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
     burst.startColor = Color{1, 0.9f, 0.3f, 1};
     burst.coneAngle = 180;
 
-    buildRider(b, rt, rig, root, body, t);
+    buildRider(b, rig, root, body, t);
 
     auto& bc = body.addComponent<BikeController>();
     rig.controller = &bc;

@@ -17,19 +17,19 @@ namespace rr::game {
 
 struct BikeTuning {
     // The controller.
-    float maxSpeed = 30;
-    float speed = 10;
-    float rotatingTorque = 0.8f;
-    float frontRotatingTorque = 40;
+    float maxSpeed = 20;
+    float speed = 35;
+    float rotatingTorque = 3;
+    float frontRotatingTorque = 13;
     float gravity = 4;
     float sphereRadius = 0.42f;
     float leanSpeed = 6;
     float YbodyOffset = 0.1f;
-    float jumpPower = 40;
+    float jumpPower = 30;
     bool useHip = true;
-    Vec3 noLeanMainBodyTargetPosition{0, 1.0f, -0.1f};
-    Vec3 leanBackwardMainBodyTargetPosition{0, 0.95f, -0.45f};
-    Vec3 leanForwardMainBodyTargetPosition{0, 1.0f, 0.25f};
+    Vec3 noLeanMainBodyTargetPosition{0, 0.7f, -0.4f};
+    Vec3 leanBackwardMainBodyTargetPosition{0, 0.6f, -1.0f};
+    Vec3 leanForwardMainBodyTargetPosition{0, 0.8f, 0.1f};
     Vec3 JumpOffSet{0, 0, 0};
 
     // The rig.

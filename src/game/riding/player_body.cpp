@@ -1,6 +1,5 @@
 #include "game/riding/player_body.h"
 
-#include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "game/menus/sound_manager.h"
 #include "game/race/level_manager.h"
@@ -19,7 +18,7 @@ void PlayerBody::onTriggerEnter(Collider& other) {
     if (go.compareTag("Player") || go.compareTag("FailureTrigger")) return;
     LevelManager* lm = LevelManager::instance.get();
     if (!lm || !lm->canFail) return;
-    runtime().call(*lm, "LevelFailed");
+    lm->LevelFailed();
     if (SoundManager::instance) SoundManager::instance->PlayAudio(1);
 }
 

@@ -28,7 +28,8 @@ RR_DESCRIBE(RiderIK, Component) {
 }
 
 RR_DESCRIBE(RiderPose, Component) {
-    d.ref("PoseHips", &RiderPose::PoseHips)
+    d.ref("ik", &RiderPose::ik)
+        .ref("PoseHips", &RiderPose::PoseHips)
         .ref("PoseLeftHand", &RiderPose::PoseLeftHand)
         .ref("PoseRightHand", &RiderPose::PoseRightHand)
         .ref("PoseLeftFoot", &RiderPose::PoseLeftFoot)

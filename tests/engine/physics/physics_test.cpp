@@ -161,7 +161,7 @@ TEST(PhysicsBodies, KinematicSwitchKeepsThePoseAndKinematicBodiesFollowTheirTran
     rb.transform().setPosition({2, 6, 0});  // moving a kinematic body's transform moves the body
     s.step();
     EXPECT_NEAR(rb.position().x, 2, 1e-5f);
-    EXPECT_NEAR(s.world.checkSphere({2, 6, 0}, 0.1f), true, 0);
+    EXPECT_TRUE(s.world.checkSphere({2, 6, 0}, 0.1f));
 
     rb.movePosition({2, 6, 1});  // travels during the step, with the velocity that takes
     s.step();
@@ -176,6 +176,33 @@ TEST(PhysicsBodies, KinematicSwitchKeepsThePoseAndKinematicBodiesFollowTheirTran
     s.step();
     EXPECT_LT(rb.transform().position().y, 6.f);
     EXPECT_GT(rb.transform().position().y, 5.99f);
+}
+
+TEST(PhysicsBodies, BodiesBelowAMovingBodyFollowItOnlyWhenKinematic) {
+    PhysicsScene s;
+    GameObject& bikeObject = s.object("Bike", {0, 5, 0});
+    auto child = [&](const char* name, Vec3 local, bool kinematic) -> Rigidbody& {
+        GameObject& go = s.rt.createObject(name, &bikeObject.transform());
+        go.transform().setLocalPosition(local);
+        go.addComponent<SphereCollider>().radius = 0.2f;
+        Rigidbody& rb = go.addComponent<Rigidbody>();
+        rb.setIsKinematic(kinematic);
+        return rb;
+    };
+    Rigidbody& bone = child("Bone", {0, 1, 0}, true);
+    Rigidbody& loose = child("Loose", {2, 0, 0}, false);
+    // The parent's body enters the world after its children's.
+    bikeObject.addComponent<BoxCollider>();
+    Rigidbody& bike = bikeObject.addComponent<Rigidbody>();
+    bike.useGravity = false;
+    bike.setVelocity({0, 0, 2});
+    s.step(25);
+    EXPECT_NEAR(bike.transform().position().z, 1, 1e-3f);
+    EXPECT_NEAR(bone.position().z, 1, 0.05f);  // placed from its transform at each step
+    EXPECT_NEAR(loose.position().z, 0, 1e-3f);  // simulated in the world, not dragged along
+    EXPECT_LT(loose.position().y, 4.5f);
+    Vec3 d = loose.transform().position() - loose.position();
+    EXPECT_LT(d.length(), 1e-4f);
 }
 
 TEST(PhysicsBodies, SettingPositionAndRotationPlacesTheBodyAtOnce) {
@@ -284,7 +311,6 @@ TEST(PhysicsContacts, ContactsReportTheOtherObjectTagAndPointsAndReachTheBodyObj
     bike.addComponent<Rigidbody>();
     auto& bikeLog = bike.addComponent<Recorder>();
     auto& wheelLog = wheel.addComponent<Recorder>();
-    ASSERT_TRUE(s.rt.createObject("x").transform().parent() == nullptr);
     s.step(40);
     EXPECT_EQ(groundLog.events, (std::vector<std::string>{"contact+ Wheel"}));
     EXPECT_EQ(bikeLog.events, (std::vector<std::string>{"contact+ Ground"}));
@@ -490,8 +516,8 @@ TEST(PhysicsFields, BodiesAndCollidersAreReadableByName) {
     EXPECT_EQ(std::get<float>(*s.rt.readField(go, "mass")), 3.f);
     EXPECT_EQ(std::get<bool>(*s.rt.readField(go, "isKinematic")), true);
     EXPECT_EQ(std::get<Vec3>(*s.rt.readField(go, "size")), (Vec3{1, 1, 1}));
-    s.rt.readField(go, "drag");
-    ASSERT_TRUE(s.rt.readField(go, "velocity"));
+    EXPECT_EQ(std::get<Vec3>(*s.rt.readField(go, "velocity")), Vec3{});
+    EXPECT_EQ(std::get<float>(*s.rt.readField(go, "drag")), 0.f);
 }
 
 }  // namespace

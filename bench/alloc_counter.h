@@ -1,0 +1,11 @@
+#pragma once
+// Counts the program's heap allocations (every operator new) while counting is switched on, for the
+// benchmarks that promise a frame without any.
+#include <cstdint>
+
+namespace rr::bench {
+
+void countAllocations(bool on);
+int64_t allocationCount();
+
+}  // namespace rr::bench

@@ -1,0 +1,135 @@
+#include "game/menus/tutorials_manager.h"
+
+#include "game/core/modes.h"
+#include "game/core/player_prefs.h"
+#include "game/race/level_manager.h"
+#include "game/scenes/ui_build.h"
+
+namespace rr::game {
+
+RR_DESCRIBE(TutorialsManager, Component) {
+    d.ref("RaceButton", &TutorialsManager::RaceButton)
+        .ref("BrakeButton", &TutorialsManager::BrakeButton)
+        .ref("RightTiltButton", &TutorialsManager::RightTiltButton)
+        .ref("LeftTiltButton", &TutorialsManager::LeftTiltButton)
+        .ref("JumpButton", &TutorialsManager::JumpButton)
+        .ref("RaceButtonArrow", &TutorialsManager::RaceButtonArrow)
+        .ref("BrakeButtonArrow", &TutorialsManager::BrakeButtonArrow)
+        .ref("RightTiltButtonArrow", &TutorialsManager::RightTiltButtonArrow)
+        .ref("LeftTiltButtonArrow", &TutorialsManager::LeftTiltButtonArrow)
+        .ref("TutorialsPanel", &TutorialsManager::TutorialsPanel)
+        .op("ShowRaceButton", &TutorialsManager::ShowRaceButton)
+        .op("ShowTiltRight", &TutorialsManager::ShowTiltRight)
+        .op("ShowTiltLeft", &TutorialsManager::ShowTiltLeft)
+        .op("ShowBrake", &TutorialsManager::ShowBrake)
+        .op("HideTutorialsPanel", &TutorialsManager::HideTutorialsPanel);
+}
+
+namespace {
+void show(const Ref<GameObject>& go, bool on) {
+    if (go) go->setActive(on);
+}
+}  // namespace
+
+void TutorialsManager::awake() {
+    instance.set(this);
+}
+
+void TutorialsManager::onDestroy() {
+    instance.clearIf(this);
+}
+
+void TutorialsManager::start() {
+    // The first course is shared with the time mode, where the player already knows the controls.
+    const bool firstClassicLevel =
+        PlayerPrefs::GetInt(PrefKeys::_CURRENT_MODE_PP, mode::kClassic) == mode::kClassic &&
+        PlayerPrefs::GetInt(_CAMPIAGN_CURRENT_LEVEL_PP, 1) == 1;
+    // The arrows point at the right-handed layout's buttons.
+    if (!firstClassicLevel || PlayerPrefs::GetInt(keys::kOrientation, 1) != 1) {
+        gameObject().setActive(false);
+        return;
+    }
+    for (auto* b : {&RaceButton, &BrakeButton, &RightTiltButton, &LeftTiltButton, &JumpButton})
+        show(*b, false);
+    show(BrakeButtonArrow, false);
+    ShowRaceButton();
+}
+
+void TutorialsManager::ShowRaceButton() {
+    show(RaceButton, true);
+    show(RaceButtonArrow, true);
+    show(TutorialsPanel, true);
+    show(RightTiltButtonArrow, false);
+    show(LeftTiltButtonArrow, false);
+}
+
+void TutorialsManager::ShowTiltRight() {
+    show(TutorialsPanel, true);
+    show(RightTiltButtonArrow, true);
+    show(RightTiltButton, true);
+    show(RaceButtonArrow, false);
+    show(BrakeButtonArrow, false);
+}
+
+void TutorialsManager::ShowTiltLeft() {
+    show(TutorialsPanel, true);
+    show(LeftTiltButtonArrow, true);
+    show(LeftTiltButton, true);
+    show(RaceButtonArrow, false);
+    show(RightTiltButtonArrow, false);
+    show(BrakeButtonArrow, false);
+}
+
+void TutorialsManager::ShowBrake() {
+    show(TutorialsPanel, true);
+    show(BrakeButton, true);
+    show(BrakeButtonArrow, true);
+    show(RaceButtonArrow, false);
+    show(RightTiltButtonArrow, false);
+}
+
+void TutorialsManager::HideTutorialsPanel() {
+    show(TutorialsPanel, false);
+}
+
+namespace build {
+
+TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
+                            const TutorialControls& controls) {
+    TutorialsManager* tm = nullptr;
+    rt.batch([&] {
+        tm = &rt.createObject("TutorialsManager", &canvas.transform()).addComponent<TutorialsManager>();
+        tm->RaceButton = controls.race;
+        tm->BrakeButton = controls.brake;
+        tm->RightTiltButton = controls.tiltRight;
+        tm->LeftTiltButton = controls.tiltLeft;
+        tm->JumpButton = controls.jump;
+
+        const Color arrowColour{1, 0.85f, 0.2f, 1};
+        auto arrow = [&](GameObject* control, const std::string& name) -> Ref<GameObject> {
+            if (!control) return {};
+            // Hidden until the tutorial points at its control, so a ride without it shows none.
+            GameObject& a = text(rt, name, *control, {0, 120}, {120, 90}, "V", 80, arrowColour).gameObject();
+            a.setActive(false);
+            return &a;
+        };
+        tm->RaceButtonArrow = arrow(controls.race, "RaceButtonArrow");
+        tm->BrakeButtonArrow = arrow(controls.brake, "BrakeButtonArrow");
+        tm->RightTiltButtonArrow = arrow(controls.tiltRight, "RightTiltButtonArrow");
+        tm->LeftTiltButtonArrow = arrow(controls.tiltLeft, "LeftTiltButtonArrow");
+
+        GameObject& panel = stretched(rt, "TutorialsPanel", canvas).gameObject();
+        panel.addComponent<ui::Image>().color = Color{0, 0, 0, 0.35f};
+        auto& resume = panel.addComponent<ui::Button>();
+        resume.onClick.push_back(ui::Binding::to(*tm, "HideTutorialsPanel"));
+        resume.onClick.push_back(ui::Binding::to(lm, "SetTimeScale"));
+        text(rt, "Hint", panel, {0, 200}, {900, 60}, "Hold the marked button - tap to continue", 36);
+        tm->TutorialsPanel = &panel;
+        panel.setActive(false);
+    });
+    return *tm;
+}
+
+}  // namespace build
+
+}  // namespace rr::game

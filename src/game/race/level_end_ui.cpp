@@ -1,0 +1,231 @@
+#include "game/race/level_end_ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+#include "engine/core/wiring.h"
+#include "engine/ui/ui_tween.h"
+#include "game/race/animation_manager.h"
+#include "game/race/level_manager.h"
+#include "game/race/reward_index.h"
+#include "game/scenes/ui_build.h"
+
+namespace rr::game::build {
+
+namespace {
+
+const Color kShade{0.02f, 0.02f, 0.04f, 0};  // backdrops start see-through and fade in
+const Color kPanel{0.12f, 0.13f, 0.18f, 0.96f};
+const Color kRow{0.2f, 0.21f, 0.28f, 1};
+const Color kGold{1, 0.8f, 0.2f, 1};
+const Color kAccent{0.95f, 0.55f, 0.1f, 1};
+const Color kFailRed{0.85f, 0.2f, 0.2f, 1};
+
+// Resting places off screen, as anchored offsets from where each part settles.
+constexpr Vec2 kAbove{0, 900};
+constexpr Vec2 kLeft{-1500, 0};
+constexpr Vec2 kRight{1500, 0};
+constexpr Vec2 kBelow{0, -700};
+
+ui::RectTransform& anchoredAt(ui::RectTransform& r, Vec2 anchor) {
+    r.setAnchors(anchor);
+    return r;
+}
+
+ui::RectTransform& rectOf(Component& c) {
+    return *c.gameObject().getComponent<ui::RectTransform>();
+}
+
+/// A statistic row: a bar that slides in from `from` to its anchor, with the level manager's text on it.
+ui::Text& statRow(Runtime& rt, GameObject& parent, const std::string& row, const std::string& textName,
+                  float anchorY, Vec2 from, const std::string& placeholder) {
+    auto& r = anchoredAt(element(rt, row, parent, from, {640, 56}), {0.5f, anchorY});
+    r.gameObject().addComponent<ui::Image>().color = kRow;
+    return text(rt, textName, r.gameObject(), {}, {620, 56}, placeholder, 28);
+}
+
+ui::Button& bottomButton(Runtime& rt, const std::string& name, GameObject& parent, float anchorX,
+                         const std::string& label, Component& target, const std::string& op) {
+    ui::Button& b = button(rt, name, parent, kBelow, {200, 70}, label, target, op);
+    anchoredAt(rectOf(b), {anchorX, 0.1f});
+    return b;
+}
+
+void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndUi& out) {
+    GameObject& root = stretched(rt, "ClearPanel", canvas).gameObject();
+    out.clearPanel = &root;
+    lm.ClearPanel = &root;
+
+    ui::Image& backdrop = stretched(rt, "LevelClearPanelBG", root).gameObject().addComponent<ui::Image>();
+    backdrop.color = kShade;
+
+    auto& panel = element(rt, "LevelClearPanel", root, kAbove, {760, 620});
+    panel.gameObject().addComponent<ui::Image>().color = kPanel;
+    GameObject& p = panel.gameObject();
+
+    auto& heading = anchoredAt(element(rt, "MissionSuccess", p, kRight, {700, 80}), {0.5f, 0.88f});
+    text(rt, "Heading", heading.gameObject(), {}, {700, 80}, "MISSION SUCCESS", 52, kGold);
+
+    GameObject& stars = anchoredAt(element(rt, "Stars", p, {}, {300, 70}), {0.5f, 0.74f}).gameObject();
+    lm.Stars.clear();
+    for (int i = 0; i < 3; ++i) {
+        GameObject& star =
+            image(rt, "Star" + std::to_string(i + 1), stars, {float(i - 1) * 90, 0}, {64, 64}, kGold)
+                .gameObject();
+        star.setActive(false);
+        lm.Stars.push_back(&star);
+    }
+
+    GameObject& props = stretched(rt, "LevelClearPropertiesPanel", p).gameObject();
+    lm.AirTimeAmount = &statRow(rt, props, "AirTime", "AirTimeAmount", 0.6f, kLeft, "Air time: 0.00 seconds");
+    lm.WheelieAmount =
+        &statRow(rt, props, "WheelieTime", "WheelieAmount", 0.5f, kRight, "Wheelie time: 0.00 seconds");
+    lm.FlipsAmount = &statRow(rt, props, "Flips", "FlipsAmount", 0.4f, kLeft, "Flips: 00");
+    ui::Text& reward =
+        statRow(rt, props, "TotalReward", "RewardAmount", 0.29f, kRight, "Total Reward: 0 Coins");
+    reward.color = kGold;
+    lm.RewardAmount = &reward;
+    // The total grows to full size once it has slid in.
+    reward.transform().parent()->setLocalScale({0.8f, 0.8f, 1});
+
+    ui::Button& twice =
+        button(rt, "GetDoubleRewardButton", props, {}, {260, 50}, "2X REWARD", lm, "GiveDoubleAward");
+    anchoredAt(rectOf(twice), {0.5f, 0.2f});
+    lm.GetDoubleRewardButton = &twice;
+    lm.doubleAward = &twice;
+    auto receivedPanel = [&](const std::string& name, const std::string& textName,
+                             Ref<GameObject>& panelField, Ref<ui::Text>& textField) {
+        ui::Image& received = image(rt, name, props, {}, {300, 50}, kRow);
+        anchoredAt(rectOf(received), {0.85f, 0.29f});
+        textField = &text(rt, textName, received.gameObject(), {}, {300, 50}, "+0", 30, kGold);
+        received.gameObject().setActive(false);
+        panelField = &received.gameObject();
+    };
+    receivedPanel("DoubleRewardReceivedPanel", "doubleRewardPanelText", lm.DoubleRewardReceivedPanel,
+                  lm.doubleRewardPanelText);
+    receivedPanel("DoubleRewardReceivedPanel2", "doubleRewardPanelText2", lm.DoubleRewardReceivedPanel2,
+                  lm.doubleRewardPanelText2);
+
+    bottomButton(rt, "HomeButton", p, 0.2f, "HOME", lm, "Home");
+    bottomButton(rt, "RestartButton", p, 0.5f, "RESTART", lm, "Restart");
+    bottomButton(rt, "NextButton", p, 0.8f, "NEXT", lm, "Next");
+    // The tournament shows this one in place of Next and binds it to its own next race.
+    auto& nextTournament =
+        anchoredAt(element(rt, "NextTournamentButton", p, kBelow, {200, 70}), {0.8f, 0.1f});
+    nextTournament.gameObject().addComponent<ui::Image>().color = kAccent;
+    nextTournament.gameObject().addComponent<ui::Button>();
+    text(rt, "Label", nextTournament.gameObject(), {}, {200, 70}, "NEXT RACE", 30);
+    nextTournament.gameObject().setActive(false);
+
+    root.setActive(false);
+}
+
+void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndUi& out) {
+    GameObject& root = stretched(rt, "FailedPanel", canvas).gameObject();
+    out.failedPanel = &root;
+    lm.FailedPanel = &root;
+
+    stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = kShade;
+    auto& panel = element(rt, "LevelFailPanel", root, kAbove, {700, 420});
+    panel.gameObject().addComponent<ui::Image>().color = kPanel;
+    text(rt, "Heading", panel.gameObject(), {0, 90}, {660, 90}, "LEVEL FAILED", 60, kFailRed);
+    text(rt, "Hint", panel.gameObject(), {0, -10}, {660, 50}, "Keep the ball on the bike", 28);
+
+    for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.3f},
+                                      std::tuple{"FailedHomeButton", "HOME", "Home", 0.5f},
+                                      std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.7f}}) {
+        ui::Button& b = button(rt, name, root, kBelow, {200, 70}, label, lm, op);
+        anchoredAt(rectOf(b), {x, 0.25f});
+    }
+    root.setActive(false);
+}
+
+void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndUi& out) {
+    GameObject& root = stretched(rt, "CarRewardPanel", canvas).gameObject();
+    out.giftPanel = &root;
+    lm.CarRewardPanel = &root;
+    root.addComponent<ui::Image>().color = Color{0.02f, 0.02f, 0.04f, 0.85f};
+    text(rt, "Heading", root, {0, 250}, {900, 90}, "FREE BIKE!", 64, kGold);
+
+    GameObject& bikes = element(rt, "CarReward", root, {0, 40}, {600, 260}).gameObject();
+    lm.CarReward.clear();
+    for (int n = 1; n <= 6; ++n) {
+        ui::Image& card = image(rt, "Bike" + std::to_string(n), bikes, {}, {600, 260}, kRow);
+        text(rt, "Name", card.gameObject(), {}, {600, 260}, "BIKE " + std::to_string(n), 72, kAccent);
+        card.gameObject().setActive(false);
+        lm.CarReward.push_back(&card.gameObject());
+    }
+    button(rt, "ClaimBikeButton", root, {140, -200}, {240, 80}, "CLAIM", lm, "GiveCarReward");
+    button(rt, "NoThanksButton", root, {-140, -200}, {240, 80}, "NO THANKS", lm, "GiveCarRewardNO");
+    root.setActive(false);
+}
+
+/// The double-reward offer: a marker sweeps across x2, x3, x4, x3, x2 and tells the offer which
+/// multiplier it is over; the button asks for the ad that pays the one it stopped on.
+void buildOfferPanel(Runtime& rt, GameObject& canvas, LevelEndUi& out) {
+    GameObject& root = stretched(rt, "Reward2xPanel", canvas).gameObject();
+    out.offerPanel = &root;
+    root.addComponent<ui::Image>().color = Color{0.02f, 0.02f, 0.04f, 0.7f};
+    auto& offer = root.addComponent<RewardIndex>();
+    out.rewardIndex = &offer;
+
+    GameObject& bar = image(rt, "MultiplierBar", root, {0, 60}, {600, 60}, kRow).gameObject();
+    static constexpr int kZones[] = {2, 3, 4, 3, 2};
+    for (int i = 0; i < 5; ++i)
+        text(rt, "x" + std::to_string(kZones[i]) + "_" + std::to_string(i), bar, {float(i - 2) * 120, 0},
+             {120, 60}, "x" + std::to_string(kZones[i]), 32, kGold);
+
+    ui::RectTransform& marker = rectOf(image(rt, "Indicator", bar, {-290, 45}, {16, 40}, kAccent));
+    Ref<RewardIndex> target(&offer);
+    ui::RectTransform* m = &marker;
+    auto lastZone = std::make_shared<int>(-1);
+    ui::doAnchorPosX(marker, 290, 1.2f)
+        .setEase(Ease::Linear)
+        .setLoops(-1, LoopType::Yoyo)
+        .onUpdate([target, m, lastZone] {
+            if (!target || !target->isActiveAndEnabled()) return;
+            const int zone = std::clamp(int(std::floor((m->anchoredPosition.x + 300) / 120)), 0, 4);
+            if (zone == *lastZone) return;
+            *lastZone = zone;
+            switch (kZones[zone]) {
+                case 2:
+                    target->Index2();
+                    break;
+                case 3:
+                    target->Index3();
+                    break;
+                default:
+                    target->Index4();
+                    break;
+            }
+        });
+
+    ui::Button& get = button(rt, "GetRewardButton", root, {0, -60}, {420, 80}, "", offer, "updateReward");
+    ui::Text* caption = get.gameObject().transform().child(0).gameObject().getComponent<ui::Text>();
+    caption->text = RewardIndex::caption(0);
+    offer.RewardText = caption;
+    button(rt, "SkipRewardButton", root, {0, -170}, {200, 60}, "SKIP", offer, "skipReward2xPanel");
+    root.setActive(false);
+}
+
+}  // namespace
+
+LevelEndUi levelEndUi(Runtime& rt, GameObject& canvas, LevelManager& lm) {
+    LevelEndUi out;
+    rt.batch([&] {
+        buildClearPanel(rt, canvas, lm, out);
+        buildFailedPanel(rt, canvas, lm, out);
+        buildGiftPanel(rt, canvas, lm, out);
+        buildOfferPanel(rt, canvas, out);
+        out.animation =
+            &rt.createObject("AnimationManager", &canvas.transform()).addComponent<AnimationManager>();
+        // Wired from the two screens alone: the riding display has parts of the same names.
+        wireReferences(*out.animation, *out.clearPanel);
+        out.problems = wireReferences(*out.animation, *out.failedPanel);
+    });
+    return out;
+}
+
+}  // namespace rr::game::build

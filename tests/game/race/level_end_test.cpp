@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/ui/graphic.h"
+#include "game/core/modes.h"
+#include "level_end_fixture.h"
+
+namespace rr::game::test {
+namespace {
+
+constexpr int kWhoosh = AnimationManager::kWhooshClip;
+constexpr int kStars = AnimationManager::kStarsClip;
+constexpr int kSwish = AnimationManager::kSwishClip;
+
+/// Each cue lands on the frame that reaches its time; one frame is 0.02 s of scaled time or less.
+void expectTimes(const std::vector<double>& got, std::vector<double> want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 0.021) << what << " #" << i;
+}
+
+TEST(LevelEnd, ClearSequencePlaysItsCuesOnTime) {
+    LevelEndScene e;
+    e.s.lm->Current_Mode = mode::kClassic;
+    e.anim->ShowLevelClearAnimation();
+    auto at = e.cues(6, {kWhoosh, kStars, kSwish});
+    expectTimes(at[kWhoosh], {1.5, 3.5}, "whoosh");
+    expectTimes(at[kSwish], {0.5, 3.0, 3.25}, "swish");
+    expectTimes(at[kStars], {2.0}, "stars");
+}
+
+TEST(LevelEnd, ClearScreenSettlesWithEveryPartInPlace) {
+    LevelEndScene e;
+    e.s.lm->Current_Mode = mode::kClassic;
+    ASSERT_TRUE(e.sound->Music->activeSelf());
+    e.anim->ShowLevelClearAnimation();
+    EXPECT_FALSE(e.s.active("MedalBar"));
+    EXPECT_TRUE(e.active("ClearPanel"));
+    e.cues(6, {});
+
+    for (const char* part : {"LevelClearPanel", "MissionSuccess", "AirTime", "WheelieTime", "Flips",
+                             "TotalReward", "NextButton", "HomeButton", "RestartButton"}) {
+        EXPECT_NEAR(e.rect(part).anchoredPosition.x, 0, 1e-3) << part;
+        EXPECT_NEAR(e.rect(part).anchoredPosition.y, 0, 1e-3) << part;
+    }
+    EXPECT_FLOAT_EQ(e.find("TotalReward").transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(e.find("LevelClearPanelBG").getComponent<ui::Image>()->alpha(), 1);
+    EXPECT_FLOAT_EQ(e.s.lm->MedalBarSmall->anchoredPosition.x, -500);
+    for (auto& star : e.s.lm->Stars) EXPECT_TRUE(star->activeInHierarchy());
+    EXPECT_FALSE(e.sound->Music->activeSelf()) << "the music gives way to the clear screen";
+}
+
+struct GiftCase {
+    const char* name;
+    const char* freeitem;
+    std::vector<int> owned;
+    int offered;  // 0: no gift
+};
+
+TEST(LevelEnd, FreeBikeGiftHoldsTheClearScreenUntilItCloses) {
+    const GiftCase cases[] = {
+        {"first bike not owned", "1", {2}, 3},
+        {"nothing owned", "1", {}, 2},
+        {"every bike owned", "1", {2, 3, 4, 5, 6}, 0},
+        {"gift switched off", "0", {}, 0},
+    };
+    for (const GiftCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelEndScene e;
+        e.remote->freeitem = c.freeitem;
+        for (int bike : c.owned) e.s.setPrefs({{bikeLockKey(bike), 1}});
+        e.s.lm->Current_Mode = mode::kClassic;
+        e.anim->ShowLevelClearAnimation();
+        auto at = e.cues(1, {kSwish});
+
+        const bool gift = c.offered != 0;
+        EXPECT_EQ(e.active("CarRewardPanel"), gift);
+        EXPECT_EQ(e.s.lm->rewardcar, gift);
+        EXPECT_EQ(e.s.lm->freecar, gift);
+        for (int bike = 1; bike <= 6; ++bike)
+            EXPECT_EQ(e.s.lm->CarReward[size_t(bike - 1)]->activeInHierarchy(), bike == c.offered) << bike;
+        EXPECT_EQ(e.active("ClearPanel"), !gift);
+        EXPECT_EQ(at[kSwish].size(), gift ? 0u : 1u) << "the sequence runs only without a gift";
+
+        if (gift) {
+            // Declining closes the gift; the level manager then brings in the clear screen.
+            e.s.lm->GiveCarRewardNO();
+            e.anim->RemainingClearFunction();
+            at = e.cues(1, {kSwish});
+            EXPECT_TRUE(e.active("ClearPanel"));
+            EXPECT_EQ(at[kSwish].size(), 1u);
+        }
+    }
+}
+
+TEST(LevelEnd, ClearReadsTheLevelOfItsModeForTheInterstitial) {
+    const std::pair<int, std::optional<int>> cases[] = {{mode::kClassic, 11},
+                                                        {mode::kTime, 12},
+                                                        {mode::kTournament, 13},
+                                                        {mode::kDifficult, 14},
+                                                        {7, std::nullopt}};
+    for (auto [m, level] : cases) {
+        SCOPED_TRACE(m);
+        LevelEndScene e;
+        e.s.setPrefs({{"CurrentLevel", 11},
+                      {"TimeCurrentLevel", 12},
+                      {"CurrentTournament", 13},
+                      {"DifficultCurrentLevel", 14}});
+        e.s.lm->Current_Mode = m;
+        e.anim->ShowLevelClearAnimation();
+        EXPECT_EQ(e.anim->levelEndLevel, level.value_or(0));
+        EXPECT_TRUE(e.active("ClearPanel")) << "an unknown mode still shows the clear screen";
+    }
+}
+
+TEST(LevelEnd, FailedScreenBringsButtonsInBeforeThePanel) {
+    LevelEndScene e;
+    e.s.lm->FailedPanel->setActive(true);
+    e.anim->ShowLevelFailedAnimations();
+    e.cues(0.55, {});
+    for (const char* b : {"FailedSkipButton", "FailedHomeButton", "FailedRestartButton"})
+        EXPECT_NEAR(e.rect(b).anchoredPosition.y, 0, 1e-3) << b;
+    EXPECT_GT(e.rect("LevelFailPanel").anchoredPosition.y, 1);
+    EXPECT_LT(e.find("LevelFailPanelBG").getComponent<ui::Image>()->alpha(), 1);
+
+    e.cues(1.5, {});
+    EXPECT_NEAR(e.rect("LevelFailPanel").anchoredPosition.y, 0, 1e-3);
+    EXPECT_FLOAT_EQ(e.find("LevelFailPanelBG").getComponent<ui::Image>()->alpha(), 1);
+}
+
+TEST(LevelEnd, BuilderWiresEveryScreenPart) {
+    LevelEndScene e;
+    EXPECT_TRUE(e.ui.problems.empty()) << e.ui.problems.front();
+    EXPECT_EQ(AnimationManager::instance.get(), e.anim);
+    EXPECT_EQ(e.s.lm->ClearPanel.get(), e.ui.clearPanel);
+    EXPECT_EQ(e.s.lm->CarReward.size(), 6u);
+    // The riding display's stunt meter keeps its own object of the same name.
+    EXPECT_NE(e.s.lm->AirTime.get(), &e.anim->AirTime->gameObject());
+}
+
+}  // namespace
+}  // namespace rr::game::test
