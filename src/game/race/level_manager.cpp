@@ -11,6 +11,7 @@
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/sound_manager.h"
+#include "game/race/animation_manager.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
@@ -446,6 +447,15 @@ void LevelManager::LevelClear() {
     }
     PlayerPrefs::SetInt(_FIRST_TIME_PP, 0);
     playSound(6);
+    startRoutine(clearScreenLater());
+}
+
+Routine LevelManager::clearScreenLater() {
+    co_await waitRealSeconds(3);
+    if (AnimationManager* am = AnimationManager::instance.get())
+        am->ShowLevelClearAnimation();
+    else
+        show(ClearPanel, true);
 }
 
 void LevelManager::ShowMedalBar() {
@@ -461,7 +471,6 @@ void LevelManager::ShowMedalBar() {
             playSound(16);
         }));
     if (MedalBarFillBar) seq.append(ui::doFillAmount(*MedalBarFillBar, (2 * r + 8) / 10, 1));
-    // The level-clear screen takes over 3 s later in real time, once it is part of the scene.
 }
 
 void LevelManager::lateUpdate() {

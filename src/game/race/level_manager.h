@@ -164,6 +164,7 @@ private:
     Routine nextLevelRoutine();
     Routine skipRoutine();
     Routine countUp(int amount);
+    Routine clearScreenLater();
     float bikeZ() const;
     GameObject* finishPoint() const;
     void releaseControls();
