@@ -19,6 +19,10 @@ struct PlayOptions {
     int frames = 0;          // 0: until the window is closed
     std::string screenshot;  // with `frames`: the PNG written after the last frame
     bool listScenes = false;
+    /// With a mode, the mode and level are stored and the game goes through the loading scene to the
+    /// gameplay scene (level 1 unless given).
+    int mode = 0;
+    int level = 0;
 };
 
 /// Opens the game window on a scene: one of the game's build indices ("0" to "3") or a showcase of the

@@ -50,7 +50,7 @@ namespace {
 // Courses are a few hundred metres long; anything far beyond is a typo or a hostile file, and must
 // never reach a float conversion.
 constexpr double kMaxCoordinate = 10000;
-constexpr double kMaxSize = 2000;
+constexpr double kMaxSize = 10000;
 constexpr double kMaxField = 1e6;
 constexpr double kMaxMass = 100000;
 constexpr size_t kMaxDepth = 16;
