@@ -42,6 +42,19 @@ TEST(GameplayScene, RidesCourseOneFromTheCountdownToTheClear) {
     EXPECT_EQ(run.prefs("UnlockedLevels"), 2);
 }
 
+// Every shipped course can be finished by the same steady rider; a crash respawns it at the last
+// checkpoint and it rides on.
+TEST(GameplayScene, EveryShippedCourseCanBeRiddenToTheFinish) {
+    for (int level = 1; level <= 3; ++level) {
+        GameplayRun run(1, level);
+        run.store.setInt("UnlockedLevels", level);
+        for (int f = 0; f < 60 * 90 && run.prefs("UnlockedLevels") == level; ++f) run.rideFrame();
+        EXPECT_EQ(run.prefs("UnlockedLevels"), level + 1)
+            << "level " << level << " bike at z " << run.lm().MainRigidBody->position().z;
+        EXPECT_FALSE(run.lm().FailedPanel->activeInHierarchy()) << "level " << level;
+    }
+}
+
 TEST(GameplayScene, BuildsOnlyTheActiveCourse) {
     GameplayRun run(1, 2);
     run.frame();
