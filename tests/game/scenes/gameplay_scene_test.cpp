@@ -9,6 +9,7 @@
 
 #include "engine/core/wiring.h"
 #include "engine/ui/graphic.h"
+#include "game/race/checkpoint_manager.h"
 #include "game/content/course.h"
 #include "gameplay_fixture.h"
 
@@ -53,6 +54,25 @@ TEST(GameplayScene, EveryShippedCourseCanBeRiddenToTheFinish) {
             << "level " << level << " bike at z " << run.lm().MainRigidBody->position().z;
         EXPECT_FALSE(run.lm().FailedPanel->activeInHierarchy()) << "level " << level;
     }
+}
+
+// A crash after the checkpoint puts the whole bike, wheels too, back at the checkpoint, upright, and
+// the ride goes on to the finish.
+TEST(GameplayScene, ACrashAfterTheCheckpointRespawnsTheWholeBikeThere) {
+    GameplayRun run;
+    auto& cm = *CheckpointManager::instance.get();
+    for (int f = 0; f < 60 * 30 && !cm.RespawnPosition; ++f) run.rideFrame();
+    ASSERT_TRUE(cm.RespawnPosition);
+    run.lm().LevelFailed();
+    Rigidbody& body = *run.lm().MainRigidBody;
+    for (int f = 0; f < 60 * 30 && !body.isKinematic(); ++f) run.rideFrame();
+    ASSERT_TRUE(body.isKinematic());
+    EXPECT_NEAR(body.position().z, 90, 0.01);
+    EXPECT_NEAR(body.position().x, 0, 1e-4);
+    for (Rigidbody* wheel : {run.bike().BackWheel.get(), run.bike().FrontWheel.get()})
+        EXPECT_LT((wheel->position() - body.position()).length(), 1.5f);
+    for (int f = 0; f < 60 * 30 && run.prefs("UnlockedLevels", 1) == 1; ++f) run.rideFrame();
+    EXPECT_EQ(run.prefs("UnlockedLevels"), 2) << "bike at z " << body.position().z;
 }
 
 TEST(GameplayScene, BuildsOnlyTheActiveCourse) {
