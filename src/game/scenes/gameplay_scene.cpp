@@ -18,6 +18,7 @@
 #include "engine/ui/selectable.h"
 #include "game/content/course.h"
 #include "game/core/modes.h"
+#include "game/core/player_prefs.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/countdown.h"
 #include "game/race/course_triggers.h"
@@ -339,6 +340,18 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     lm.Time_Levels_Time.assign(mode::kTimeLevels, 60.f);
     for (size_t i = 0; i < index.classic.size() && i < lm.Time_Levels_Time.size(); ++i)
         if (index.classic[i].timeLimit > 0) lm.Time_Levels_Time[i] = index.classic[i].timeLimit;
+
+    // Tournament tracks are not in the index yet; a tournament ride gets the same clear refusal as an
+    // empty slot instead of an empty world.
+    int storedMode = PlayerPrefs::GetInt(LevelManager::_CURRENT_MODE_PP, mode::kClassic);
+    if (storedMode != mode::kClassic && storedMode != mode::kTime && storedMode != mode::kDifficult) {
+        auto& none = rt.createObject("TournamentTrack", R).addComponent<CourseSlot>();
+        none.label = storedMode == mode::kTournament
+                         ? fmt::format("tournament {}", PlayerPrefs::GetInt(mode::currentLevelKey(storedMode), 1))
+                         : fmt::format("mode {}", storedMode);
+        none.errorPanel = &errorPanel;
+        none.errorText = &errorText;
+    }
 
     for (const std::string& p : wireReferences(lm, root)) out.problems.push_back("LevelManager: " + p);
     return out;

@@ -98,7 +98,8 @@ size_t errorsMentioning(Runtime& rt, const std::string& what) {
 // Slots without a course yet: the run stops behind the error panel instead of riding into nothing.
 TEST(GameplayScene, ASlotWithoutACourseShowsTheErrorPanel) {
     const std::tuple<int, int, const char*> cases[] = {{1, 7, "classic level 7"}, {2, 40, "classic level 40"},
-                                                       {4, 1, "difficult level 1"}};
+                                                       {4, 1, "difficult level 1"},
+                                                       {3, 1, "tournament 1"}};
     for (auto [m, level, label] : cases) {
         GameplayRun run(m, level);
         for (int i = 0; i < 30; ++i) run.frame();
