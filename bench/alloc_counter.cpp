@@ -25,6 +25,9 @@ void* operator new[](size_t n) {
     if (void* p = countedMalloc(n)) return p;
     throw std::bad_alloc();
 }
+// The no-throw forms (std::stable_sort's buffer) must come from malloc too, since delete frees.
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
