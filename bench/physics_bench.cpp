@@ -4,11 +4,52 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
+
+// Every heap allocation of the program while `gCounting` is set: operator new here, and Bullet's own
+// allocator below, which does not go through operator new.
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+void* countedMalloc(size_t n) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void bulletFree(void* p) { std::free(p); }
+}  // namespace
+
+// These pair malloc with free by design; GCC cannot see that once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+    if (void* p = countedMalloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) {
+    if (void* p = countedMalloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+// The same count for the other benchmarks of this program (alloc_counter.h).
+namespace rr::bench {
+void countAllocations(bool on) { gCounting.store(on, std::memory_order_relaxed); }
+int64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+}  // namespace rr::bench
 
 namespace {
 
@@ -206,18 +247,30 @@ template <class Rig>
 void run(benchmark::State& state, Rig& rig) {
     for (int i = 0; i < 200; ++i) rig.step();  // warm-up: pairs, pools and caches settle
     int grounded = 0;
+    gAllocations = 0;
+    gCounting = true;
     for (auto _ : state) grounded += rig.step();
+    gCounting = false;
     benchmark::DoNotOptimize(grounded);
     state.counters["grounded"] = benchmark::Counter(grounded, benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(double(gAllocations.load()), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PhysicsStepWrapper(benchmark::State& state) {
-    WrapperRig rig(int(state.range(0)));
-    run(state, rig);
+    btAlignedAllocSetCustom(countedMalloc, bulletFree);
+    {
+        WrapperRig rig(int(state.range(0)));
+        run(state, rig);
+    }
+    btAlignedAllocSetCustom(nullptr, nullptr);
 }
 void BM_PhysicsStepBareDefault(benchmark::State& state) {
-    BareRig rig(int(state.range(0)), false);
-    run(state, rig);
+    btAlignedAllocSetCustom(countedMalloc, bulletFree);
+    {
+        BareRig rig(int(state.range(0)), false);
+        run(state, rig);
+    }
+    btAlignedAllocSetCustom(nullptr, nullptr);
 }
 void BM_PhysicsStepBareTuned(benchmark::State& state) {
     BareRig rig(int(state.range(0)), true);

@@ -36,6 +36,8 @@ int runCli(int argc, char** argv) {
     playCmd->add_option("--mode", play.mode, "Ride this mode (1 classic, 2 time, 3 tournament, 4 difficult)")
         ->check(CLI::Range(1, 4));
     playCmd->add_option("--level", play.level, "Ride this level of --mode")->check(CLI::Range(1, 40))->needs("--mode");
+    playCmd->add_option("--data-dir", play.dataDir, "Keep the player's progress here (else RAMPRIDER_DATA_DIR, XDG_DATA_HOME)");
+    playCmd->add_option("--remote-config", play.remoteConfig, "Read remote configuration from this file or URL");
     int stressTrials = 1000;
     std::string stressDir;
     auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");
@@ -61,7 +63,8 @@ int runCli(int argc, char** argv) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 2;
     }
-    if (*playCmd || !play.screenshot.empty()) return runPlay(play);
+    bool playOptionsGiven = cli.count("--screenshot") + cli.count("--frames") + cli.count("--scene") > 0;
+    if (*playCmd || playOptionsGiven) return runPlay(play);
     if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;

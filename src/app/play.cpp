@@ -22,6 +22,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_platform.h"
+#include "platform/link/link_opener.h"
 
 #ifdef RAMPRIDER_HAS_FRONTEND
 #include <SDL.h>
@@ -31,6 +33,7 @@
 #include "frontend/audio_device.h"
 #include "frontend/input_translator.h"
 #include "frontend/window.h"
+#include "platform/prefs/data_dir.h"
 #endif
 
 namespace rr::app {
@@ -302,12 +305,6 @@ std::optional<int> gameSceneIndex(const std::string& name) {
     return name[0] - '0';
 }
 
-// Where the player's progress lives between runs: $XDG_DATA_HOME/ramprider, else ~/.local/share/ramprider.
-std::optional<std::filesystem::path> playerDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "ramprider";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/ramprider";
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -344,7 +341,12 @@ int runPlay(const PlayOptions& opts) {
     bool shot = !opts.screenshot.empty();
     // A screenshot run keeps its preferences in a throwaway directory so it never touches the player's.
     SessionOptions so;
-    if (!shot) so.dataDir = playerDataDir();
+    if (!shot) {
+        so.dataDir = platform::resolveDataDir(opts.dataDir);
+        so.remoteConfigSource = opts.remoteConfig;
+        if (!so.remoteConfigSource)
+            if (const char* env = std::getenv("RAMPRIDER_REMOTE_CONFIG"); env && *env) so.remoteConfigSource = env;
+    }
     std::optional<GameSession> session;
     try {
         session.emplace(so);
@@ -353,6 +355,9 @@ int runPlay(const PlayOptions& opts) {
         return 1;
     }
     Runtime& rt = session->runtime();
+    // The window opens the menu's store and privacy pages in the browser; a screenshot run only records them.
+    platform::DesktopLinkOpener links;
+    if (!shot) rt.service<game::GamePlatform>().setLinks(&links);
     std::string scene = opts.scene;
     if (opts.mode > 0) {
         session->prefs().setInt("CurrentMode", opts.mode);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct PlayOptions {
     /// gameplay scene (level 1 unless given).
     int mode = 0;
     int level = 0;
+    /// Where progress is kept: this, else RAMPRIDER_DATA_DIR, XDG_DATA_HOME/ramprider, ~/.local/share/ramprider.
+    std::optional<std::string> dataDir;
+    /// Remote configuration from this file or URL, else RAMPRIDER_REMOTE_CONFIG, else the built-in values.
+    std::optional<std::string> remoteConfig;
 };
 
 /// Opens the game window on a scene: one of the game's build indices ("0" to "3") or a showcase of the

@@ -86,6 +86,7 @@ GameSession::~GameSession() {
 void GameSession::frame() {
     remote_->waitIdle();
     host_->frame();
+    if (frameObserver_) frameObserver_();
 }
 
 void GameSession::frames(int n) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ public:
     /// As many frames as `s` real seconds take (rounded up).
     int seconds(double s);
     int framesFor(double s) const { return host_->framesFor(s); }
+    /// Called after every frame (a window draws it there).
+    void setFrameObserver(std::function<void()> f) { frameObserver_ = std::move(f); }
     const SessionOptions& options() const { return opts_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<Runtime> rt_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;
+    std::function<void()> frameObserver_;
 };
 
 }  // namespace rr::app

@@ -107,6 +107,16 @@ void main() {
 }
 )";
 
+// The sky sits on the far plane, so drawn after the opaque surfaces it shades only the pixels they left.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.99999, 1.0);
+}
+)";
+
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
@@ -349,7 +359,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(std::string* error) {
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error)) return false;
-    if (!skyProgram_.build(kFullScreenVertex, kSkyFragment, error)) return false;
+    if (!skyProgram_.build(kSkyVertex, kSkyFragment, error)) return false;
     if (!effectProgram_.build(kFullScreenVertex, kEffectFragment, error)) return false;
     if (!spriteProgram_.build(kSpriteVertex, kSpriteFragment, error)) return false;
     gl::GenVertexArrays(1, &emptyVao_);
@@ -477,8 +487,10 @@ void GlRenderer::drawEffects(Camera& cam, GlTarget& source, GlTarget& dest) {
 }
 
 void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj) {
-    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
     skyProgram_.use();
     setMatrix(skyProgram_, "uInvViewProj", viewProj.inverse());
     const RenderSettings& s = world.settings;
@@ -501,10 +513,7 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
     Vec3 eye = cam.transform().position();
 
     switch (cam.clearFlags) {
-    case CameraClear::Skybox:
-        gl::Clear(GL_DEPTH_BUFFER_BIT);
-        drawSky(world, viewProj);
-        break;
+    case CameraClear::Skybox: gl::Clear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::SolidColor:
         gl::ClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -569,15 +578,22 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
     };
 
     gl::Disable(GL_BLEND);
+    std::vector<std::pair<float, MeshRenderer*>> opaque;
     for (MeshRenderer* r : world.renderers()) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
-        if (!frustum.intersects(r->worldBounds())) continue;
-        if (r->material->transparent()) {
-            transparent.emplace_back((r->worldBounds().center() - eye).sqrLength(), r);
-            continue;
-        }
-        draw(*r);
+        Bounds b = r->worldBounds();
+        if (!frustum.intersects(b)) continue;
+        (r->material->transparent() ? transparent : opaque).emplace_back((b.center() - eye).sqrLength(), r);
     }
+    // Near to far, so the depth test throws hidden pixels away before they are shaded.
+    std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [d, r] : opaque) draw(*r);
+
+    if (cam.clearFlags == CameraClear::Skybox) {
+        drawSky(world, viewProj);
+        meshProgram_.use();
+    }
+    gl::Enable(GL_CULL_FACE);
 
     drawBillboards(world, viewProj, cam);
 
@@ -603,26 +619,21 @@ void GlRenderer::drawBillboards(RenderWorld& world, const Mat4& viewProj, const 
         for (int i : {0, 1, 2, 0, 2, 3})
             verts.push_back({p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], col.r, col.g, col.b, col.a});
     };
-    auto flush = [&](const std::string& texture) {
-        if (verts.empty()) return;
-        gl::BindTexture(GL_TEXTURE_2D, textures_.get(texture));
-        gl::BindVertexArray(spriteVao_);
-        gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
-        gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
-        verts.clear();
+    // Every billboard of the frame goes into one upload; a range per texture and blend draws it.
+    struct Range {
+        GLint first;
+        GLsizei count;
+        GLuint texture;
+        bool additive;
+    };
+    std::vector<Range> ranges;
+    auto close = [&](const std::string& texture, bool additive) {
+        GLint first = ranges.empty() ? 0 : ranges.back().first + ranges.back().count;
+        if (GLsizei(verts.size()) > first)
+            ranges.push_back({first, GLsizei(verts.size()) - first, textures_.get(texture), additive});
     };
 
-    spriteProgram_.use();
-    setMatrix(spriteProgram_, "uViewProj", viewProj);
-    gl::Uniform1i(spriteProgram_.loc("uTex"), 0);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::Enable(GL_BLEND);
-    gl::DepthMask(GL_FALSE);
-    gl::Disable(GL_CULL_FACE);
-
     // Blob shadows lie on the ground, a hair above it so they win the depth test.
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     Light* sun = world.light();
     float strength = sun ? sun->shadowStrength : 0.5f;
     for (BlobShadow* s : world.blobShadows()) {
@@ -636,12 +647,10 @@ void GlRenderer::drawBillboards(RenderWorld& world, const Mat4& viewProj, const 
         Vec3 ay = cross(ax, n).normalized() * s->radius;
         quad(hit->point + n * 0.03f, ax, ay, {0, 0, 0, clamp01(s->opacity * (0.5f + strength)) * fade});
     }
-    flush("blob");
+    close("blob", false);
 
     for (ParticleSystem* ps : world.particleSystems()) {
         if (ps->particles().empty()) continue;
-        if (ps->additive) gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         for (const Particle& p : ps->particles()) {
             float half = ps->sizeOf(p) * 0.5f;
             float a = p.spin * kDeg2Rad;
@@ -649,7 +658,24 @@ void GlRenderer::drawBillboards(RenderWorld& world, const Mat4& viewProj, const 
             Vec3 ay = (up * std::cos(a) - right * std::sin(a)) * half;
             quad(p.position, ax, ay, ps->colorOf(p));
         }
-        flush(ps->texture);
+        close(ps->texture, ps->additive);
+    }
+    if (ranges.empty()) return;
+
+    spriteProgram_.use();
+    setMatrix(spriteProgram_, "uViewProj", viewProj);
+    gl::Uniform1i(spriteProgram_.loc("uTex"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::Enable(GL_BLEND);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    for (const Range& r : ranges) {
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, r.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        gl::BindTexture(GL_TEXTURE_2D, r.texture);
+        gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
     }
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);

@@ -94,10 +94,6 @@ void main() {
 }
 )";
 
-struct UiVertex {
-    float x, y, u, v;
-};
-
 }  // namespace
 
 // ---- TextCache
@@ -208,6 +204,22 @@ bool UiRenderer::init(std::string* error) {
 }
 
 void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
+    // The whole list goes into one vertex buffer first: a software rasteriser stalls on every
+    // re-upload of a buffer that a queued draw still reads.
+    vertices_.clear();
+    draws_.clear();
+    for (ui::DrawLayer layer : {ui::DrawLayer::Game, ui::DrawLayer::Overlay})
+        for (const ui::DrawCmd& c : list) {
+            if (c.layer != layer) continue;
+            state_ = {};
+            state_.clip = c.hasClip;
+            state_.clipRect = c.clip;
+            if (c.kind == ui::DrawKind::Quad) drawQuad(c, world);
+            else drawText(c);
+        }
+    text_.endFrame();
+    if (draws_.empty()) return;
+
     gl::BindFramebuffer(GL_FRAMEBUFFER, gl_.frame().fbo);
     gl::Viewport(0, 0, gl_.width(), gl_.height());
     gl::Disable(GL_DEPTH_TEST);
@@ -218,54 +230,55 @@ void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
     gl::Uniform2f(program_.loc("uScreen"), float(gl_.width()), float(gl_.height()));
     gl::Uniform1i(program_.loc("uTex"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
-    for (ui::DrawLayer layer : {ui::DrawLayer::Game, ui::DrawLayer::Overlay})
-        for (const ui::DrawCmd& c : list) {
-            if (c.layer != layer) continue;
-            if (c.hasClip) {
-                gl::Enable(GL_SCISSOR_TEST);
-                gl::Scissor(GLint(std::floor(c.clip.x)), GLint(std::floor(c.clip.y)), GLsizei(std::ceil(c.clip.w)),
-                            GLsizei(std::ceil(c.clip.h)));
-            }
-            if (c.kind == ui::DrawKind::Quad) drawQuad(c, world);
-            else drawText(c);
-            if (c.hasClip) gl::Disable(GL_SCISSOR_TEST);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(UiVertex)), vertices_.data(), GL_STREAM_DRAW);
+    for (const UiDraw& d : draws_) {
+        const UiState& st = d.state;
+        if (st.clip) {
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(GLint(std::floor(st.clipRect.x)), GLint(std::floor(st.clipRect.y)), GLsizei(std::ceil(st.clipRect.w)),
+                        GLsizei(std::ceil(st.clipRect.h)));
         }
+        gl::Uniform4f(program_.loc("uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
+        gl::Uniform1f(program_.loc("uFlipV"), d.flipV ? 1.f : 0.f);
+        gl::Uniform1i(program_.loc("uFill"), st.fill);
+        gl::Uniform1f(program_.loc("uAmount"), st.amount);
+        gl::Uniform1i(program_.loc("uOrigin"), st.origin);
+        gl::Uniform1i(program_.loc("uClockwise"), st.clockwise);
+        gl::Uniform1i(program_.loc("uGloss"), st.gloss);
+        gl::Uniform1f(program_.loc("uGlossTime"), st.glossTime);
+        gl::Uniform1i(program_.loc("uGrey"), st.grey);
+        gl::BindTexture(GL_TEXTURE_2D, d.texture);
+        gl::DrawArrays(GL_TRIANGLES, d.first, 6);
+        if (st.clip) gl::Disable(GL_SCISSOR_TEST);
+    }
     gl::Disable(GL_BLEND);
-    text_.endFrame();
 }
 
 void UiRenderer::emitQuad(Vec2 bl, Vec2 tl, Vec2 tr, Vec2 br, Color color, GLuint texture, bool flipV) {
-    UiVertex v[6] = {{bl.x, bl.y, 0, 0}, {tl.x, tl.y, 0, 1}, {tr.x, tr.y, 1, 1},
-                     {bl.x, bl.y, 0, 0}, {tr.x, tr.y, 1, 1}, {br.x, br.y, 1, 0}};
-    gl::Uniform4f(program_.loc("uColor"), color.r, color.g, color.b, color.a);
-    gl::Uniform1f(program_.loc("uFlipV"), flipV ? 1.f : 0.f);
-    gl::BindTexture(GL_TEXTURE_2D, texture);
-    gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    draws_.push_back({GLint(vertices_.size()), state_, color, texture, flipV});
+    vertices_.insert(vertices_.end(), {{bl.x, bl.y, 0, 0}, {tl.x, tl.y, 0, 1}, {tr.x, tr.y, 1, 1},
+                                       {bl.x, bl.y, 0, 0}, {tr.x, tr.y, 1, 1}, {br.x, br.y, 1, 0}});
 }
 
 void UiRenderer::drawQuad(const ui::DrawCmd& c, const RenderWorld* world) {
     const Material* m = nullptr;
     if (!c.material.empty() && world)
         if (auto ref = world->material(c.material)) m = ref.get();
-    gl::Uniform1i(program_.loc("uFill"), int(c.fill));
-    gl::Uniform1f(program_.loc("uAmount"), clamp01(c.fillAmount));
-    gl::Uniform1i(program_.loc("uOrigin"), c.fillOrigin);
-    gl::Uniform1i(program_.loc("uClockwise"), c.fillClockwise ? 1 : 0);
-    gl::Uniform1i(program_.loc("uGloss"), m && m->shader() == ShaderKind::Gloss ? 1 : 0);
-    gl::Uniform1f(program_.loc("uGlossTime"), m ? m->getFloat("_GlossTime", 0) : 0);
-    gl::Uniform1i(program_.loc("uGrey"), m && m->shader() == ShaderKind::Greyscale && m->getFloat("_Power", 1) > 0.5f);
+    state_.fill = int(c.fill);
+    state_.amount = clamp01(c.fillAmount);
+    state_.origin = c.fillOrigin;
+    state_.clockwise = c.fillClockwise ? 1 : 0;
+    state_.gloss = m && m->shader() == ShaderKind::Gloss ? 1 : 0;
+    state_.glossTime = m ? m->getFloat("_GlossTime", 0) : 0;
+    state_.grey = m && m->shader() == ShaderKind::Greyscale && m->getFloat("_Power", 1) > 0.5f ? 1 : 0;
     Color col = c.color;
     if (m) {
         Color mc = m->color();
         col = {col.r * mc.r, col.g * mc.g, col.b * mc.b, col.a * mc.a};
     }
     emitQuad(c.corners[0], c.corners[1], c.corners[2], c.corners[3], col, gl_.textures().get(c.sprite), false);
-    gl::Uniform1i(program_.loc("uFill"), 0);
-    gl::Uniform1i(program_.loc("uGloss"), 0);
-    gl::Uniform1i(program_.loc("uGrey"), 0);
 }
 
 std::vector<std::vector<UiRenderer::Piece>> UiRenderer::wrap(const std::vector<std::vector<Piece>>& lines, float width,

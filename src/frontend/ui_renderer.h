@@ -67,8 +67,34 @@ private:
     void drawText(const ui::DrawCmd& c);
     void emitQuad(Vec2 bl, Vec2 tl, Vec2 tr, Vec2 br, Color color, GLuint texture, bool flipV);
 
+    struct UiVertex {
+        float x, y, u, v;
+    };
+    // The uniforms one quad draws with.
+    struct UiState {
+        int fill = 0;
+        float amount = 1;
+        int origin = 0;
+        int clockwise = 1;
+        int gloss = 0;
+        float glossTime = 0;
+        int grey = 0;
+        bool clip = false;
+        ui::ScreenRect clipRect;
+    };
+    struct UiDraw {
+        GLint first;
+        UiState state;
+        Color color;
+        GLuint texture;
+        bool flipV;
+    };
+
     GlRenderer& gl_;
     TextCache text_;
+    UiState state_;
+    std::vector<UiVertex> vertices_;
+    std::vector<UiDraw> draws_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
 };

@@ -152,7 +152,7 @@ int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHook
         bool open = window.pollEvents(rt, [&](const SDL_Event& e) {
             if (hooks.onEvent) hooks.onEvent(e, rt);
         });
-        if (!open) break;
+        if (!open || rt.quitRequested()) break;
         window.updateDevice(rt);
         int ww = 0, wh = 0;
         window.windowSize(ww, wh);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../platform/scratch_dir.h"
 #include "app/script/runner.h"
 #include "app/session.h"
 #include "game/core/game_platform.h"
@@ -148,7 +149,8 @@ TEST(ScriptRunner, ExpectSoundSeesEachEffectPlayedSinceItLastLookedAcrossSceneLo
 }
 
 TEST(ScriptRunner, RemoteValuesFromASourceRefuseRemoteSet) {
-    auto doc = std::filesystem::temp_directory_path() / "rr-script-remote.json";
+    test::ScratchDir scratch;
+    auto doc = scratch.path() / "remote.json";
     std::ofstream(doc) << R"({"entries": {"adDelay": "42"}, "state": "UPDATE"})";
     SessionOptions so;
     so.remoteConfigSource = doc.string();
@@ -219,8 +221,8 @@ TEST(GameSession, TemporaryDataDirectoryGoesAwayAndAChosenOneKeepsTheStore) {
     EXPECT_FALSE(std::filesystem::exists(temp));
 
     // A chosen directory keeps the store, so a second run goes on from the first.
-    auto chosen = std::filesystem::temp_directory_path() / "rr-session-test-data";
-    std::filesystem::remove_all(chosen);
+    test::ScratchDir scratch;
+    auto chosen = scratch.path() / "data";
     SessionOptions so;
     so.dataDir = chosen;
     EXPECT_EQ(runScript("prefs set Coins int 7\n", so).code, 0);
@@ -247,7 +249,8 @@ TEST(GameSession, GameCodeSeesTheSessionsStoreAndNetwork) {
 }
 
 TEST(ScriptCommand, ExitCodesOfTheBinary) {
-    auto file = std::filesystem::temp_directory_path() / "rr-script-cli-test.rrs";
+    test::ScratchDir scratch;  // two builds' suites may run side by side
+    auto file = scratch.path() / "cli-test.rrs";
     auto exitOf = [&](const std::string& text, const std::string& extra = "") {
         if (!text.empty()) std::ofstream(file) << text;
         std::string cmd = std::string(RAMPRIDER_BINARY) + " script " + file.string() + extra + " >/dev/null 2>&1";
@@ -257,7 +260,7 @@ TEST(ScriptCommand, ExitCodesOfTheBinary) {
     EXPECT_EQ(exitOf("load 99\nexpect scene == 99\n"), 0);
     EXPECT_EQ(exitOf("load 99\nexpect scene == 3\n"), 1);
     EXPECT_EQ(exitOf("load 99\nfly away\n"), 2);
-    EXPECT_EQ(exitOf("load 99\n", " --window"), 2);
+    EXPECT_EQ(exitOf("load 99\nscreenshot shot.png\n"), 2);  // only a run in a window has pictures
     EXPECT_EQ(exitOf("load 99\n", " --frame-rate 0"), 2);
     std::filesystem::remove(file);
     EXPECT_EQ(exitOf(""), 2);  // the file is gone

@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -98,10 +102,28 @@ ui::RectTransform& uiObject(Runtime& r, const char* name, GameObject& parent, Ve
     return rect;
 }
 
-ui::Button& button(Runtime& r, const char* name, GameObject& parent, Vec2 position) {
+ui::Text& label(Runtime& r, const char* name, GameObject& parent, Vec2 position, Vec2 size, const char* text) {
+    auto& t = uiObject(r, name, parent, position, size).gameObject().addComponent<ui::Text>();
+    t.text = text;
+    t.fontSize = 24;
+    t.alignment = ui::TextAlign::MiddleCenter;
+    return t;
+}
+
+ui::Button& button(Runtime& r, const char* name, GameObject& parent, Vec2 position, Color color, const char* text) {
     GameObject& go = uiObject(r, name, parent, position, {200, 80}).gameObject();
-    go.addComponent<ui::Image>();
+    go.addComponent<ui::Image>().color = color;
+    label(r, "Label", go, {0, 0}, {200, 80}, text).raycastTarget = false;
     return go.addComponent<ui::Button>();
+}
+
+GameObject& box(Runtime& r, const char* name, Vec3 position, Vec3 scale, const MaterialRef& material) {
+    GameObject& go = r.createObject(name);
+    go.transform().setPosition(position);
+    GameObject& look = r.createObject("Mesh", &go.transform());
+    look.transform().setLocalScale(scale);
+    look.addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Box), material);
+    return go;
 }
 
 }  // namespace
@@ -112,23 +134,32 @@ void registerEngineCheckScene(Runtime& rt, int buildIndex) {
         r.createObject("Marker");
         GameObject& canvas = r.createObject("Canvas");
         canvas.addComponent<ui::Canvas>();
-        uiObject(r, "StatusText", canvas, {0, 300}, {400, 60}).gameObject().addComponent<ui::Text>().text = "Counter: 0";
-        button(r, "AddButton", canvas, {0, 0}).onClick.push_back(ui::Binding::to(controller, "Add", Value(1)));
-        button(r, "LockedButton", canvas, {0, -200}).interactable = false;
+        label(r, "StatusText", canvas, {0, 300}, {400, 60}, "Counter: 0");
+        button(r, "AddButton", canvas, {0, 0}, {0.2f, 0.45f, 0.9f, 1}, "Add 1")
+            .onClick.push_back(ui::Binding::to(controller, "Add", Value(1)));
+        button(r, "LockedButton", canvas, {0, -200}, {0.5f, 0.5f, 0.5f, 1}, "Locked").interactable = false;
         GameObject& panel = uiObject(r, "ResultPanel", canvas, {0, 150}, {600, 100}).gameObject();
-        panel.addComponent<ui::Image>();
-        uiObject(r, "ResultText", panel, {0, 0}, {500, 60}).gameObject().addComponent<ui::Text>().text = "Waiting";
+        panel.addComponent<ui::Image>().color = {0.15f, 0.55f, 0.3f, 1};
+        label(r, "ResultText", panel, {0, 0}, {500, 60}, "Waiting");
         panel.setActive(false);
 
-        GameObject& ground = r.createObject("Ground");
-        ground.transform().setPosition({0, -0.5f, 0});
+        // A view of the physics for runs in a window.
+        GameObject& cam = r.createObject("Camera");
+        cam.transform().setPosition({0, 3, -12});
+        cam.transform().lookAt(Vec3{-4, 2, 0});  // the crate falls right of the buttons
+        cam.addComponent<Camera>();
+        r.createObject("Sun").addComponent<Light>();
+        r.find("Sun")->transform().setEulerAngles({50, -30, 0});
+        RenderWorld& world = r.service<RenderWorld>();
+        GameObject& ground = box(r, "Ground", {0, -0.5f, 0}, {20, 1, 20},
+                                 world.createMaterial("CheckGround", ShaderKind::Lit, {0.45f, 0.5f, 0.4f, 1}));
         ground.addComponent<BoxCollider>().size = {20, 1, 20};
         GameObject& zone = r.createObject("Zone");
         zone.transform().setPosition({0, 2, 0});
         zone.addComponent<BoxCollider>().setIsTrigger(true);
         zone.addComponent<CheckZone>();
-        GameObject& crate = r.createObject("Crate");
-        crate.transform().setPosition({0, 5, 0});
+        GameObject& crate = box(r, "Crate", {0, 5, 0}, {1, 1, 1},
+                                world.createMaterial("CheckCrate", ShaderKind::Lit, {0.9f, 0.6f, 0.3f, 1}));
         crate.addComponent<Rigidbody>();
         crate.addComponent<BoxCollider>();
     });

@@ -317,7 +317,14 @@ void addStandardCommands(Language& lang) {
     });
     lang.reserveCommand("autopilot", "the autopilot is not in this build yet");
     lang.reserveCommand("sim", "no simulated outside service in this build takes sim commands yet");
-    lang.reserveCommand("screenshot", "screenshot needs --window and the front end, which is not in this build yet");
+    lang.addCommand("screenshot", [](Args& a, const Language&) -> Step {
+        Token path = a.next("a file for the picture");
+        a.end();
+        return [path](Context& ctx) {
+            if (!ctx.screenshot) throw LineError("screenshot needs --window");
+            ctx.screenshot(ctx.text(path));
+        };
+    });
 }
 
 }  // namespace rr::app::script

@@ -28,6 +28,8 @@ public:
     GameSession& session;
     std::ostream& out;
     Variables vars;
+    /// Writes the picture of the current frame; empty in a run without a window.
+    std::function<void(const std::string& path)> screenshot;
 
     Runtime& rt() const { return session.runtime(); }
     std::string text(const Token& t) const { return t.resolve(vars); }

@@ -2,11 +2,13 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "app/script/script_window.h"
 #include "app/script/sound_watch.h"
 
 namespace rr::app::script {
@@ -55,6 +57,7 @@ int ScriptRunner::run(std::string_view text, std::string_view sourceName) {
     }
 
     Context ctx(session_, out_);
+    ctx.screenshot = screenshot_;
     // Counts effects from the first frame on; also after each line, for effects a call or a tap played
     // outside a frame, before a scene load can take their manager away.
     auto& sounds = session_.runtime().service<SoundWatch>();
@@ -79,7 +82,7 @@ int ScriptRunner::run(std::string_view text, std::string_view sourceName) {
 }
 
 int runScriptFile(const std::filesystem::path& file, const ScriptOptions& opts) {
-    if (opts.window) {
+    if (opts.window && !ScriptWindow::available()) {
         std::cerr << "ramprider: the front end is not built into this binary\n";
         return 2;
     }
@@ -99,6 +102,17 @@ int runScriptFile(const std::filesystem::path& file, const ScriptOptions& opts) 
     try {
         GameSession session(so);
         ScriptRunner runner(session, std::cout, std::cerr);
+        std::unique_ptr<ScriptWindow> window;
+        if (opts.window) {
+            window = std::make_unique<ScriptWindow>(session.runtime(), opts.frameRate);
+            session.setFrameObserver([&] {
+                if (!window->show()) throw std::runtime_error("the window was closed");
+            });
+            runner.setScreenshot([&](const std::string& path) {
+                std::string error;
+                if (!window->screenshot(path, error)) throw LineError(fmt::format("cannot write the screenshot: {}", error));
+            });
+        }
         return runner.run(text.str(), file.string());
     } catch (const std::exception& e) {
         std::cerr << fmt::format("ramprider: {}\n", e.what());

@@ -19,12 +19,15 @@ class ScriptRunner {
 public:
     ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err, Language lang = Language::standard());
     int run(std::string_view text, std::string_view sourceName = "script");
+    /// How `screenshot FILE` writes its picture; a LineError from it stops the script.
+    void setScreenshot(std::function<void(const std::string&)> f) { screenshot_ = std::move(f); }
 
 private:
     GameSession& session_;
     std::ostream& out_;
     std::ostream& err_;
     Language lang_;
+    std::function<void(const std::string&)> screenshot_;
 };
 
 struct ScriptOptions {

@@ -85,7 +85,7 @@ void Runtime::batch(const std::function<void()>& fn) {
     if (--batchDepth_ > 0) return;
     // Awake and enable in creation order, as a scene load does.
     for (size_t i = 0; i < pendingAwake_.size(); ++i) {
-        Component* c = pendingAwake_[i];
+        Component* c = pendingAwake_[i].get();
         if (c && !c->destroyed_ && c->go_->activeInHierarchy()) awakeAndEnable(*c);
     }
     pendingAwake_.clear();
@@ -172,8 +172,6 @@ void Runtime::destroyComponentNow(Component& c) {
     c.life()->alive = false;
     components_[c.regIndex_] = nullptr;
     ++deadComponents_;
-    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
-    std::replace(pendingAwake_.begin(), pendingAwake_.end(), &c, static_cast<Component*>(nullptr));
 }
 
 void Runtime::destroyNow(GameObject& go) {
@@ -198,7 +196,6 @@ void Runtime::destroyNow(GameObject& go) {
         v.erase(std::remove(v.begin(), v.end(), &go), v.end());
     }
     go.life()->alive = false;
-    std::replace(destroyQueue_.begin(), destroyQueue_.end(), &go, static_cast<GameObject*>(nullptr));
     creationOrder_[go.regIndex_] = nullptr;
     ++deadObjects_;
     objects_.erase(&go);
@@ -208,8 +205,9 @@ void Runtime::processDestroys() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
-        for (auto* c : comps) {
-            if (c->destroyed_) continue;
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c || c->destroyed_) continue;
             GameObject* go = c->go_;
             destroyComponentNow(*c);
             auto& v = go->components_;
@@ -217,8 +215,8 @@ void Runtime::processDestroys() {
         }
         auto gos = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (auto* g : gos)
-            if (g && objects_.count(g)) destroyNow(*g);
+        for (auto& g : gos)
+            if (g) destroyNow(*g);
     }
     compactRegistries();
 }
@@ -356,7 +354,8 @@ void Runtime::runStarts() {
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
         pendingStart_.clear();
-        for (Component* c : batch) {
+        for (auto& ref : batch) {
+            Component* c = ref.get();
             if (!c) continue;
             c->queuedStart_ = false;
             if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when next enabled

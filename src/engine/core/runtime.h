@@ -87,6 +87,9 @@ public:
     /// Runs one frame of `realDelta` seconds (see docs/frame-order.md).
     void frame(double realDelta);
     void setFocus(bool focused);
+    /// The game asks to close; the host ends its loop when it sees this.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // ---- objects
     /// A new active object in the active scene (or under `parent`).
@@ -183,16 +186,18 @@ private:
     std::vector<Component*> components_;  // creation order; null where destroyed
     size_t deadComponents_ = 0;
     size_t deadObjects_ = 0;
-    std::vector<Component*> pendingStart_;
-    std::vector<Component*> pendingAwake_;
+    // Handles, so a component destroyed while queued simply reads as empty.
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> pendingAwake_;
     int batchDepth_ = 0;
-    std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
 
     std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
     std::vector<RuntimeService*> serviceOrder_;
     std::vector<std::pair<const void*, std::function<void()>>> staticResets_;
     bool tearingDown_ = false;
+    bool quitRequested_ = false;
 };
 
 

@@ -90,6 +90,7 @@ void Collider::setIsTrigger(bool t) {
 RR_DESCRIBE(Collider, Component) {
     d.get("isTrigger", [](const Collider& c) { return c.isTrigger(); });
     d.field("center", &Collider::center);
+    d.field("followsTransform", &Collider::followsTransform);
     d.get("friction", [](const Collider& c) { return c.material().dynamicFriction; });
     d.get("bounciness", [](const Collider& c) { return c.material().bounciness; });
     d.get("attachedRigidbody",

@@ -26,8 +26,8 @@ struct ShapeKey {
 };
 
 /// A collision volume on a scene object. Without a Rigidbody above it, it is a static collider, placed
-/// where its object is when it enters the world: a prop that moves needs a kinematic Rigidbody (or a
-/// `syncTransform` after each move), since watching every course piece would cost each step. On an
+/// where its object is when it enters the world: a prop that moves sets `followsTransform` (or has a
+/// kinematic Rigidbody), since watching every course piece would cost each step. On an
 /// object (or a child of an object) that has a Rigidbody, it becomes part of that body. Tag and
 /// layer come from the object. Physics callbacks go to every component of the collider's object
 /// (and of its body's object), enabled or not, as long as the component is alive.
@@ -45,6 +45,8 @@ public:
     void setMaterial(const PhysicMaterial& m) { material_ = m; }
     /// Offset of the volume in the object's local space; set it before the collider is enabled.
     Vec3 center;
+    /// A static collider checked each step for moves of its transform; read when it enters the world.
+    bool followsTransform = false;
 
     /// The body this collider belongs to, null for a static collider.
     Rigidbody* attachedRigidbody() const { return owner_; }

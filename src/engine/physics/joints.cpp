@@ -59,10 +59,8 @@ bool Joint::tryBuild() {
 
     Vec3 ownPos = own_->position();
     Quat ownRot = own_->rotation();
-    Vec3 secondary = Vec3::up();
-    if (auto* cj = dynamic_cast<ConfigurableJoint*>(this)) secondary = cj->secondaryAxis;
     ownPos_ = scale(transform().lossyScale(), anchor);
-    ownRot_ = frameFromAxes(axis, secondary);
+    ownRot_ = frameFromAxes(axis, frameSecondary());
     if (!connectedFrameSet_) {
         // The connected side keeps the frame it had when the joint first formed.
         Vec3 wp = ownPos + ownRot * ownPos_;

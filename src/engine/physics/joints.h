@@ -42,6 +42,8 @@ protected:
                                                       const btTransform& frameB) = 0;
     /// Runs before each step while built (springs that Bullet's constraint lacks).
     virtual void beforeStep(float /*dt*/) {}
+    /// The direction the joint frame's y leans toward.
+    virtual Vec3 frameSecondary() const { return Vec3::up(); }
     Rigidbody* ownBody() const { return own_; }
     Rigidbody* otherBody() const { return other_; }
     /// Rotation of the joint frame on each side in world space.
@@ -80,7 +82,8 @@ struct JointSpring {
 };
 
 /// Rotation about `axis` only. `angle` is this body's turn about the axis relative to the connected
-/// body since the joint was built, by the right-hand rule; the motor and the spring act on it.
+/// body since the joint was built, by the right-hand rule; the motor and the spring act on it. The
+/// limits are read when the joint is built, the motor and the spring at every step.
 class HingeJoint : public Joint {
     RR_COMPONENT(HingeJoint)
 public:
@@ -133,6 +136,7 @@ public:
     Vec3 targetPosition{};  // where the drives pull, in the joint frame
 
 protected:
+    Vec3 frameSecondary() const override { return secondaryAxis; }
     std::unique_ptr<btTypedConstraint> create(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                               const btTransform& frameB) override;
 };

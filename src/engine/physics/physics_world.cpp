@@ -320,6 +320,16 @@ void PhysicsWorld::reshape(Collider& c) {
     addCollider(c);
 }
 
+void PhysicsWorld::dropStatic(Collider& c) {
+    world_->removeCollisionObject(c.object_.get());
+    c.object_.reset();
+    Collider* last = statics_.back();
+    statics_[c.staticIndex_] = last;
+    last->staticIndex_ = c.staticIndex_;
+    statics_.pop_back();
+    movingStatics_.erase(std::remove(movingStatics_.begin(), movingStatics_.end(), &c), movingStatics_.end());
+}
+
 void PhysicsWorld::syncStatic(Collider& c) {
     if (!c.registered_ || c.owner_ || !c.object_) return;
     placeStatic(c);
@@ -352,6 +362,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.object_->setActivationState(ISLAND_SLEEPING);
     c.staticIndex_ = statics_.size();
     statics_.push_back(&c);
+    if (c.followsTransform) movingStatics_.push_back(&c);
     staticsSettling_ = kStaticSettleSteps;
     ++staticsAdded_;
 }
@@ -371,12 +382,7 @@ void PhysicsWorld::unregister(Collider& c) {
     if (c.owner_) {
         c.owner_->detachPart(c);
     } else {
-        world_->removeCollisionObject(c.object_.get());
-        c.object_.reset();
-        Collider* last = statics_.back();
-        statics_[c.staticIndex_] = last;
-        last->staticIndex_ = c.staticIndex_;
-        statics_.pop_back();
+        dropStatic(c);
     }
     c.shape_ = nullptr;
     c.registered_ = false;
@@ -410,12 +416,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         if (c->owner_) {
             c->owner_->detachPart(*c);
         } else {
-            world_->removeCollisionObject(c->object_.get());
-            c->object_.reset();
-            Collider* last = statics_.back();
-            statics_[c->staticIndex_] = last;
-            last->staticIndex_ = c->staticIndex_;
-            statics_.pop_back();
+            dropStatic(*c);
         }
         rb.attachPart(*c);
     }
@@ -527,6 +528,8 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         b.setLinearVelocity(lin);
         b.setAngularVelocity(ang);
     }
+    for (Collider* c : movingStatics_)
+        if (c->transform().version() != c->versionSeen_) syncStatic(*c);
     for (Joint* j : joints_) {
         if (j->dirty_) j->tryBuild();
         if (j->built()) j->beforeStep(dt);

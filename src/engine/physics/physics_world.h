@@ -96,6 +96,7 @@ private:
     void reservePairs(int pairs);
     void placeStatic(Collider& c);
     void unregister(Collider& c);  // out of Bullet, pairs kept
+    void dropStatic(Collider& c);
     void syncBeforeStep(float dt);
     void syncAfterStep();
     void collectPairs();
@@ -124,6 +125,7 @@ private:
     uint64_t nextBodyOrder_ = 0;
     std::vector<Collider*> statics_;
     std::vector<Collider*> pending_;
+    std::vector<Collider*> movingStatics_;  // static colliders that follow their transform
     std::vector<Joint*> joints_;
     std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes_;
     std::array<uint32_t, kLayerCount> layerMatrix_{};  // bit b of [a]: layers a and b collide

@@ -3,6 +3,7 @@
 
 #include "engine/core/runtime.h"
 #include "platform/device/reachability.h"
+#include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/preference_store.h"
@@ -34,6 +35,10 @@ public:
         reachability_ = ownedReachability_.get();
     }
 
+    /// Until the session sets one, links are only recorded: a test or a headless run opens nothing.
+    platform::LinkOpener& links() { return links_ ? *links_ : fallbackLinks_; }
+    void setLinks(platform::LinkOpener* l) { links_ = l; }
+
     /// Null when the session has no remote configuration.
     platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
     void setRemoteConfig(platform::RemoteConfigService* s) { remoteConfig_ = s; }
@@ -51,11 +56,13 @@ private:
     platform::MainThreadQueue mainThread_;
     platform::MemoryPreferenceStore fallbackPrefs_;
     platform::SettableReachability fallbackReachability_;
+    platform::RecordingLinkOpener fallbackLinks_;
     std::unique_ptr<platform::PreferenceStore> ownedPrefs_;
     std::unique_ptr<platform::Reachability> ownedReachability_;
     std::unique_ptr<platform::RemoteConfigService> ownedRemoteConfig_;
     platform::PreferenceStore* prefs_ = nullptr;
     platform::Reachability* reachability_ = nullptr;
+    platform::LinkOpener* links_ = nullptr;
     platform::RemoteConfigService* remoteConfig_ = nullptr;
 };
 

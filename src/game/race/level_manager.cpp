@@ -373,6 +373,7 @@ void LevelManager::LevelFailed(int) {
     canFail = canClear = false;
     if (failureCount <= 3) fadeToRespawn();
     setEnginePitch(0.5f);
+    if (AnimationManager::instance) AnimationManager::instance->ShowLevelFailedAnimations();
 }
 
 void LevelManager::tweenFieldOfView(float fov, float duration) {
@@ -447,15 +448,6 @@ void LevelManager::LevelClear() {
     }
     PlayerPrefs::SetInt(_FIRST_TIME_PP, 0);
     playSound(6);
-    startRoutine(clearScreenLater());
-}
-
-Routine LevelManager::clearScreenLater() {
-    co_await waitRealSeconds(3);
-    if (AnimationManager* am = AnimationManager::instance.get())
-        am->ShowLevelClearAnimation();
-    else
-        show(ClearPanel, true);
 }
 
 void LevelManager::ShowMedalBar() {
@@ -471,6 +463,12 @@ void LevelManager::ShowMedalBar() {
             playSound(16);
         }));
     if (MedalBarFillBar) seq.append(ui::doFillAmount(*MedalBarFillBar, (2 * r + 8) / 10, 1));
+    runtime().tweens().delayedCall(
+        this, 3,
+        [] {
+            if (AnimationManager::instance) AnimationManager::instance->ShowLevelClearAnimation();
+        },
+        /*ignoreTimeScale=*/true);
 }
 
 void LevelManager::lateUpdate() {

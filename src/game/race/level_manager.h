@@ -164,7 +164,6 @@ private:
     Routine nextLevelRoutine();
     Routine skipRoutine();
     Routine countUp(int amount);
-    Routine clearScreenLater();
     float bikeZ() const;
     GameObject* finishPoint() const;
     void releaseControls();

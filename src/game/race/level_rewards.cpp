@@ -9,6 +9,8 @@
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 #include "game/race/level_manager.h"
+
+#include "game/race/animation_manager.h"
 #include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
 
@@ -120,6 +122,8 @@ void LevelManager::closeCarRewardPanel() {
     show(CarRewardParent, false);
     show(CarRewardPanelCamera, false);
     show(CarRewardPanelCanvas, false);
+    // The clear screen held its sequence while the gift was on screen.
+    if (AnimationManager::instance) AnimationManager::instance->RemainingClearFunction();
 }
 
 void LevelManager::_GiveCarReward() {

@@ -156,7 +156,11 @@ void BikeController::fixedUpdate() {
     drive(in.throttle || isRace, in.brake || isBrake, dt);
     lean(in.leanBack || tiltingBack, in.leanForward || tiltingFront, dt, realDt);
 
-    if (in.jumpPressed) Jump();
+    // A press lasts its whole frame, which may hold two physics steps: jump once for it.
+    if (in.jumpPressed && jumpFrame_ != rt.time().frameCount) {
+        jumpFrame_ = rt.time().frameCount;
+        Jump();
+    }
 
     if (isPlayer) {
         wheelieMeter(dt);

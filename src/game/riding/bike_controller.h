@@ -85,6 +85,7 @@ private:
     };
     void scaleIndicator(const Ref<GameObject>& indicator, ScaleTween& st, float goal, float duration);
     ScaleTween wheelieScale_, airScale_;
+    int64_t jumpFrame_ = -1;  // the frame whose jump press was taken
 };
 
 }  // namespace rr::game

@@ -240,8 +240,11 @@ void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, co
 
     // Place the parts on the targets once, so the ragdoll's joints are built in the riding pose.
     ik.solve(ik.targetGoals());
+    auto& ragdollJoints = riderRoot.addComponent<RagdollJoints>();
+    ragdollJoints.pelvis = pelvis.getComponent<Rigidbody>();
     auto joint = [&](GameObject& child, GameObject& parent, float halfLength, float swing) {
         auto& j = child.addComponent<ConfigurableJoint>();
+        ragdollJoints.joints.push_back(&j);
         j.connectedBody = parent.getComponent<Rigidbody>();
         j.anchor = {0, 0, -halfLength};
         j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;

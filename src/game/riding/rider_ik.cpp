@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 
 namespace rr::game {
@@ -34,6 +35,21 @@ RR_DESCRIBE(RiderPose, Component) {
         .ref("PoseRightHand", &RiderPose::PoseRightHand)
         .ref("PoseLeftFoot", &RiderPose::PoseLeftFoot)
         .ref("PoseRightFoot", &RiderPose::PoseRightFoot);
+}
+
+RR_DESCRIBE(RagdollJoints, Component) { d.ref("pelvis", &RagdollJoints::pelvis).ref("joints", &RagdollJoints::joints); }
+
+void RagdollJoints::start() { apply(pelvis && !pelvis->isKinematic()); }
+
+void RagdollJoints::fixedUpdate() {
+    bool loose = pelvis && !pelvis->isKinematic();
+    if (loose != loose_) apply(loose);
+}
+
+void RagdollJoints::apply(bool loose) {
+    loose_ = loose;
+    for (auto& j : joints)
+        if (j) j->setEnabled(loose);
 }
 
 Vec3 solveTwoBone(Vec3 root, Vec3 target, float upperLength, float lowerLength, Vec3 pole, Vec3& end) {

@@ -5,11 +5,13 @@
 // target. Switching RiderIK off hands the body to the character animator's pose (the "won" pose);
 // while the ragdoll is loose nothing places the parts.
 #include <array>
+#include <vector>
 
 #include "engine/core/object.h"
 
 namespace rr {
 class Rigidbody;
+class Joint;
 }
 
 namespace rr::game {
@@ -54,6 +56,23 @@ protected:
 
 private:
     void placeSegment(const Ref<GameObject>& part, Vec3 from, Vec3 to, Vec3 up);
+};
+
+/// The ragdoll's joints, built only while the ragdoll is loose: between kinematic parts they hold
+/// nothing and would still cost the solver every step.
+class RagdollJoints : public Component {
+    RR_COMPONENT(RagdollJoints)
+public:
+    Ref<Rigidbody> pelvis;
+    std::vector<Ref<Joint>> joints;
+
+protected:
+    void start() override;
+    void fixedUpdate() override;
+
+private:
+    void apply(bool loose);
+    bool loose_ = true;
 };
 
 /// Keeps the rider in the character animator's pose while RiderIK is off: the animator moves the pose

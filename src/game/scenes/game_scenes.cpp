@@ -9,6 +9,7 @@
 #include "game/menus/loading_manager.h"
 #include "game/menus/splash_manager.h"
 #include "game/scenes/gameplay_scene.h"
+#include "game/scenes/menu_scene.h"
 #include "game/scenes/scene_values.h"
 #include "game/scenes/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
@@ -40,6 +41,7 @@ ui::Image& fillingBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size, floa
 
 void registerGameScenes(Runtime& rt) {
     rt.scenes().registerScene(kSplashScene, "Splash", buildSplashScene);
+    rt.scenes().registerScene(kMenuScene, "Menu", buildMenuScene);
     rt.scenes().registerScene(kLoadingScene, "Loading", buildLoadingScene);
     rt.scenes().registerScene(kGameplayScene, "Gameplay", buildGameplayScene);
 }

@@ -1,45 +1,25 @@
-// Counts heap allocations during physics steps: every operator new of the program, and Bullet's own
-// allocations, which go through its aligned allocator rather than operator new.
+// Counts Bullet's heap allocations during physics steps (they go through its aligned allocator, which
+// can be redirected here). The game's own side of the step is counted by the physics benchmark, whose
+// binary replaces operator new; this test binary keeps the sanitizers' own.
 #include <gtest/gtest.h>
 
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "physics_fixture.h"
-
-// The replacements below pair malloc with free by design; GCC cannot see that once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 
-void* countedMalloc(size_t n) {
+void* bulletAlloc(size_t n) {
     if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
-void* bulletAlloc(size_t n) { return countedMalloc(n); }
 void bulletFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(size_t n) {
-    if (void* p = countedMalloc(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    if (void* p = countedMalloc(n)) return p;
-    throw std::bad_alloc();
-}
-// The no-throw forms (std::stable_sort's buffer) must come from malloc too, since delete frees.
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return countedMalloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace rr::test {
 namespace {
@@ -54,7 +34,7 @@ public:
     void onCollisionExit(const Collision&) override { ++contacts; }
 };
 
-TEST(PhysicsAllocations, AStepAllocatesNothingAfterWarmUp) {
+TEST(PhysicsAllocations, BulletAllocatesNothingInAStepAfterWarmUp) {
     btAlignedAllocSetCustom(bulletAlloc, bulletFree);
     {
         PhysicsScene s;

@@ -221,6 +221,22 @@ TEST(PhysicsBodies, SettingPositionAndRotationPlacesTheBodyAtOnce) {
     EXPECT_NEAR(rb.transform().eulerAngles().y, 90, 1e-3f);
 }
 
+TEST(PhysicsBodies, StaticCollidersStayPutUnlessTheyFollowTheirTransform) {
+    PhysicsScene s;
+    GameObject& piece = s.staticBox("Piece", {0, 0, 0}, {1, 1, 1});
+    GameObject& prop = s.staticBox("Prop", {5, 0, 0}, {1, 1, 1});
+    prop.getComponent<BoxCollider>()->followsTransform = true;
+    s.step();
+    piece.transform().setPosition({0, 3, 0});
+    prop.transform().setPosition({5, 3, 0});
+    s.step();
+    EXPECT_TRUE(s.world.checkSphere({0, 0, 0}, 0.1f));
+    EXPECT_TRUE(s.world.checkSphere({5, 3, 0}, 0.1f));
+    EXPECT_FALSE(s.world.checkSphere({5, 0, 0}, 0.1f));
+    piece.getComponent<BoxCollider>()->syncTransform();
+    EXPECT_TRUE(s.world.checkSphere({0, 3, 0}, 0.1f));
+}
+
 TEST(PhysicsBodies, CentreOfMassDefaultsToTheCollidersAndCanBeSet) {
     PhysicsScene s;
     GameObject& go = s.object("Body", {0, 5, 0});

@@ -2,12 +2,32 @@
 
 #include "engine/core/host.h"
 #include "engine/render/camera.h"
+#include "engine/render/matrix.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
 #include "engine/render/texture.h"
 
 namespace rr {
 namespace {
+
+TEST(Matrices, InverseUndoesPlacementsAndProjections) {
+    const Mat4 cases[] = {
+        Mat4::trs({1, -2, 3}, Quat::euler(30, 200, 10), {2, 0.5f, 3}),
+        Mat4::perspective(60, 16.f / 9, 0.3f, 1000) * Mat4::view({4, 5, -6}, Quat::euler(15, 40, 0)),
+        Mat4::orthographic(0, 1280, 0, 720, -1, 1),
+    };
+    for (const Mat4& m : cases) {
+        Mat4 id = m * m.inverse();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(id.at(r, c), r == c ? 1.f : 0.f, 1e-4f) << r << "," << c;
+    }
+    // A placement moves points as the transform it stands for does.
+    Mat4 m = Mat4::trs({1, 2, 3}, Quat::euler(0, 90, 0), {2, 2, 2});
+    Vec3 p = m.transformPoint({0, 0, 1});
+    EXPECT_NEAR(p.x, 3, 1e-5f);
+    EXPECT_NEAR(p.y, 2, 1e-5f);
+    EXPECT_NEAR(p.z, 3, 1e-5f);
+}
 
 TEST(Primitives, EveryTriangleWindsAboutItsOutwardNormal) {
     // Back-face culling drops any triangle that breaks this rule, so a fault shows as a hole.

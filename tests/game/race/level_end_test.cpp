@@ -83,9 +83,8 @@ TEST(LevelEnd, FreeBikeGiftHoldsTheClearScreenUntilItCloses) {
         EXPECT_EQ(at[kSwish].size(), gift ? 0u : 1u) << "the sequence runs only without a gift";
 
         if (gift) {
-            // Declining closes the gift; the level manager then brings in the clear screen.
+            // Declining closes the gift, and the level manager brings in the clear screen.
             e.s.lm->GiveCarRewardNO();
-            e.anim->RemainingClearFunction();
             at = e.cues(1, {kSwish});
             EXPECT_TRUE(e.active("ClearPanel"));
             EXPECT_EQ(at[kSwish].size(), 1u);
@@ -136,6 +135,33 @@ TEST(LevelEnd, BuilderWiresEveryScreenPart) {
     EXPECT_EQ(e.s.lm->CarReward.size(), 6u);
     // The riding display's stunt meter keeps its own object of the same name.
     EXPECT_NE(e.s.lm->AirTime.get(), &e.anim->AirTime->gameObject());
+}
+
+}  // namespace
+}  // namespace rr::game::test
+
+namespace rr::game::test {
+namespace {
+
+// The level manager brings in the level-end screens: the clear screen three real seconds after the
+// medal bar, and the failed screen with each steel-ball failure.
+TEST(LevelEnd, LevelManagerBringsTheScreensIn) {
+    LevelEndScene e;
+    e.s.lm->Current_Mode = mode::kClassic;
+    e.s.lm->canClear = true;
+    e.s.lm->canFail = false;
+    e.s.lm->LevelClear();
+    e.s.host.seconds(2.9);
+    EXPECT_FALSE(e.active("ClearPanel"));
+    e.s.host.seconds(0.2);
+    EXPECT_TRUE(e.active("ClearPanel"));
+
+    LevelEndScene f;
+    Vec2 away = f.rect("LevelFailPanel").anchoredPosition;
+    f.s.lm->failureCount = 1;
+    f.s.lm->LevelFailed(1);
+    f.s.host.seconds(2.5);
+    EXPECT_NE(f.rect("LevelFailPanel").anchoredPosition, away);
 }
 
 }  // namespace

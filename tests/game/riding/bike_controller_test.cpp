@@ -265,5 +265,22 @@ TEST(BikeKeys, JumpNeedsAWheelOnTheGroundAndLiftsEveryBody) {
     }
 }
 
+TEST(BikeKeys, SpaceJumpsOnceEvenInAFrameOfTwoPhysicsSteps) {
+    BareBike b;
+    b.groundUnderBackWheel();
+    GameObject& hip = b.rt.createObject("MainbodyTarget");
+    b.bc->MainbodyTarget = &hip;
+    b.bc->useHip = true;
+    b.bc->jumpPower = 30;
+    b.step();
+    b.key(Key::Space);
+    int64_t before = b.rt.time().physicsStepCount;
+    b.rt.frame(2 * Time::kFixedDeltaTime + 1e-9);
+    ASSERT_EQ(b.rt.time().physicsStepCount, before + 2);
+    b.key(Key::Space, false);
+    for (int i = 0; i < 20; ++i) b.rt.frame(1.0 / 60);
+    EXPECT_NEAR(b.main->velocity().y, 2 * 30.f / 40, 1e-4f);
+}
+
 }  // namespace
 }  // namespace rr::game::test

@@ -154,6 +154,17 @@ TEST(RiderBody, RidesOnItsTargetsAsAKinematicRagdollAndFallsLooseWhenReleased) {
     s.frames(120);
     EXPECT_GT(distance(ik.Pelvis->transform().position(), ik.MainbodyTarget->transform().position()), 1.0f);
     EXPECT_LT(ik.Pelvis->transform().position().y, 0.6f);  // it lies on the ground
+    // ...in one piece: the joints hold each part at its neighbour.
+    auto start = [](const Ref<GameObject>& part, float length) {
+        Transform& t = part->transform();
+        return t.position() - t.forward() * (length * 0.5f);
+    };
+    auto end = [](const Ref<GameObject>& part, float length) {
+        Transform& t = part->transform();
+        return t.position() + t.forward() * (length * 0.5f);
+    };
+    EXPECT_LT(distance(end(ik.LeftThigh, ik.thighLength), start(ik.LeftShin, ik.shinLength)), 0.05f);
+    EXPECT_LT(distance(end(ik.RightUpperArm, ik.upperArmLength), start(ik.RightForearm, ik.forearmLength)), 0.05f);
 }
 
 TEST(RiderBody, TheWonPoseRaisesTheArmsOnceTheIkIsOff) {

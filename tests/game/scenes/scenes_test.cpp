@@ -14,6 +14,7 @@
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/scene_values.h"
 #include "game/services/fire_base_remote_config.h"
+#include "../../platform/scratch_dir.h"
 
 namespace rr::game {
 namespace {
@@ -51,7 +52,8 @@ TEST(SplashValues, TheShippedFileIsAccepted) {
 }
 
 TEST(SplashValues, ABadFileFallsBackToTheBuiltInValuesWithOneError) {
-    auto file = std::filesystem::temp_directory_path() / "ramprider-bad-splash.json";
+    test::ScratchDir scratch;
+    auto file = scratch.path() / "splash.json";
     std::ofstream(file) << R"({"LoadTime": true})";
     Runtime rt;
     SplashValues v = loadSplashValues(rt, file);

@@ -1,0 +1,492 @@
+#include "game/scenes/menu_scene.h"
+
+#include <array>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/wiring.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/menus/garage_manager.h"
+#include "game/menus/garage_values.h"
+#include "game/menus/main_manager.h"
+#include "game/menus/menu_camera_aim.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/sound_setup.h"
+#include "game/scenes/ui_build.h"
+#include "game/world/motion_props.h"
+#include "game/world/showroom_camera.h"
+
+namespace rr::game {
+
+namespace {
+
+const Color kBackdrop{0.05f, 0.06f, 0.09f, 0.85f};
+const Color kCard{0.13f, 0.15f, 0.2f, 0.95f};
+const Color kAccent{0.95f, 0.55f, 0.1f, 1};
+const Color kLockShade{0.02f, 0.02f, 0.04f, 0.8f};
+const Color kLevelLock{0.02f, 0.02f, 0.04f, 0.55f};
+const Color kLevelButton{0.16f, 0.2f, 0.32f, 1};
+const Color kHighlight{1, 0.85f, 0.1f, 1};
+
+/// Where the bike's stand is: between the menu camera's main and garage places, in front of both.
+constexpr Vec3 kStandPosition{1190.6f, 676.6f, -190.4f};
+
+using build::button;
+using build::element;
+using build::image;
+using build::stretched;
+using build::text;
+
+/// A panel covering the canvas with a shaded backdrop.
+GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Color backdrop = kBackdrop) {
+    ui::RectTransform& r = stretched(rt, name, parent);
+    r.gameObject().addComponent<ui::Image>().color = backdrop;
+    return r.gameObject();
+}
+
+GameObject& group(Runtime& rt, const std::string& name, GameObject& parent) {
+    return stretched(rt, name, parent).gameObject();
+}
+
+void addClick(ui::Button& b, Component& target, const std::string& op,
+              std::optional<Value> arg = std::nullopt) {
+    b.onClick.push_back(ui::Binding::to(target, op, std::move(arg)));
+}
+
+// ---- the showroom
+
+struct Meshes {
+    MeshRef box = Mesh::primitiveMesh(PrimitiveType::Box);
+    MeshRef cylinder = Mesh::primitiveMesh(PrimitiveType::Cylinder);
+    MeshRef sphere = Mesh::primitiveMesh(PrimitiveType::Sphere);
+};
+
+GameObject& part(Runtime& rt, const std::string& name, GameObject& parent, const MeshRef& mesh,
+                 const MaterialRef& material, Vec3 pos, Vec3 scale, Vec3 euler = {}) {
+    GameObject& go = rt.createObject(name, &parent.transform());
+    go.transform().setLocalPosition(pos);
+    go.transform().setLocalScale(scale);
+    go.transform().setLocalEulerAngles(euler);
+    auto& r = go.addComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.material = material;
+    return go;
+}
+
+/// One bike built from primitives, nose along +z: its paint on the frame, tank and fairing, the rest
+/// dark. Each bike has a different fairing so the six read apart even in silhouette.
+GameObject& bikeModel(Runtime& rt, const std::string& name, GameObject& parent, const Meshes& m,
+                      MaterialRef paint, MaterialRef dark, int bike) {
+    GameObject& root = rt.createObject(name, &parent.transform());
+    Vec3 wheel{0.7f, 0.12f, 0.7f};
+    part(rt, "BackWheel", root, m.cylinder, dark, {0, 0.35f, -0.72f}, wheel, {0, 0, 90});
+    part(rt, "FrontWheel", root, m.cylinder, dark, {0, 0.35f, 0.72f}, wheel, {0, 0, 90});
+    part(rt, "Frame", root, m.box, paint, {0, 0.62f, 0}, {0.22f, 0.22f, 1.2f}, {-8, 0, 0});
+    part(rt, "Tank", root, m.box, paint, {0, 0.82f, 0.18f}, {0.34f, 0.22f, 0.45f});
+    part(rt, "Seat", root, m.box, dark, {0, 0.82f, -0.35f}, {0.28f, 0.08f, 0.55f});
+    part(rt, "Fork", root, m.box, dark, {0, 0.62f, 0.62f}, {0.08f, 0.6f, 0.08f}, {-25, 0, 0});
+    part(rt, "Handlebar", root, m.box, dark, {0, 0.95f, 0.52f}, {0.7f, 0.05f, 0.05f});
+    float fairing = 0.12f + 0.05f * float(bike);
+    part(rt, "Fairing", root, bike % 2 ? m.sphere : m.box, paint, {0, 0.78f, 0.5f}, {0.3f, fairing, 0.25f});
+    if (bike >= 4)
+        part(rt, "Exhaust", root, m.cylinder, dark, {0.18f, 0.45f, -0.5f}, {0.1f, 0.3f, 0.1f}, {70, 0, 0});
+    return root;
+}
+
+struct Showroom {
+    GameObject* stand = nullptr;
+    GameObject* pivot = nullptr;
+    FollowPlayer* follow = nullptr;
+    LeftRightMove* showcase = nullptr;
+    GameObject* sparks = nullptr;
+    GameObject* camera = nullptr;
+};
+
+Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& garage) {
+    Meshes m;
+    Showroom s;
+    GameObject& world = rt.createObject("Showroom");
+    world.transform().setPosition(kStandPosition);
+
+    s.stand =
+        &part(rt, "Stand", world, m.cylinder, makeMaterial("Stand", ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}),
+              {0, -0.05f, 0}, {2.6f, 0.05f, 2.6f});
+    part(rt, "Floor", world, Mesh::primitiveMesh(PrimitiveType::Plane),
+         makeMaterial("Floor", ShaderKind::Lit, {0.12f, 0.13f, 0.16f, 1}), {0, -0.12f, 0}, {4, 1, 4});
+
+    // The bike sways gently on its stand, facing the places the menu camera stops at.
+    GameObject& showcase = rt.createObject("LeftRightMove", &world.transform());
+    // Turned a little off the garage camera's line, so the bike shows its side as well as its nose.
+    showcase.transform().setLocalEulerAngles({0, 215, 0});
+    auto& sway = showcase.addComponent<LeftRightMove>();
+    sway.delta = 0.08f;
+    sway.Xspeed = 0.7f;
+    GameObject& bodies = rt.createObject("BikeBodies", &showcase.transform());
+    GameObject& transitions = rt.createObject("BikeTransitionBodies", &showcase.transform());
+    MaterialRef dark = makeMaterial("BikeDark", ShaderKind::Lit, {0.08f, 0.08f, 0.09f, 1});
+    for (size_t i = 0; i < GarageValues::kBikes; ++i) {
+        const GarageBike& b = values.bikes[i];
+        int n = int(i) + 1;
+        MaterialRef paint = makeMaterial(fmt::format("BikePaint{}", n), ShaderKind::Lit, b.color);
+        garage.BikeBodies.push_back(&bikeModel(rt, fmt::format("Bike{}", n), bodies, m, paint, dark, n));
+        // The reveal copy sits just outside the body: as the cutting plane sweeps across it, the bike
+        // seems to be drawn into place.
+        MaterialRef reveal = makeMaterial(fmt::format("BikeReveal{}", n), ShaderKind::Reveal,
+                                          lerp(b.color, Color::white(), 0.5f));
+        reveal->setVector("_PlaneDir", GarageManager::kHiddenPlane);
+        garage.BikeTransitionMaterials.push_back(reveal);
+        GameObject& t = bikeModel(rt, fmt::format("BikeTransition{}", n), transitions, m, reveal, reveal, n);
+        t.transform().setLocalScale({1.03f, 1.03f, 1.03f});
+        garage.BikeTransitionBodies.push_back(&t);
+    }
+    s.showcase = &sway;
+
+    // The orbit: the pivot follows the bike and turns, and the camera rides on it, so the view circles
+    // the bike; a one-finger drag turns it by hand.
+    s.pivot = &rt.createObject("followPlayer");
+    s.pivot->transform().setPosition(kStandPosition);
+    s.pivot->transform().setEulerAngles({0, 180, 0});
+    s.follow = &s.pivot->addComponent<FollowPlayer>();
+    s.follow->player = &showcase;
+    s.pivot->addComponent<CameraFollowScript>();
+
+    s.sparks = &rt.createObject("SparkParticles", &world.transform());
+    s.sparks->transform().setLocalEulerAngles({-90, 0, 0});
+    auto& ps = s.sparks->addComponent<ParticleSystem>();
+    ps.looping = false;
+    ps.duration = 0.6f;
+    ps.emissionRate = 0;
+    ps.bursts.push_back({0, 40});
+    ps.startLifetime = 0.6f;
+    ps.startSpeed = 3;
+    ps.startSize = 0.06f;
+    ps.gravityModifier = 0.5f;
+    ps.startColor = {1, 0.8f, 0.3f, 1};
+    ps.coneAngle = 60;
+
+    s.camera = &rt.createObject("MainCamera", &s.pivot->transform());
+    s.camera->transform().setPosition(MainManager::kMainCameraPosition);
+    auto& cam = s.camera->addComponent<Camera>();
+    cam.clearFlags = CameraClear::SolidColor;
+    cam.backgroundColor = {0.1f, 0.12f, 0.17f, 1};
+    cam.fieldOfView = 50;
+    auto& aim = s.camera->addComponent<MenuCameraAim>();
+    aim.target = s.stand;
+    aim.offset = {0, 0.7f, 0};
+    s.camera->transform().lookAt(kStandPosition + aim.offset);
+
+    GameObject& sun = rt.createObject("Light");
+    sun.transform().setEulerAngles({50, -30, 0});
+    sun.addComponent<Light>();
+    return s;
+}
+
+// ---- the canvas
+
+/// A horizontally scrolling grid of level buttons, `rows` high, each opening its level through `op`.
+ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int levels, int rows,
+                          const std::string& op, std::vector<Ref<ui::Text>>& numbers,
+                          std::vector<Ref<ui::Image>>& images, std::vector<Ref<ui::Image>>& locks,
+                          std::vector<Ref<GameObject>>& circles) {
+    constexpr float kCell = 130;
+    int columns = (levels + rows - 1) / rows;
+    ui::RectTransform& viewport = element(rt, "Viewport", parent, {0, -10}, {1160, kCell * float(rows) + 20});
+    viewport.gameObject().addComponent<ui::Image>().color = {0, 0, 0, 0.2f};
+    viewport.gameObject().addComponent<ui::Mask>();
+    ui::RectTransform& content = element(rt, "Content", viewport.gameObject(), {0, 0},
+                                         {kCell * float(columns) + 20, kCell * float(rows) + 20}, {0, 0.5f});
+    content.pivot = {0, 0.5f};
+    auto& scroll = parent.addComponent<ui::ScrollRect>();
+    scroll.viewport = &viewport;
+    scroll.content = &content;
+    scroll.vertical = false;
+    for (int i = 0; i < levels; ++i) {
+        int n = i + 1;
+        Vec2 pos{kCell * (float(i / rows) + 0.5f) + 10 - content.sizeDelta.x / 2,
+                 kCell * (float(rows - 1) / 2 - float(i % rows))};
+        ui::Button& b = button(rt, fmt::format("Level{}", n), content.gameObject(), pos, {110, 110}, "", mm,
+                               op, Value(n));
+        auto* img = b.gameObject().getComponent<ui::Image>();
+        img->color = kLevelButton;
+        img->sprite = mm.normalLevelSprite;
+        images.push_back(img);
+        // The button's own label is replaced by the number the grid colours.
+        b.gameObject().transform().find("Label")->gameObject().setActive(false);
+        numbers.push_back(&text(rt, "Number", b.gameObject(), {}, {110, 110}, std::to_string(n), 44));
+        ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, kLevelLock);
+        locks.push_back(&lock);
+        ui::Image& circle = image(rt, "Highlight", b.gameObject(), {40, 40}, {34, 34}, kHighlight);
+        circle.sprite = "circle";
+        circle.raycastTarget = false;
+        circles.push_back(&circle.gameObject());
+    }
+    return scroll;
+}
+
+ui::Button& unlockNextButton(Runtime& rt, const std::string& name, GameObject& parent, MainManager& mm,
+                             const std::string& op) {
+    ui::Button& b = button(rt, name, parent, {0, 0}, {96, 40}, "AD +1", mm, op);
+    b.gameObject().getComponent<ui::Image>()->color = {0.2f, 0.75f, 0.3f, 1};
+    return b;
+}
+
+void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
+    GameObject& main = group(rt, "MainPanel", canvas);
+    text(rt, "Title", main, {0, 270}, {900, 110}, "RAMP RIDER", 84, kAccent);
+    GameObject& level = image(rt, "PlayerLevelBadge", main, {-560, 300}, {120, 80}, kCard).gameObject();
+    text(rt, "PlayerLevelLabel", level, {0, 20}, {120, 30}, "LEVEL", 20);
+    text(rt, "playerLevel", level, {0, -12}, {120, 40}, "1", 34, kAccent);
+
+    ui::Image& bar = image(rt, "ProgressBar", main, {-400, -170}, {360, 20}, kCard);
+    ui::Image& fill = image(rt, "CampaignPercentageFillImage", bar.gameObject(), {}, {360, 20}, kAccent);
+    fill.fillMethod = ui::FillMethod::Horizontal;
+    text(rt, "PercentageCompleteText", main, {-400, -135}, {360, 40}, "0% COMPLETED", 26);
+
+    GameObject& bottom = element(rt, "MainPanelBottom", main, {0, -290}, {1280, 120}).gameObject();
+    button(rt, "PlayButton", bottom, {0, 0}, {260, 90}, "PLAY", mm, "_On_Play");
+    button(rt, "SettingsButton", bottom, {-330, 0}, {200, 70}, "SETTINGS", mm, "_On_Settings");
+    // The store's handler only tidies up behind it; the button itself brings the store in.
+    addClick(button(rt, "StoreButton", bottom, {330, 0}, {200, 70}, "STORE", mm, "_On_Store"), mm,
+             "ShowStorePanel", Value(true));
+    button(rt, "ExitButton", bottom, {-560, 0}, {130, 60}, "EXIT", mm, "_On_Exit");
+    button(rt, "GarageButton", bottom, {560, 0}, {130, 60}, "GARAGE", mm, "_On_Garage");
+
+    button(rt, "RateButton", main, {560, 120}, {150, 50}, "RATE US", mm, "OpenRateUsPanel");
+    button(rt, "MoreGamesButton", main, {560, 60}, {150, 50}, "MORE GAMES", mm, "MoreGames");
+    button(rt, "PrivacyButton", main, {560, 0}, {150, 50}, "PRIVACY", mm, "PrivacyPolicy");
+    ui::Button& noAds =
+        button(rt, "removeadsbtn", main, {-560, 120}, {150, 70}, "NO ADS", mm, "RemoveAdsFor10Reward");
+    noAds.gameObject()
+        .transform()
+        .find("Label")
+        ->gameObject()
+        .getComponent<ui::RectTransform>()
+        ->anchoredPosition = {0, 12};
+    text(rt, "AdsUnlockText", noAds.gameObject(), {0, -18}, {150, 30}, "0/10", 22);
+
+    GameObject& firstTime = group(rt, "FirstTimePanels", main);
+    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, -190}, {520, 60}, kCard).gameObject();
+    hint.getComponent<ui::Image>()->raycastTarget = false;
+    text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", 28, kHighlight);
+}
+
+void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageManager& garage,
+                      const GarageValues& values) {
+    GameObject& gp = group(rt, "GaragePanel", canvas);
+    gp.addComponent<onenablegarage>();
+    text(rt, "GarageTitle", gp, {0, 300}, {600, 70}, "GARAGE", 56, kAccent);
+    button(rt, "GarageBack", gp, {-560, 300}, {130, 60}, "BACK", mm, "_On_Garage_Back");
+
+    GameObject& panels = group(rt, "BikePanels", gp);
+    for (size_t i = 0; i < GarageValues::kBikes; ++i) {
+        const GarageBike& b = values.bikes[i];
+        int n = int(i) + 1;
+        GameObject& card =
+            image(rt, fmt::format("BikePanel{}", n), panels, {430, -20}, {360, 440}, kCard).gameObject();
+        text(rt, "BikeName", card, {0, 180}, {340, 50}, b.name, 36, b.color);
+        int row = 0;
+        for (auto [label, value] : {std::pair{"SPEED", b.speed}, {"GRIP", b.grip}, {"STUNTS", b.stunts}}) {
+            float y = 110 - 55 * float(row++);
+            text(rt, std::string(label) + "Label", card, {-100, y}, {140, 30}, label, 22);
+            ui::Image& track =
+                image(rt, std::string(label) + "Bar", card, {70, y}, {180, 14}, {0.25f, 0.27f, 0.33f, 1});
+            ui::Image& f = image(rt, "Fill", track.gameObject(), {}, {180, 14}, b.color);
+            f.fillMethod = ui::FillMethod::Horizontal;
+            f.setFillAmount(float(value) / 10.f);
+        }
+        button(rt, "SelectButton", card, {0, -160}, {220, 70}, "SELECT", garage, "SelectBike", Value(n));
+
+        // The lock covers the select button, so a bike must be owned before it can be ridden; the
+        // first bike's lock place holds only its starter badge.
+        if (n == 1) {
+            GameObject& badge =
+                image(rt, "BikeLock", card, {0, -80}, {220, 36}, {0.2f, 0.6f, 0.3f, 1}).gameObject();
+            badge.getComponent<ui::Image>()->raycastTarget = false;
+            text(rt, "Badge", badge, {}, {220, 36}, "STARTER BIKE", 22);
+            garage.BikeLocks.push_back(&badge);
+        } else {
+            GameObject& lock = image(rt, "BikeLock", card, {0, -120}, {340, 170}, kLockShade).gameObject();
+            text(rt, "Price", lock, {0, 55}, {320, 40}, fmt::format("{} COINS", b.price), 30, kHighlight);
+            button(rt, "BuyButton", lock, {n == 2 ? -80.f : 0.f, -20}, {150, 60}, "BUY", garage, "BuyBike",
+                   Value(n));
+            if (n == 2)
+                button(rt, "AdButton", lock, {80, -20}, {150, 60}, "FREE (AD)", garage,
+                       "Buy_Second_Bike_With_Ad");
+            garage.BikeLocks.push_back(&lock);
+        }
+        garage.BikePanels.push_back(&card);
+        garage.BikePrices.push_back(b.price);
+    }
+
+    // The arrows sit in full-size holders that slide off and back while the next bike is revealed.
+    ui::RectTransform& next = stretched(rt, "NextBikeButton", gp);
+    button(rt, "Next", next.gameObject(), {180, -20}, {90, 90}, ">", garage, "NextBike");
+    ui::RectTransform& prev = stretched(rt, "PreviousBikeButton", gp);
+    button(rt, "Previous", prev.gameObject(), {-440, -20}, {90, 90}, "<", garage, "PreviousBike");
+    garage.NextBikeButton = &next;
+    garage.PreviousBikeButton = &prev;
+}
+
+void modeCard(Runtime& rt, GameObject& parent, MainManager& mm, int mode, const char* title, float x,
+              const std::string& stars, const std::string& count, const std::string& lock,
+              const std::string& unlockOp, modesLock& locks) {
+    ui::Button& b = button(rt, fmt::format("Mode{}", mode), parent, {x, -10}, {270, 380}, "", mm,
+                           "SelectMode", Value(mode));
+    b.gameObject().getComponent<ui::Image>()->color = kCard;
+    GameObject& card = b.gameObject();
+    card.transform().find("Label")->gameObject().setActive(false);
+    text(rt, "Title", card, {0, 140}, {260, 50}, title, 32, kAccent);
+    text(rt, stars, card, {0, 40}, {260, 40}, "0/120", 30, kHighlight);
+    text(rt, "StarsLabel", card, {0, 5}, {260, 30}, "STARS", 20);
+    text(rt, count, card, {0, -60}, {260, 40}, "0/40", 30);
+    text(rt, "LevelsLabel", card, {0, -95}, {260, 30}, "LEVELS OPEN", 20);
+    if (lock.empty()) return;
+    GameObject& shade = image(rt, lock, card, {}, {270, 380}, kLockShade).gameObject();
+    text(rt, "Locked", shade, {0, 40}, {260, 40}, "LOCKED", 32);
+    button(rt, "UnlockButton", shade, {0, -60}, {200, 60}, "UNLOCK (AD)", locks, unlockOp);
+}
+
+void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
+    GameObject& modes = panel(rt, "ModesPanel", canvas);
+    auto& locks = modes.addComponent<modesLock>();
+    text(rt, "ModesTitle", modes, {0, 300}, {600, 70}, "SELECT MODE", 52, kAccent);
+    text(rt, "PercentageCompleteText2", modes, {0, 245}, {360, 40}, "0% COMPLETED", 24);
+    button(rt, "ModesBack", modes, {-560, 300}, {130, 60}, "BACK", mm, "_On_Modes_Back");
+    modeCard(rt, modes, mm, 1, "CLASSIC", -450, "campaignModeProgressText", "ComapingnModeleveltext", "", "",
+             locks);
+    modeCard(rt, modes, mm, 2, "TIME", -150, "timeModeProgressText", "timmeModeLevelText", "TimeLock",
+             "unlockTime", locks);
+    modeCard(rt, modes, mm, 3, "TOURNAMENT", 150, "tournamentModeProgressText", "Tournamnentleveltext",
+             "TournamentLock", "unlockTournament", locks);
+    modeCard(rt, modes, mm, 4, "DIFFICULT", 450, "difficultModeProgressText", "BallOFBALANCELEVELTEXT",
+             "StellOFBallLcok", "unlocksteelball", locks);
+    for (const std::string& problem : wireReferences(locks, modes)) rt.log().error(problem);
+}
+
+void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
+    GameObject& levels = panel(rt, "LevelsPanel", canvas);
+    levels.addComponent<levelhandler>();
+    text(rt, "LevelsTitle", levels, {0, 300}, {600, 70}, "SELECT LEVEL", 52, kAccent);
+    button(rt, "LevelsBack", levels, {-560, 300}, {130, 60}, "BACK", mm, "_On_Levels_Back");
+
+    GameObject& campaign = group(rt, "CampaignLevels", levels);
+    campaign.addComponent<scrollpos>();
+    ui::ScrollRect& cs = levelGrid(rt, campaign, mm, 40, 2, "OpenLevel", mm.levelNumbersText, mm.levelsImages,
+                                   mm.LevelLocks, mm.currentLevelYellowCircle);
+    campaign.getComponent<scrollpos>()->scrollRect = &cs;
+    mm.levelsScrollRect = &cs;
+    ui::Image& track = image(rt, "levelsScrollBar", campaign, {0, -200}, {1160, 18}, kCard);
+    auto& bar = track.gameObject().addComponent<ui::Scrollbar>();
+    bar.handleRect = image(rt, "Handle", track.gameObject(), {}, {200, 18}, kAccent)
+                         .gameObject()
+                         .getComponent<ui::RectTransform>();
+    cs.horizontalScrollbar = &bar;
+    unlockNextButton(rt, "UnlockNextLockedLevelButton", cs.content->gameObject(), mm,
+                     "UnlockNextLockedLevel");
+
+    GameObject& time = group(rt, "TimeLevels", levels);
+    auto& tsp = time.addComponent<scrollpos>();
+    tsp.scrollRect = &levelGrid(rt, time, mm, 40, 2, "OpenTimeLevel", mm.timeNumbersText, mm.timesImages,
+                                mm.timeLocks, mm.currentTimeLevelYellowCircle);
+    unlockNextButton(rt, "UnlockNextLockedTimeLevelButton", tsp.scrollRect->content->gameObject(), mm,
+                     "UnlockNextTimeLockedLevel");
+
+    GameObject& difficult = group(rt, "DifficultLevels", levels);
+    auto& dsp = difficult.addComponent<scrollpos>();
+    dsp.scrollRect = &levelGrid(rt, difficult, mm, 20, 2, "OpenDifficultLevel", mm.difficultNumbersText,
+                                mm.difficultsImages, mm.difficultLocks, mm.currentDifficultLevelYellowCircle);
+
+    GameObject& tournament = group(rt, "TournamentLevels", levels);
+    for (int n = 1; n <= 3; ++n) {
+        ui::Button& b = button(rt, fmt::format("Tournament{}", n), tournament, {float(n - 2) * 330, -10},
+                               {280, 300}, "", mm, "Opentournament", Value(n));
+        b.gameObject().getComponent<ui::Image>()->color = kCard;
+        b.gameObject().transform().find("Label")->gameObject().setActive(false);
+        text(rt, "Title", b.gameObject(), {0, 90}, {260, 50}, "TOURNAMENT", 32, kAccent);
+        text(rt, "Number", b.gameObject(), {0, 0}, {260, 110}, std::to_string(n), 96);
+        // The tournament locks are only a sign of progress: any tournament can be opened.
+        GameObject& lock = image(rt, "Lock", b.gameObject(), {0, -100}, {160, 50}, kLockShade).gameObject();
+        text(rt, "Locked", lock, {}, {160, 50}, "LOCKED", 24);
+        lock.getComponent<ui::Image>()->raycastTarget = false;
+        mm.TournamentLocks.push_back(&lock);
+    }
+    image(rt, "TournamentButtonLock", tournament, {0, -220}, {60, 60}, kLockShade);
+}
+
+void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundManager& sound) {
+    GameObject& settings = panel(rt, "SettingsPanel", canvas);
+    text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", 52, kAccent);
+    build::soundSettings(rt, settings, sound);
+    button(rt, "SettingsBack", settings, {0, -250}, {200, 70}, "BACK", mm, "_On_Settings_Back");
+
+    GameObject& store = panel(rt, "StorePanel", canvas);
+    text(rt, "StoreTitle", store, {0, 250}, {600, 70}, "STORE", 52, kAccent);
+    text(rt, "CoinsAmountStorePannel", store, {0, 170}, {400, 50}, "0/-", 36, kHighlight);
+    button(rt, "Get500CoinsButton", store, {-180, 0}, {300, 120}, "500 COINS (AD)", mm, "Get500Coins");
+    button(rt, "RemoveAdsButton", store, {180, 0}, {300, 120}, "NO ADS (AD)", mm, "RemoveAdsFor10Reward");
+    button(rt, "StoreBack", store, {0, -250}, {200, 70}, "BACK", mm, "_On_Store_Back");
+
+    GameObject& exit = panel(rt, "ExitPanel", canvas);
+    text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", 48);
+    button(rt, "ExitYes", exit, {-150, -60}, {220, 80}, "YES", mm, "QuitQame");
+    // The exit handler only settles the ads behind the panel; the button closes it and brings the menu back.
+    ui::Button& no = button(rt, "ExitNo", exit, {150, -60}, {220, 80}, "NO", mm, "_On_Exit_Back");
+    addClick(no, mm, "ShowExitPanel", Value(false));
+    addClick(no, mm, "ShowMainPanel", Value(true));
+
+    GameObject& rate = panel(rt, "CustomRateUsPanel", canvas);
+    text(rt, "RateQuestion", rate, {0, 80}, {800, 70}, "ENJOYING RAMP RIDER?", 44);
+    button(rt, "RateNow", rate, {0, -60}, {260, 80}, "RATE US", mm, "_RateUs");
+
+    GameObject& poor = panel(rt, "NotEnoughCoinsPanel", canvas);
+    text(rt, "NotEnoughText", poor, {0, 60}, {700, 70}, "Not enough Coins", 48, kHighlight);
+    button(rt, "NotEnoughOk", poor, {0, -60}, {200, 70}, "OK", mm, "ShowNotEnougCoinsPanel", Value(false));
+
+    GameObject& coins = image(rt, "ShowCoins", canvas, {500, 310}, {240, 60}, kCard).gameObject();
+    image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, kHighlight).sprite = "circle";
+    text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", 32, kHighlight);
+
+    GameObject& loading = panel(rt, "LoadingPanel", canvas, {0.05f, 0.06f, 0.09f, 1});
+    text(rt, "LoadingText", loading, {}, {600, 80}, "LOADING...", 56, kAccent);
+}
+
+}  // namespace
+
+void buildMenuScene(Runtime& rt) {
+    GarageValues values = loadGarageValues(rt);
+    SoundManager& sound = build::soundManager(rt);
+
+    GameObject& mmObject = rt.createObject("MainManager");
+    auto& mm = mmObject.addComponent<MainManager>();
+    auto& garage = rt.createObject("GarageManager").addComponent<GarageManager>();
+
+    Showroom showroom = buildShowroom(rt, values, garage);
+    mm.MainCamera = showroom.camera;
+    mm.SparkParticles = showroom.sparks;
+    mm.followPlayer = showroom.follow;
+    mm.LeftRightMove = showroom.showcase;
+
+    GameObject& canvas = build::canvas(rt, "Canvas");
+    buildMainPanel(rt, canvas, mm);
+    buildGaragePanel(rt, canvas, mm, garage, values);
+    buildModesPanel(rt, canvas, mm);
+    buildLevelsPanel(rt, canvas, mm);
+    buildOverlayPanels(rt, canvas, mm, sound);
+
+    for (const std::string& problem : wireReferences(mm, canvas)) rt.log().error(problem);
+
+    // Panels other than the main one wait for their buttons.
+    for (const char* name : {"GaragePanel", "ModesPanel", "LevelsPanel", "SettingsPanel", "StorePanel",
+                             "ExitPanel", "CustomRateUsPanel", "NotEnoughCoinsPanel", "LoadingPanel"})
+        findDescendant(canvas, name)->setActive(false);
+}
+
+}  // namespace rr::game
