@@ -103,6 +103,11 @@ void BM_GameplayBarePhysicsStep(benchmark::State& state) {
     Ride r(road.dir);
     warmUp(r);
     btDiscreteDynamicsWorld& world = PhysicsWorld::of(r.rt).bullet();
+    // Without the game's throttle and extra gravity the bike would soon come to rest and Bullet would
+    // put it to sleep; the bodies stay awake, as they are while riding.
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+        if (btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i]); b && !b->isStaticObject())
+            b->setActivationState(DISABLE_DEACTIVATION);
     for (auto _ : state) world.stepSimulation(0.02f, 1, 0.02f);
     state.counters["bodies"] = double(world.getNumCollisionObjects());
 }
