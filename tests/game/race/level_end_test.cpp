@@ -146,16 +146,19 @@ namespace {
 // The level manager brings in the level-end screens: the clear screen three real seconds after the
 // medal bar, and the failed screen with each steel-ball failure.
 TEST(LevelEnd, LevelManagerBringsTheScreensIn) {
-    LevelEndScene e;
-    e.s.lm->Current_Mode = mode::kClassic;
-    e.s.lm->canClear = true;
-    e.s.lm->canFail = false;
-    e.s.lm->LevelClear();
-    e.s.host.seconds(2.9);
-    EXPECT_FALSE(e.active("ClearPanel"));
-    e.s.host.seconds(0.2);
-    EXPECT_TRUE(e.active("ClearPanel"));
-
+    // One scene at a time: while two runtimes live, the second's controllers would find the first's
+    // published instances.
+    {
+        LevelEndScene e;
+        e.s.lm->Current_Mode = mode::kClassic;
+        e.s.lm->canClear = true;
+        e.s.lm->canFail = false;
+        e.s.lm->LevelClear();
+        e.s.host.seconds(2.9);
+        EXPECT_FALSE(e.active("ClearPanel"));
+        e.s.host.seconds(0.2);
+        EXPECT_TRUE(e.active("ClearPanel"));
+    }
     LevelEndScene f;
     Vec2 away = f.rect("LevelFailPanel").anchoredPosition;
     f.s.lm->failureCount = 1;
