@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/session.h"
+#include "game/core/modes.h"
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -368,6 +369,11 @@ int runPlay(const PlayOptions& opts) {
     platform::DesktopLinkOpener links;
     if (!shot) rt.service<game::GamePlatform>().setLinks(&links);
     std::string scene = opts.scene;
+    if (opts.mode > 0) {
+        session->prefs().setInt("CurrentMode", opts.mode);
+        session->prefs().setInt(std::string(game::mode::currentLevelKey(opts.mode)), opts.level > 0 ? opts.level : 1);
+        if (scene.empty()) scene = std::to_string(game::scene::kLoading);
+    }
     if (scene.empty()) scene = rt.scenes().hasScene(0) ? "0" : scenes().front().name;
     auto gameIndex = gameSceneIndex(scene);
     bool loaded = gameIndex && rt.scenes().hasScene(*gameIndex) ? session->load(*gameIndex) : loadPlayScene(rt, scene);

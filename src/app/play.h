@@ -20,6 +20,10 @@ struct PlayOptions {
     int frames = 0;          // 0: until the window is closed
     std::string screenshot;  // with `frames`: the PNG written after the last frame
     bool listScenes = false;
+    /// With a mode, the mode and level are stored and the game goes through the loading scene to the
+    /// gameplay scene (level 1 unless given).
+    int mode = 0;
+    int level = 0;
     /// Where progress is kept: this, else RAMPRIDER_DATA_DIR, XDG_DATA_HOME/ramprider, ~/.local/share/ramprider.
     std::optional<std::string> dataDir;
     /// Remote configuration from this file or URL, else RAMPRIDER_REMOTE_CONFIG, else the built-in values.

@@ -53,7 +53,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "expect sound -1", "sim ads fill", "autopilot on", "remote sett adDelay 3", "remote set adDelay",
         // found when the line runs
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
-        "call CheckController Add many", "load 3", "tap Canvas/Play",
+        "call CheckController Add many", "load 7", "tap Canvas/Play",
         "expect field CheckController counter == $nothing", "expect field CheckController running == 1",
         "expect text CheckController == \"x\"", "wait -1", "dump fields Canvas/Nobody",
         "expect field Canvas/AddButton Button.fillAmount == 1", "remote field noSuchKey 3",

@@ -73,10 +73,13 @@ void UiSystem::layout() {
     nodes_.clear();
     entries_.clear();
     selectables_.clear();
-    std::vector<Canvas*> roots;
+    // Kept between frames, and sorted with std::sort (creation order breaks every tie), so a steady
+    // frame lays out without touching the heap.
+    std::vector<Canvas*>& roots = rootScratch_;
+    roots.clear();
     for (auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRoot()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->overlay != b->overlay) return b->overlay;
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->order() < b->order();

@@ -87,6 +87,7 @@ private:
 
     Runtime& rt_;
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Canvas*> rootScratch_;
     std::vector<Ref<ScrollRect>> scrollRects_;
     std::vector<Node> nodes_;
     std::vector<Entry> entries_;

@@ -58,9 +58,23 @@ void CheckpointManager::SetPosition() {
     p.x = 0;
     spot.setPosition(p);
     if (Rigidbody* rb = bikeBody()) {
+        // The wheels are bodies of their own on sprung joints: they go with the main body, keeping
+        // their place on it, or the joints would drag the bike back to where it crashed.
+        const Vec3 oldPos = rb->position();
+        const Quat toLocal = rb->rotation().inverse();
+        BikeController* bike = BikeController::instance.get();
+        for (Rigidbody* wheel : {bike ? bike->BackWheel.get() : nullptr, bike ? bike->FrontWheel.get() : nullptr}) {
+            if (!wheel || wheel == rb) continue;
+            wheel->setPosition(p + toLocal * (wheel->position() - oldPos));
+            wheel->setRotation(Quat{});
+            wheel->setVelocity({});
+            wheel->setAngularVelocity({});
+        }
         rb->setIsKinematic(true);
         rb->setPosition(p);
         rb->setRotation(Quat{});
+        rb->setVelocity({});
+        rb->setAngularVelocity({});
     }
     doScale(transform(), Vec3{1, 1, 1}, 0.25f).onComplete([this] { MyCallback(); });
     if (lm) {

@@ -14,8 +14,10 @@ void PlayerBody::onDestroy() { instance.clearIf(this); }
 void PlayerBody::onTriggerEnter(Collider& other) {
     // The bike's own parts touch the rider all the time; failure volumes fail the run through the front
     // wheel instead.
+    // Course zones (checkpoints, the finish, coins, hint zones) are triggers the rider passes through,
+    // not something it lands on.
     const GameObject& go = other.gameObject();
-    if (go.compareTag("Player") || go.compareTag("FailureTrigger")) return;
+    if (other.isTrigger() || go.compareTag("Player") || go.compareTag("FailureTrigger")) return;
     LevelManager* lm = LevelManager::instance.get();
     if (!lm || !lm->canFail) return;
     lm->LevelFailed();

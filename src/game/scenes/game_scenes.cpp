@@ -8,6 +8,7 @@
 #include "game/menus/fake_loading_panel.h"
 #include "game/menus/loading_manager.h"
 #include "game/menus/splash_manager.h"
+#include "game/scenes/gameplay_scene.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/scene_values.h"
 #include "game/scenes/ui_build.h"
@@ -42,6 +43,7 @@ void registerGameScenes(Runtime& rt) {
     rt.scenes().registerScene(kSplashScene, "Splash", buildSplashScene);
     rt.scenes().registerScene(kMenuScene, "Menu", buildMenuScene);
     rt.scenes().registerScene(kLoadingScene, "Loading", buildLoadingScene);
+    rt.scenes().registerScene(kGameplayScene, "Gameplay", buildGameplayScene);
 }
 
 void createPersistentObjects(Runtime& rt) {

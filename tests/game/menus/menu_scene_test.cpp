@@ -107,11 +107,12 @@ namespace {
 // a cleared level is written to the store the way a clear writes it, then the player goes home.
 TEST_F(MenuScene, ALevelChosenInTheMenuReachesTheGameplaySceneAndTheMenuComesBackUpdated) {
     int playedMode = 0, playedLevel = 0;
+    load();
+    // After the game's scenes are registered, so this stand-in takes the real gameplay scene's place.
     rt.scenes().registerScene(kGameplayScene, "Gameplay", [&](Runtime&) {
         playedMode = PlayerPrefs::GetInt(PrefKeys::_CURRENT_MODE_PP);
         playedLevel = PlayerPrefs::GetInt(PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP);
     });
-    load();
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTime, 1), 0);
     rt.call(*rt.find("PlayButton"), "Press");
     rt.call(*rt.find("Canvas/GaragePanel/BikePanels/BikePanel1/SelectButton"), "Press");

@@ -94,8 +94,9 @@ TEST(PlayerBodyTest, FailsTheLevelOnTheWorldButNotOnTheBikeOrAFailureVolume) {
         const char* tag;
         bool canFail;
         bool fails;
+        bool trigger = false;  // a course zone: checkpoint, finish, coin, hint
     } cases[] = {{"Untagged", true, true}, {"Wood", true, true}, {"Player", true, false},
-                 {"FailureTrigger", true, false}, {"Untagged", false, false}};
+                 {"FailureTrigger", true, false}, {"Untagged", false, false}, {"Untagged", true, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tag << " canFail " << c.canFail);
         BareBike b(true);
@@ -106,6 +107,7 @@ TEST(PlayerBodyTest, FailsTheLevelOnTheWorldButNotOnTheBikeOrAFailureVolume) {
             GameObject& go = b.rt.createObject("Other");
             go.tag = c.tag;
             other = &go.addComponent<BoxCollider>();
+            other->setIsTrigger(c.trigger);
         });
         b.lm->canFail = c.canFail;
         body->onTriggerEnter(*other);

@@ -1,0 +1,131 @@
+#pragma once
+// Courses are data: a JSON file per course in data/courses/ (the format is documented in the README
+// there) and an index that puts the files into the level slots of each mode. A file is read and
+// checked whole before anything of it is built, and built only when its slot is first activated.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/value.h"
+
+namespace rr::ui {
+class Text;
+}
+
+namespace rr::game {
+
+/// Where a refused file went wrong: "file: /pieces/3/position/1: reason", or "file:line:column:
+/// reason" for text that is not JSON.
+struct CourseError {
+    std::string file;
+    std::string place;  // a JSON pointer into the file, or "line:column"
+    std::string reason;
+    std::string message() const;
+};
+
+struct CourseMaterial {
+    std::string name;
+    int shader = 0;  // a ShaderKind
+    Color color = Color::white();
+    std::string texture;
+};
+
+struct CourseComponent {
+    std::string type;
+    std::vector<std::pair<std::string, Value>> fields;
+    std::vector<std::pair<std::string, std::vector<std::string>>> refs;  // object names
+    std::string place;
+};
+
+struct CoursePiece {
+    std::string name;
+    std::string shape = "box";  // box, sphere, cylinder, capsule, plane, wedge, ramp, empty
+    Vec3 position, rotation, size{1, 1, 1};
+    std::string material;
+    std::string tag = "Untagged";
+    int layer = 0;
+    std::string collider;  // "", box, sphere, capsule; defaults from the shape
+    bool trigger = false;
+    bool visible = true;
+    bool active = true;
+    bool body = false;  // a rigid body
+    float mass = 1;
+    bool kinematic = false;
+    bool gravity = true;
+    std::vector<CourseComponent> components;
+    std::vector<CoursePiece> children;
+    std::string place;
+};
+
+struct CourseSpec {
+    std::string file;
+    std::string name;
+    Vec3 finish;
+    std::vector<CourseMaterial> materials;
+    std::vector<CoursePiece> pieces;
+};
+
+/// Checks `text` (the contents of `file`) as a course; every number is range-checked before it is
+/// converted. Component types and their field names are checked too.
+std::optional<CourseSpec> parseCourse(std::string_view text, const std::string& file, CourseError& error);
+
+/// Builds a checked course under `parent`. Field values of the wrong kind and references to objects
+/// that are not in the course are refused here; nothing stays built after a refusal.
+bool buildCourse(Runtime& rt, const CourseSpec& spec, Transform& parent, CourseError& error);
+
+/// The course types a file may name in "components", sorted.
+std::vector<std::string> courseComponentTypes();
+
+/// One level slot of the index.
+struct CourseSlotEntry {
+    std::string file;  // relative to the courses folder; empty while the slot has no course
+    float timeLimit = 0;
+};
+
+struct CourseIndex {
+    std::vector<CourseSlotEntry> classic;    // shared by the time mode
+    std::vector<CourseSlotEntry> difficult;
+};
+
+std::optional<CourseIndex> parseCourseIndex(std::string_view text, const std::string& file, CourseError& error);
+
+/// The shipped courses folder.
+std::filesystem::path courseDataDir();
+
+/// A level slot of the gameplay scene. The first time it is activated it reads and builds its course
+/// under itself and moves its finish point; a slot without a course, or with a refused file, logs the
+/// reason once and shows the error panel instead.
+class CourseSlot : public Component {
+    RR_COMPONENT(CourseSlot)
+public:
+    std::string file;  // full path; empty for a slot without a course
+    std::string label; // "classic level 7", for messages
+    Ref<GameObject> endPoint;
+    Ref<GameObject> errorPanel;
+    Ref<ui::Text> errorText;
+    bool built = false;
+    bool failed = false;
+    std::string error;
+
+protected:
+    void onEnable() override;
+
+private:
+    void refuse(std::string message);
+    Routine holdRun();
+};
+
+/// The panel a refused course shows; its button leaves for the menu at normal speed.
+class CourseErrorPanel : public Component {
+    RR_COMPONENT(CourseErrorPanel)
+public:
+    void BackToMenu();
+};
+
+}  // namespace rr::game

@@ -1,0 +1,365 @@
+#include "game/scenes/gameplay_scene.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator.h"
+#include "engine/core/wiring.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "game/content/course.h"
+#include "game/core/modes.h"
+#include "game/core/player_prefs.h"
+#include "game/race/checkpoint_manager.h"
+#include "game/race/countdown.h"
+#include "game/race/course_triggers.h"
+#include "game/race/level_end_ui.h"
+#include "game/race/level_manager.h"
+#include "game/riding/bike_controller.h"
+#include "game/riding/bike_rig.h"
+#include "game/riding/bike_tuning.h"
+#include "game/riding/controls_manager.h"
+#include "game/riding/rider_ik.h"
+#include "game/scenes/sound_setup.h"
+#include "game/scenes/ui_build.h"
+#include "game/world/camera_follow_prototype.h"
+#include "game/world/steel_ball.h"
+
+namespace rr::game {
+
+namespace {
+
+const Color kPanel{0.05f, 0.06f, 0.09f, 0.85f};
+const Color kAccent{0.95f, 0.55f, 0.1f, 1};
+const Color kDim{0.2f, 0.2f, 0.25f, 0.8f};
+const Color kGold{1, 0.8f, 0.15f, 1};
+
+ui::RectTransform& rect(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
+                        Vec2 anchor = {0.5f, 0.5f}) {
+    return build::element(rt, name, parent, pos, size, anchor);
+}
+
+GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, bool visible) {
+    GameObject& p = build::stretched(rt, name, parent).gameObject();
+    p.setActive(visible);
+    return p;
+}
+
+void anchorAt(GameObject& go, Vec2 anchor) {
+    if (auto* r = go.getComponent<ui::RectTransform>()) r->anchorMin = r->anchorMax = anchor;
+}
+
+/// A control held down while pressed: the bike's operation gets true on press and false on release.
+GameObject& holdButton(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size, Vec2 anchor,
+                       const std::string& label, BikeController& bike, const std::string& op) {
+    ui::RectTransform& r = rect(rt, name, parent, pos, size, anchor);
+    r.gameObject().addComponent<ui::Image>().color = kDim;
+    auto& trig = r.gameObject().addComponent<ui::EventTrigger>();
+    trig.pointerDown.push_back(ui::Binding::to(bike, op, Value(true)));
+    trig.pointerUp.push_back(ui::Binding::to(bike, op, Value(false)));
+    build::text(rt, "Label", r.gameObject(), {}, size, label, 30);
+    return r.gameObject();
+}
+
+/// One of the two on-screen layouts: throttle and brake on one side, the leans on the other.
+GameObject& controlsLayout(Runtime& rt, const std::string& name, GameObject& parent, BikeController& bike,
+                           bool right) {
+    GameObject& layout = build::stretched(rt, name, parent).gameObject();
+    Vec2 pedals = right ? Vec2{1, 0} : Vec2{0, 0};
+    Vec2 leans = right ? Vec2{0, 0} : Vec2{1, 0};
+    float ps = right ? -1.f : 1.f;
+    GameObject& race = holdButton(rt, "RaceButton", layout, {ps * 100, 110}, {150, 150}, pedals, "GAS", bike, "Race");
+    GameObject& brake = holdButton(rt, "BrakeButton", layout, {ps * 260, 90}, {120, 120}, pedals, "BRAKE", bike, "Brake");
+    GameObject& tiltLeft = holdButton(rt, "TiltLeft", layout, {-ps * 90, 90}, {120, 120}, leans, "<", bike, "TiltBack");
+    GameObject& tiltRight = holdButton(rt, "TiltRight", layout, {-ps * 230, 90}, {120, 120}, leans, ">", bike, "TiltFront");
+    if (right) {
+        bike.RaceButton = &race;
+        bike.BrakeButton = &brake;
+        bike.TiltLeft = &tiltLeft;
+        bike.TiltRight = &tiltRight;
+    }
+    return layout;
+}
+
+/// A stunt meter: a ring that fills while the stunt lasts and a counter beside it.
+void stuntMeter(Runtime& rt, GameObject& parent, const std::string& name, const std::string& fill,
+                const std::string& counter, Vec2 pos) {
+    ui::RectTransform& r = rect(rt, name, parent, pos, {220, 60}, {0.5f, 0.75f});
+    ui::Image& ring = build::image(rt, fill, r.gameObject(), {-80, 0}, {50, 50}, kAccent);
+    ring.fillMethod = ui::FillMethod::Radial360;
+    ring.setFillAmount(0);
+    build::text(rt, counter, r.gameObject(), {30, 0}, {160, 50}, "0.0", 30);
+    r.transform().setLocalScale({0, 0, 0});
+}
+
+/// Numbers that pop up one after another, each with a beep, then the start.
+AnimClipPtr countdownClip() {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "Countdown";
+    clip->length = 4;
+    auto onBetween = [](float from, float to) {
+        return std::vector<Keyframe>{{0, {from <= 0 ? 1.f : 0.f, 0, 0}}, {from, {1, 0, 0}}, {to, {0, 0, 0}}};
+    };
+    clip->track(TrackProperty::Active, "Three", onBetween(0, 1));
+    clip->track(TrackProperty::Active, "Two", onBetween(1, 2));
+    clip->track(TrackProperty::Active, "One", onBetween(2, 3));
+    clip->track(TrackProperty::Active, "Go", onBetween(3, 4));
+    for (const char* n : {"Three", "Two", "One", "Go"})
+        clip->track(TrackProperty::LocalScale, n, {{0, {1.4f, 1.4f, 1}}, {0.3f, {1, 1, 1}}});
+    clip->event(0, "Play3Sound").event(1, "Play2Sound").event(2, "Play1Sound").event(3, "PlayGoSound").event(3, "StartGame");
+    return clip;
+}
+
+std::string readFile(const std::filesystem::path& p, bool& ok) {
+    std::ifstream in(p, std::ios::binary);
+    ok = bool(in);
+    std::ostringstream ss;
+    if (ok) ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir) {
+    GameplayScene out;
+    RenderWorld& world = rt.service<RenderWorld>();
+    world.settings.fogColor = {0.62f, 0.7f, 0.8f, 1};
+    world.settings.fogDensity = 0.008f;
+
+    GameObject& root = rt.createObject("Gameplay");
+    out.root = &root;
+    Transform* R = &root.transform();
+    GameObject& lmObj = rt.createObject("LevelManager", R);
+    LevelManager& lm = lmObj.addComponent<LevelManager>();
+    out.levelManager = &lm;
+    SoundManager& sound = build::soundManager(rt);
+    sound.transform().setParent(R, false);
+
+    // World: light, flood lights at the start, the bike.
+    rt.createObject("DirectionalLight", R).addComponent<Light>().transform().setEulerAngles({50, -30, 0});
+    for (auto [name, color] : {std::pair{"RedFloodLight", Color{1, 0.15f, 0.1f, 1}},
+                               std::pair{"GreenFloodLight", Color{0.2f, 1, 0.3f, 1}}}) {
+        GameObject& l = rt.createObject(name, R);
+        l.transform().setPosition({-3, 4, 2});
+        auto& light = l.addComponent<Light>();
+        light.color = color;
+        light.intensity = 0.4f;
+    }
+    BikeTuning tuning = loadBikeTuning(rt);
+    BikeRig rig = buildBikeRig(rt, R, {0, 0, 0}, tuning);
+    lm.characterRigidBodies.assign(rig.ragdoll.begin(), rig.ragdoll.end());
+    lm.characterAnimator = rig.animator;
+    lm.fullBodyBipedIKScript = rig.ik;
+    lm.bikeControllerScript = rig.controller;
+    lm.MainRigidBody = rig.mainBody;
+    GameObject& startFlames = rt.createObject("StartFlames", R);
+    startFlames.transform().setPosition({0, 0.3f, 1});
+    auto& flames = startFlames.addComponent<ParticleSystem>();
+    flames.texture = "flame";
+    flames.emissionRate = 40;
+    flames.startLifetime = 0.5f;
+    flames.looping = false;
+    flames.duration = 1;
+
+    // The difficult mode's ball carrier rides on the main body; the ball lives at the scene root.
+    SteelBallRig ball = buildSteelBallRig(rt, *rig.body, R, true);
+    lm.Steelball = ball.Steelball;
+    lm.MetalBall = ball.MetalBall;
+    lm.SteelBall_Camera = ball.SteelBall_Camera;
+
+    GameObject& camObj = rt.createObject("Main_Camera", R);
+    camObj.tag = "MainCamera";
+    Camera& cam = camObj.addComponent<Camera>();
+    cam.fieldOfView = 55;
+    cam.backgroundColor = world.settings.fogColor;
+    auto& follow = camObj.addComponent<CameraFollowPrototype>();
+    follow.target = rig.body;
+    follow.mainCamera = &cam;
+    follow.offset = {11, 3.5f, -3};
+    follow.LookAtOffset = {0, 1, 4};
+    camObj.transform().setPosition(rig.body->transform().position() + follow.offset);
+    lm.MainCamera = &cam;
+    lm.cameraFollowScript = &follow;
+
+    GameObject& mid = rt.createObject("MidPoint", R);
+    mid.addComponent<MidPoint>().PlayerPosition = rig.body;
+    rt.createObject("CheckpointManager", R).addComponent<CheckpointManager>();
+    GameObject& coins = rt.createObject("CoinsParticleSystem", rig.body ? &rig.body->transform() : R);
+    auto& coinFx = coins.addComponent<ParticleSystem>();
+    coinFx.texture = "coin";
+    coinFx.looping = false;
+    coinFx.duration = 1;
+
+    // The heads-up display.
+    GameObject& canvas = build::canvas(rt, "Canvas");
+    canvas.transform().setParent(R, false);
+    GameObject& hud = panel(rt, "GameplayPanel", canvas, false);
+    anchorAt(build::button(rt, "PauseButton", hud, {-60, -50}, {80, 80}, "II", lm, "Pause").gameObject(), {1, 1});
+    anchorAt(build::text(rt, "StopWatchText", hud, {0, -40}, {300, 60}, "00:00", 44).gameObject(), {0.5f, 1});
+    ui::RectTransform& track = rect(rt, "DistanceTrack", hud, {0, -90}, {500, 14}, {0.5f, 1});
+    track.gameObject().addComponent<ui::Image>().color = kDim;
+    ui::Image& dist = build::image(rt, "DistanceBar", track.gameObject(), {}, {500, 14}, kAccent);
+    dist.fillMethod = ui::FillMethod::Horizontal;
+    dist.setFillAmount(0);
+    ui::RectTransform& levelRect = rect(rt, "CurrentLevelRect", hud, {130, -45}, {240, 60}, {0, 1});
+    levelRect.gameObject().addComponent<ui::Image>().color = kPanel;
+    build::text(rt, "CurrentLevelText", levelRect.gameObject(), {}, {240, 60}, "Level : 1", 32);
+    GameObject& tc = rect(rt, "TournamentCondition", hud, {170, -45}, {320, 60}, {0, 1}).gameObject();
+    build::text(rt, "Condition", tc, {}, {320, 60}, "Finish in the top three", 26);
+    tc.setActive(false);
+    ui::RectTransform& medal = rect(rt, "MedalBar", hud, {0, -130}, {420, 24}, {0.5f, 1});
+    medal.gameObject().addComponent<ui::Image>().color = kDim;
+    ui::Image& medalFill = build::image(rt, "MedalBarFillBar", medal.gameObject(), {}, {420, 24}, kGold);
+    medalFill.fillMethod = ui::FillMethod::Horizontal;
+    rect(rt, "MedalBarSmall", medal.gameObject(), {0, -30}, {200, 12});
+    stuntMeter(rt, hud, "AirTime", "AirTime2", "AirTimeCounter", {-160, 0});
+    stuntMeter(rt, hud, "WheelieTime", "WheelieTime2", "WheelieTimeCounter", {160, 0});
+    for (const char* n : {"frontFlip", "backFlip"}) {
+        GameObject& f = build::text(rt, n, hud, {0, 80}, {500, 80}, n == std::string("frontFlip") ? "FRONT FLIP!" : "BACK FLIP!",
+                                    56, kGold).gameObject();
+        f.transform().setLocalScale({0, 0, 0});
+    }
+    GameObject& cpBanner = build::image(rt, "CheckPointImage", hud, {0, 160}, {460, 70}, kPanel).gameObject();
+    build::text(rt, "Label", cpBanner, {}, {460, 70}, "CHECKPOINT", 44, kAccent);
+    cpBanner.setActive(false);
+    for (auto [name, x] : {std::pair{"PressRacePanelLeft", -420.f}, std::pair{"PressRacePanelRight", 420.f}}) {
+        GameObject& hint = build::image(rt, name, hud, {x, 240}, {300, 70}, kPanel).gameObject();
+        build::text(rt, "Label", hint, {}, {300, 70}, "HOLD GAS!", 36, kAccent);
+        hint.setActive(false);
+    }
+    build::text(rt, "GameplayCoinsText", hud, {-140, -130}, {200, 50}, "+0", 36, kGold);
+    build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel");
+    GameObject& controls = build::stretched(rt, "Controls", hud).gameObject();
+    GameObject& rightLayout = controlsLayout(rt, "RightOrientation", controls, *rig.controller, true);
+    GameObject& leftLayout = controlsLayout(rt, "LeftOrientation", controls, *rig.controller, false);
+    auto& cm = rt.createObject("ControlsManager", R).addComponent<ControlsManager>();
+    cm.RightOrientation = &rightLayout;
+    cm.LeftOrientation = &leftLayout;
+
+    GameObject& pause = panel(rt, "PausePanel", canvas, false);
+    pause.addComponent<ui::Image>().color = kPanel;
+    build::text(rt, "Title", pause, {0, 220}, {600, 90}, "PAUSED", 72, kAccent);
+    build::button(rt, "ResumeButton", pause, {0, 80}, {320, 80}, "RESUME", lm, "Resume");
+    build::button(rt, "RestartButton", pause, {0, -20}, {320, 80}, "RESTART", lm, "Restart");
+    build::button(rt, "HomeButton", pause, {0, -120}, {320, 80}, "HOME", lm, "Home");
+    build::button(rt, "skipbtn2", pause, {0, -220}, {320, 80}, "SKIP LEVEL", lm, "SkipLevel");
+
+    GameObject& countdown = panel(rt, "StartingCountdownPanel", canvas, false);
+    countdown.addComponent<StartingCountdown>();
+    for (auto [name, label] : {std::pair{"Three", "3"}, std::pair{"Two", "2"}, std::pair{"One", "1"}, std::pair{"Go", "GO!"}})
+        build::text(rt, name, countdown, {0, 60}, {400, 200}, label, 160, kAccent).gameObject().setActive(false);
+    {
+        auto ctl = std::make_shared<AnimatorController>();
+        ctl->state("Countdown", countdownClip());
+        countdown.addComponent<Animator>().setController(ctl);
+    }
+
+    GameObject& loading = panel(rt, "loadingPanel", canvas, false);
+    loading.addComponent<ui::Image>().color = Color{0.08f, 0.09f, 0.12f, 1};
+    build::text(rt, "Label", loading, {}, {600, 90}, "LOADING...", 60, kAccent);
+    for (auto [name, op] : {std::pair{"TapToContinueNext", "TapToContinue_Next"},
+                            std::pair{"TapToContinueHome", "TapToContinue_Home"},
+                            std::pair{"TapToContinueRestart", "TapToContinue_Restart"}}) {
+        GameObject& tap = panel(rt, name, canvas, false);
+        tap.addComponent<ui::Image>().color = Color{0, 0, 0, 0.6f};
+        tap.addComponent<ui::Button>().onClick.push_back(ui::Binding::to(lm, op));
+        build::text(rt, "Label", tap, {0, -250}, {800, 60}, "TAP TO CONTINUE", 40);
+    }
+    rect(rt, "RaceWinText", canvas, {0, 1000}, {700, 120});
+    rect(rt, "RaceLostText", canvas, {0, 1000}, {700, 120});
+    GameObject& ftue = build::stretched(rt, "FTUE_Panels", canvas).gameObject();
+    for (const char* hint : {"Hold GAS to ride", "Lean back in the air to flip", "Lean forward to land"}) {
+        GameObject& p = build::text(rt, "FTUE", ftue, {0, 200}, {900, 60}, hint, 36).gameObject();
+        p.setActive(false);
+    }
+
+    LevelEndUi end = build::levelEndUi(rt, canvas, lm);
+    for (auto& p : end.problems) out.problems.push_back(p);
+    if (GameObject* next = findDescendant(*end.clearPanel, "NextButton")) lm.NextLevelButtons.push_back(next);
+    for (const char* n : {"CarRewardParent", "CarRewardPanelCamera", "CarRewardPanelCanvas"})
+        if (!findDescendant(root, n)) rt.createObject(n, R).setActive(false);
+
+    // A refused or missing course shows this instead of the run.
+    GameObject& errorPanel = panel(rt, "CourseErrorPanel", canvas, false);
+    errorPanel.addComponent<ui::Image>().color = kPanel;
+    auto& errorOps = errorPanel.addComponent<CourseErrorPanel>();
+    build::text(rt, "Title", errorPanel, {0, 150}, {900, 80}, "THIS COURSE CANNOT BE PLAYED", 48, kAccent);
+    ui::Text& errorText = build::text(rt, "ErrorText", errorPanel, {0, 20}, {1100, 160}, "", 26);
+    build::button(rt, "BackButton", errorPanel, {0, -150}, {320, 80}, "BACK", errorOps, "BackToMenu");
+    out.errorPanel = &errorPanel;
+
+    build::image(rt, "FadeWhitecolor", canvas, {}, {4000, 4000}, Color{1, 1, 1, 0}).raycastTarget = false;
+    ui::Image& fade = build::image(rt, "BlackFade", canvas, {}, {4000, 4000}, Color{0, 0, 0, 1});
+    fade.raycastTarget = false;
+
+    // Course slots: 40 shared by classic and time, 20 difficult; each with its finish point.
+    CourseIndex index;
+    {
+        bool ok = false;
+        std::filesystem::path file = coursesDir / "index.json";
+        std::string text = readFile(file, ok);
+        CourseError err;
+        if (!ok) {
+            out.problems.push_back(file.string() + ": cannot be read");
+        } else if (auto parsed = parseCourseIndex(text, file.string(), err)) {
+            index = std::move(*parsed);
+        } else {
+            out.problems.push_back(err.message());
+        }
+    }
+    auto slots = [&](const char* listName, const char* endName, const std::vector<CourseSlotEntry>& entries, int count,
+                     const char* label, std::vector<CourseSlot*>& outSlots) {
+        GameObject& list = rt.createObject(listName, R);
+        GameObject& ends = rt.createObject(endName, R);
+        for (int i = 0; i < count; ++i) {
+            GameObject& end = rt.createObject(fmt::format("LevelEndPoint{}", i + 1), &ends.transform());
+            GameObject& slotObj = rt.createObject(fmt::format("Level{}", i + 1), &list.transform());
+            slotObj.setActive(false);
+            auto& slot = slotObj.addComponent<CourseSlot>();
+            if (size_t(i) < entries.size() && !entries[size_t(i)].file.empty())
+                slot.file = (coursesDir / entries[size_t(i)].file).string();
+            slot.label = fmt::format("{} level {}", label, i + 1);
+            slot.endPoint = &end;
+            slot.errorPanel = &errorPanel;
+            slot.errorText = &errorText;
+            outSlots.push_back(&slot);
+        }
+    };
+    slots("Levels", "LevelEndPoints", index.classic, mode::kClassicLevels, "classic", out.classicSlots);
+    slots("Difficult_Levels", "DifficultLevelEndPoints", index.difficult, mode::kDifficultLevels, "difficult",
+          out.difficultSlots);
+    lm.Time_Levels_Time.assign(mode::kTimeLevels, 60.f);
+    for (size_t i = 0; i < index.classic.size() && i < lm.Time_Levels_Time.size(); ++i)
+        if (index.classic[i].timeLimit > 0) lm.Time_Levels_Time[i] = index.classic[i].timeLimit;
+
+    // Tournament tracks are not in the index yet; a tournament ride gets the same clear refusal as an
+    // empty slot instead of an empty world.
+    int storedMode = PlayerPrefs::GetInt(LevelManager::_CURRENT_MODE_PP, mode::kClassic);
+    if (storedMode != mode::kClassic && storedMode != mode::kTime && storedMode != mode::kDifficult) {
+        auto& none = rt.createObject("TournamentTrack", R).addComponent<CourseSlot>();
+        none.label = storedMode == mode::kTournament
+                         ? fmt::format("tournament {}", PlayerPrefs::GetInt(mode::currentLevelKey(storedMode), 1))
+                         : fmt::format("mode {}", storedMode);
+        none.errorPanel = &errorPanel;
+        none.errorText = &errorText;
+    }
+
+    for (const std::string& p : wireReferences(lm, root)) out.problems.push_back("LevelManager: " + p);
+    return out;
+}
+
+void buildGameplayScene(Runtime& rt) {
+    GameplayScene s = buildGameplay(rt, courseDataDir());
+    for (const std::string& p : s.problems) rt.log().error(p);
+}
+
+}  // namespace rr::game

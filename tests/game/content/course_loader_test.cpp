@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/runtime.h"
+#include "engine/core/wiring.h"
+#include "engine/physics/collider.h"
+#include "game/content/course.h"
+#include "game/race/check_point.h"
+#include "game/world/motion_props.h"
+
+namespace rr::game::test {
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// A small course that uses every part of the format once; cases below break one thing in it.
+const char* kCourse = R"({
+  "format": 1, "name": "Test", "finish": [0, 0, 50],
+  "materials": {"road": {"color": [0.5, 0.5, 0.5], "texture": "checker"}},
+  "pieces": [
+    {"name": "Road", "position": [0, -0.5, 25], "size": [6, 1, 60], "material": "road", "layer": "ground"},
+    {"name": "Kicker", "shape": "ramp", "position": [0, 0, 20], "size": [6, 2, 8], "material": "road"},
+    {"name": "CheckPoint1", "shape": "empty", "position": [0, 2, 30], "size": [8, 4, 1], "trigger": true,
+     "components": [{"type": "CheckPoint", "refs": {"CheckPointSign": "Sign"}}],
+     "children": [{"name": "Sign", "position": [3, 0, 0], "collider": "none"},
+                  {"name": "RespawnPoint", "shape": "empty", "position": [0, -2, 0]}]},
+    {"name": "Spinner", "components": [{"type": "rotation", "fields": {"speed": 90, "z": true}}]}
+  ]
+})";
+
+std::string withReplaced(const std::string& from, const std::string& to) {
+    std::string s = kCourse;
+    size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+}
+
+TEST(CourseLoader, ReadsAndBuildsEveryPartOfTheFormat) {
+    CourseError err;
+    auto spec = parseCourse(kCourse, "test.json", err);
+    ASSERT_TRUE(spec) << err.message();
+    Runtime rt;
+    GameObject& slot = rt.createObject("Level1");
+    ASSERT_TRUE(buildCourse(rt, *spec, slot.transform(), err)) << err.message();
+    GameObject* cp = findDescendant(slot, "CheckPoint1");
+    ASSERT_TRUE(cp);
+    // Empty pieces keep scale one, so the respawn child sits in metres below the trigger.
+    EXPECT_NEAR(findDescendant(*cp, "RespawnPoint")->transform().position().y, 0, 1e-5);
+    EXPECT_NEAR(cp->getComponent<BoxCollider>()->size.x, 8, 1e-5);
+    EXPECT_TRUE(cp->getComponent<BoxCollider>()->isTrigger());
+    EXPECT_EQ(cp->getComponent<CheckPoint>()->CheckPointSign.get(), findDescendant(*cp, "Sign"));
+    EXPECT_EQ(findDescendant(slot, "Road")->layer, 8);
+    EXPECT_FLOAT_EQ(findDescendant(slot, "Spinner")->getComponent<rotation>()->speed, 90);
+    // The ramp's top face climbs from its foot to a lip 2 m up, 8 m on.
+    Transform& ramp = findDescendant(slot, "Kicker")->transform();
+    Vec3 lip = ramp.position() + ramp.rotation() * Vec3{0, 0.25f, ramp.localScale().z * 0.5f};
+    EXPECT_NEAR(lip.y, 2, 0.01);
+    EXPECT_NEAR(lip.z, 28, 0.01);
+}
+
+struct Refusal {
+    const char* what;
+    std::string text;
+    const char* place;
+    const char* reason;  // a part of the reason
+};
+
+TEST(CourseLoader, RefusesMalformedFilesWithThePlaceAndTheReason) {
+    const Refusal cases[] = {
+        {"bad JSON", withReplaced("\"format\": 1,", "\"format\": 1"), "2:", "not valid JSON"},
+        {"missing field", withReplaced("\"finish\": [0, 0, 50],", ""), "/finish", "missing"},
+        {"wrong type", withReplaced("\"position\": [0, -0.5, 25]", "\"position\": \"here\""), "/pieces/0/position",
+         "expected [x, y, z]"},
+        {"huge coordinate", withReplaced("[0, 2, 30]", "[0, 2, 6.7e27]"), "/pieces/2/position/2", "out of range"},
+        {"huge field", withReplaced("\"speed\": 90", "\"speed\": -1e300"), "/pieces/3/components/0/fields/speed",
+         "out of range"},
+        {"unknown prop type", withReplaced("\"type\": \"rotation\"", "\"type\": \"Teleporter\""),
+         "/pieces/3/components/0/type", "unknown component type"},
+        {"unknown field", withReplaced("\"speed\": 90", "\"sped\": 90"), "/pieces/3/components/0/fields/sped",
+         "not a field"},
+        {"unknown key", withReplaced("\"layer\": \"ground\"", "\"layr\": 8"), "/pieces/0/layr", "not a key"},
+        {"unknown material", withReplaced("\"material\": \"road\", \"layer\"", "\"material\": \"mud\", \"layer\""),
+         "/pieces/0/material", "no material"},
+        {"negative size", withReplaced("[6, 1, 60]", "[6, -1, 60]"), "/pieces/0/size", "negative"},
+        {"not an object", "[1, 2]", "/", "expected an object"},
+    };
+    for (const Refusal& c : cases) {
+        CourseError err;
+        EXPECT_FALSE(parseCourse(c.text, "bad.json", err)) << c.what;
+        EXPECT_EQ(err.file, "bad.json") << c.what;
+        EXPECT_TRUE(err.place.starts_with(c.place)) << c.what << ": " << err.place;
+        EXPECT_NE(err.reason.find(c.reason), std::string::npos) << c.what << ": " << err.reason;
+    }
+}
+
+// Kinds and references are only known against the built component; a refusal there leaves nothing.
+TEST(CourseLoader, RefusesAtBuildWithoutLeavingHalfACourse) {
+    const std::pair<std::string, const char*> cases[] = {
+        {withReplaced("\"z\": true", "\"z\": 3"), "/pieces/3/components/0/fields/z"},
+        {withReplaced("\"CheckPointSign\": \"Sign\"", "\"CheckPointSign\": \"Nowhere\""),
+         "/pieces/2/components/0/refs/CheckPointSign"},
+    };
+    for (const auto& [text, place] : cases) {
+        CourseError err;
+        auto spec = parseCourse(text, "bad.json", err);
+        ASSERT_TRUE(spec) << err.message();
+        Runtime rt;
+        GameObject& slot = rt.createObject("Level1");
+        EXPECT_FALSE(buildCourse(rt, *spec, slot.transform(), err));
+        EXPECT_EQ(err.place, place);
+        rt.frame(0.02);
+        EXPECT_EQ(slot.transform().childCount(), 0u);
+        EXPECT_EQ(CheckPoint::instance.get(), nullptr);
+    }
+}
+
+TEST(CourseLoader, EveryShippedCourseLoadsAndBuilds) {
+    CourseError err;
+    auto index = parseCourseIndex(slurp(courseDataDir() / "index.json"), "index.json", err);
+    ASSERT_TRUE(index) << err.message();
+    ASSERT_GE(index->classic.size(), 3u);
+    for (const CourseSlotEntry& e : index->classic) {
+        if (e.file.empty()) continue;
+        auto spec = parseCourse(slurp(courseDataDir() / e.file), e.file, err);
+        ASSERT_TRUE(spec) << err.message();
+        EXPECT_GT(e.timeLimit, 0) << e.file;
+        Runtime rt;
+        GameObject& slot = rt.createObject("Level");
+        EXPECT_TRUE(buildCourse(rt, *spec, slot.transform(), err)) << err.message();
+    }
+}
+
+TEST(CourseLoader, TheIndexNamesFilesInItsOwnFolderOnly) {
+    CourseError err;
+    EXPECT_FALSE(parseCourseIndex(R"({"format": 1, "classic": [{"file": "../../etc/passwd"}]})", "index.json", err));
+    EXPECT_EQ(err.place, "/classic/0/file");
+    EXPECT_FALSE(parseCourseIndex(R"({"format": 1, "classic": [{"file": "a.json", "timeLimit": 1e40}]})", "index.json", err));
+    EXPECT_EQ(err.place, "/classic/0/timeLimit");
+}
+
+}  // namespace
+}  // namespace rr::game::test

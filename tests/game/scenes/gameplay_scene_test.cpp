@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include <unistd.h>
+
+#include "engine/core/wiring.h"
+#include "engine/ui/graphic.h"
+#include "game/race/checkpoint_manager.h"
+#include "game/content/course.h"
+#include "gameplay_fixture.h"
+
+namespace rr::game::test {
+namespace {
+
+TEST(GameplayScene, BuildsEveryReferenceOfTheLevelManager) {
+    GameplayRun run;
+    EXPECT_TRUE(run.scene.problems.empty()) << ::testing::PrintToString(run.scene.problems);
+    EXPECT_EQ(run.lm().Levels.size(), 40u);
+    EXPECT_EQ(run.lm().LevelEndPoints.size(), 40u);
+    EXPECT_EQ(run.lm().Difficult_Levels.size(), 20u);
+    EXPECT_EQ(run.lm().Time_Levels_Time.size(), 40u);
+}
+
+TEST(GameplayScene, RidesCourseOneFromTheCountdownToTheClear) {
+    GameplayRun run;
+    int frames = 0;
+    bool started = false;
+    for (; frames < 60 * 90 && !(started && !run.lm().canClear); ++frames) {
+        run.rideFrame();
+        started = started || run.lm().canStartTimer;
+        ASSERT_FALSE(run.lm().FailedPanel->activeInHierarchy()) << "failed in frame " << frames << " at z " << run.lm().MainRigidBody->position().z;
+    }
+    ASSERT_TRUE(started);
+    ASSERT_FALSE(run.lm().canClear) << "bike at z " << run.lm().MainRigidBody->position().z;
+    for (int i = 0; i < 60 * 8; ++i) run.frame();
+    EXPECT_TRUE(run.lm().ClearPanel->activeInHierarchy());
+    EXPECT_GE(run.lm().LC_coins, 500);
+    EXPECT_EQ(run.prefs("Coins"), run.lm().LC_coins);
+    EXPECT_EQ(run.prefs("UnlockedLevels"), 2);
+}
+
+// Every shipped course can be finished by the same steady rider; a crash respawns it at the last
+// checkpoint and it rides on.
+TEST(GameplayScene, EveryShippedCourseCanBeRiddenToTheFinish) {
+    for (int level = 1; level <= 3; ++level) {
+        GameplayRun run(1, level);
+        run.store.setInt("UnlockedLevels", level);
+        for (int f = 0; f < 60 * 90 && run.prefs("UnlockedLevels") == level; ++f) run.rideFrame();
+        EXPECT_EQ(run.prefs("UnlockedLevels"), level + 1)
+            << "level " << level << " bike at z " << run.lm().MainRigidBody->position().z;
+        EXPECT_FALSE(run.lm().FailedPanel->activeInHierarchy()) << "level " << level;
+    }
+}
+
+// A crash after the checkpoint puts the whole bike, wheels too, back at the checkpoint, upright, and
+// the ride goes on to the finish.
+TEST(GameplayScene, ACrashAfterTheCheckpointRespawnsTheWholeBikeThere) {
+    GameplayRun run;
+    auto& cm = *CheckpointManager::instance.get();
+    for (int f = 0; f < 60 * 30 && !cm.RespawnPosition; ++f) run.rideFrame();
+    ASSERT_TRUE(cm.RespawnPosition);
+    run.lm().LevelFailed();
+    Rigidbody& body = *run.lm().MainRigidBody;
+    for (int f = 0; f < 60 * 30 && !body.isKinematic(); ++f) run.rideFrame();
+    ASSERT_TRUE(body.isKinematic());
+    EXPECT_NEAR(body.position().z, 90, 0.01);
+    EXPECT_NEAR(body.position().x, 0, 1e-4);
+    for (Rigidbody* wheel : {run.bike().BackWheel.get(), run.bike().FrontWheel.get()})
+        EXPECT_LT((wheel->position() - body.position()).length(), 1.5f);
+    for (int f = 0; f < 60 * 30 && run.prefs("UnlockedLevels", 1) == 1; ++f) run.rideFrame();
+    EXPECT_EQ(run.prefs("UnlockedLevels"), 2) << "bike at z " << body.position().z;
+}
+
+TEST(GameplayScene, BuildsOnlyTheActiveCourse) {
+    GameplayRun run(1, 2);
+    run.frame();
+    for (size_t i = 0; i < run.scene.classicSlots.size(); ++i) {
+        CourseSlot& slot = *run.scene.classicSlots[i];
+        EXPECT_EQ(slot.built, i == 1) << slot.label;
+        EXPECT_EQ(slot.transform().childCount(), i == 1 ? 1u : 0u) << slot.label;
+    }
+    EXPECT_NE(findDescendant(*run.scene.root, "StepKicker"), nullptr);
+    // The finish point moved to the course's finish before the distance bar measured it.
+    EXPECT_FLOAT_EQ(run.lm().LevelEndPoints[1]->transform().position().z, 240);
+    EXPECT_GT(run.lm().StartingDistance, 200);
+}
+
+size_t errorsMentioning(Runtime& rt, const std::string& what) {
+    auto errors = rt.log().errors();
+    return size_t(std::count_if(errors.begin(), errors.end(),
+                                [&](const std::string& e) { return e.find(what) != std::string::npos; }));
+}
+
+// Slots without a course yet: the run stops behind the error panel instead of riding into nothing.
+TEST(GameplayScene, ASlotWithoutACourseShowsTheErrorPanel) {
+    const std::tuple<int, int, const char*> cases[] = {{1, 7, "classic level 7"}, {2, 40, "classic level 40"},
+                                                       {4, 1, "difficult level 1"},
+                                                       {3, 1, "tournament 1"}};
+    for (auto [m, level, label] : cases) {
+        GameplayRun run(m, level);
+        for (int i = 0; i < 30; ++i) run.frame();
+        EXPECT_TRUE(run.scene.errorPanel->activeInHierarchy()) << label;
+        EXPECT_FALSE(run.lm().StartingCountdownPanel->activeInHierarchy()) << label;
+        EXPECT_FALSE(run.lm().canFail) << label;
+        EXPECT_EQ(run.rt.time().timeScale, 0) << label;
+        EXPECT_EQ(errorsMentioning(run.rt, label), 1u) << label;
+        std::string shown = findDescendant(*run.scene.errorPanel, "ErrorText")->getComponent<ui::Text>()->text;
+        EXPECT_NE(shown.find(label), std::string::npos) << shown;
+    }
+}
+
+TEST(GameplayScene, ARefusedCourseFileSaysWhereItWentWrong) {
+    auto dir = std::filesystem::temp_directory_path() / ("rr_courses_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "index.json") << R"({"format": 1, "classic": [{"file": "broken.json", "timeLimit": 30}]})";
+    std::ofstream(dir / "broken.json")
+        << R"({"format": 1, "name": "Broken", "finish": [0, 0, 50], "pieces": [{"name": "Road", "position": [0, 0, 6.7e27]}]})";
+    {
+        GameplayRun run(1, 1, dir);
+        for (int i = 0; i < 30; ++i) run.frame();
+        EXPECT_TRUE(run.scene.errorPanel->activeInHierarchy());
+        EXPECT_EQ(errorsMentioning(run.rt, "broken.json: /pieces/0/position/2: 6.7e+27 is out of range"), 1u)
+            << ::testing::PrintToString(run.rt.log().errors());
+        EXPECT_EQ(run.scene.classicSlots[0]->transform().childCount(), 0u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace rr::game::test
