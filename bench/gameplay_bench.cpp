@@ -15,6 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_system.h"
 #include "game/content/course.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
@@ -70,6 +71,8 @@ struct Ride {
         }
         rt.input().setKey(Key::A, air && nose < -0.05f);
         rt.input().setKey(Key::D, air && nose > 0.05f);
+        // The first level's prompts freeze the ride until they are tapped.
+        if (GameObject* p = rt.find("TutorialsPanel"); p && p->activeInHierarchy()) rt.service<ui::UiSystem>().click(p);
         rt.frame(1.0 / 60);
     }
 };

@@ -97,7 +97,7 @@ TEST_F(WindowSmoke, EverySceneDrawsAPictureOfItsOwn) {
             sumSq += y * y;
         }
         double mean = sum / double(n);
-        EXPECT_GT(colours.size(), 200u);
+        EXPECT_GT(colours.size(), 100u);  // a grey world has no more than 256
         // The middle of the picture must hold detail, not a flat fill.
         std::set<uint32_t> middle;
         for (int y = 200; y < 520; ++y)

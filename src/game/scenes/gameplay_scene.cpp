@@ -29,6 +29,7 @@
 #include "game/riding/bike_tuning.h"
 #include "game/riding/controls_manager.h"
 #include "game/riding/rider_ik.h"
+#include "game/menus/tutorials_manager.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/ui_build.h"
 #include "game/world/camera_follow_prototype.h"
@@ -81,6 +82,11 @@ GameObject& controlsLayout(Runtime& rt, const std::string& name, GameObject& par
     GameObject& brake = holdButton(rt, "BrakeButton", layout, {ps * 260, 90}, {120, 120}, pedals, "BRAKE", bike, "Brake");
     GameObject& tiltLeft = holdButton(rt, "TiltLeft", layout, {-ps * 90, 90}, {120, 120}, leans, "<", bike, "TiltBack");
     GameObject& tiltRight = holdButton(rt, "TiltRight", layout, {-ps * 230, 90}, {120, 120}, leans, ">", bike, "TiltFront");
+    // The jump acts on the press, as the Space key does.
+    ui::RectTransform& jump = rect(rt, "JumpButton", layout, {ps * 180, 250}, {110, 110}, pedals);
+    jump.gameObject().addComponent<ui::Image>().color = kDim;
+    jump.gameObject().addComponent<ui::EventTrigger>().pointerDown.push_back(ui::Binding::to(bike, "Jump"));
+    build::text(rt, "Label", jump.gameObject(), {}, {110, 110}, "JUMP", 26);
     if (right) {
         bike.RaceButton = &race;
         bike.BrakeButton = &brake;
@@ -244,6 +250,14 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     auto& cm = rt.createObject("ControlsManager", R).addComponent<ControlsManager>();
     cm.RightOrientation = &rightLayout;
     cm.LeftOrientation = &leftLayout;
+    // The first level's prompts walk a new player through the right-hand layout's controls.
+    auto control = [&rightLayout](const char* name) { return findDescendant(rightLayout, name); };
+    build::tutorials(rt, canvas, lm,
+                     {.race = control("RaceButton"),
+                      .brake = control("BrakeButton"),
+                      .tiltRight = control("TiltRight"),
+                      .tiltLeft = control("TiltLeft"),
+                      .jump = control("JumpButton")});
 
     GameObject& pause = panel(rt, "PausePanel", canvas, false);
     pause.addComponent<ui::Image>().color = kPanel;

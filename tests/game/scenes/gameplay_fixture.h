@@ -7,6 +7,7 @@
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_system.h"
 #include "game/content/course.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
@@ -52,7 +53,13 @@ struct GameplayRun {
         }
         key(Key::A, back);
         key(Key::D, front);
+        answerPrompt();
         frame();
+    }
+
+    /// The first level's prompts freeze the ride until the player taps them.
+    void answerPrompt() {
+        if (GameObject* p = rt.find("TutorialsPanel"); p && p->activeInHierarchy()) rt.service<ui::UiSystem>().click(p);
     }
 };
 
