@@ -187,9 +187,11 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The base versions mark the hook unused, so the frame loop stops visiting this component for it.
+    // An override must not call them.
+    virtual void fixedUpdate() { unusedHooks_ |= kFixedHook; }
+    virtual void update() { unusedHooks_ |= kUpdateHook; }
+    virtual void lateUpdate() { unusedHooks_ |= kLateHook; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -211,6 +213,9 @@ private:
     bool destroyed_ = false;
     bool queuedStart_ = false;
     size_t regIndex_ = 0;  // slot in the runtime's component list
+    static constexpr uint8_t kFixedHook = 1, kUpdateHook = 2, kLateHook = 4;
+    uint8_t unusedHooks_ = 0;
+    size_t hookIndex_[3] = {0, 0, 0};  // slots in the runtime's per-hook lists
 };
 
 namespace detail {

@@ -100,6 +100,10 @@ void Runtime::batch(const std::function<void()>& fn) {
 void Runtime::attached(Component& c) {
     c.regIndex_ = components_.size();
     components_.push_back(&c);
+    for (int k = 0; k < 3; ++k) {
+        c.hookIndex_[k] = hookLists_[k].size();
+        hookLists_[k].push_back(&c);
+    }
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(&c);
         return;
@@ -178,6 +182,13 @@ void Runtime::destroyComponentNow(Component& c) {
     c.life()->alive = false;
     components_[c.regIndex_] = nullptr;
     ++deadComponents_;
+    for (int k = 0; k < 3; ++k) {
+        auto& list = hookLists_[k];  // a component that left a list keeps a stale index
+        if (c.hookIndex_[k] < list.size() && list[c.hookIndex_[k]] == &c) {
+            list[c.hookIndex_[k]] = nullptr;
+            ++deadInHook_[k];
+        }
+    }
 }
 
 void Runtime::destroyNow(GameObject& go) {
@@ -232,6 +243,13 @@ void Runtime::compactRegistries() {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->regIndex_ = i;
         deadComponents_ = 0;
+    }
+    for (int k = 0; k < 3; ++k) {
+        auto& list = hookLists_[k];
+        if (deadInHook_[k] <= 64 || deadInHook_[k] * 2 <= list.size()) continue;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (size_t i = 0; i < list.size(); ++i) list[i]->hookIndex_[k] = i;
+        deadInHook_[k] = 0;
     }
     if (deadObjects_ > 64 && deadObjects_ * 2 > creationOrder_.size()) {
         creationOrder_.erase(std::remove(creationOrder_.begin(), creationOrder_.end(), nullptr), creationOrder_.end());
@@ -356,6 +374,23 @@ void Runtime::forEachRunnable(F&& f) {
     }
 }
 
+template <class F>
+void Runtime::forEachWithHook(int k, F&& f) {
+    const uint8_t bit = uint8_t(1u << k);
+    auto& list = hookLists_[k];
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->unusedHooks_ & bit) {
+            list[i] = nullptr;
+            ++deadInHook_[k];
+            continue;
+        }
+        if (c->started_ && c->enabled_ && c->go_->activeInHierarchy_ && !c->destroyed_) f(*c);
+    }
+}
+
 void Runtime::runStarts() {
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
@@ -395,7 +430,7 @@ void Runtime::frame(double realDelta) {
         t.deltaTime = Time::kFixedDeltaTime;
         t.unscaledDeltaTime = t.realStepTime();
         t.fixedTime += Time::kFixedDeltaTime;
-        forEachRunnable([](Component& c) { c.fixedUpdate(); });
+        forEachWithHook(0, [](Component& c) { c.fixedUpdate(); });
         for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->physicsStep(Time::kFixedDeltaTime);
         ++t.physicsStepCount;
         routines_.resumePhysicsStep();
@@ -405,11 +440,11 @@ void Runtime::frame(double realDelta) {
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
-    forEachRunnable([](Component& c) { c.update(); });
+    forEachWithHook(1, [](Component& c) { c.update(); });
     tweens_.update(float(t.deltaTime), float(t.unscaledDeltaTime));
     routines_.resumeFrameWaits();
     for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->afterUpdate();
-    forEachRunnable([](Component& c) { c.lateUpdate(); });
+    forEachWithHook(2, [](Component& c) { c.lateUpdate(); });
     routines_.resumeEndOfFrame();
     for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->endOfFrame();
     processDestroys();

@@ -170,6 +170,9 @@ private:
     void unloadScene(Scene& s);
     template <class F>
     void forEachRunnable(F&& f);
+    /// Runs `f` on each running component whose class uses hook `k` (0 fixed, 1 update, 2 late).
+    template <class F>
+    void forEachWithHook(int k, F&& f);
 
     RuntimeOptions opts_;
     Runtime* previous_ = nullptr;
@@ -188,6 +191,9 @@ private:
     std::vector<GameObject*> creationOrder_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     size_t deadComponents_ = 0;
+    // Per-hook lists in creation order; a component leaves one when its class turns out not to use it.
+    std::vector<Component*> hookLists_[3];
+    size_t deadInHook_[3] = {0, 0, 0};
     size_t deadObjects_ = 0;
     // Handles, so a component destroyed while queued simply reads as empty.
     std::vector<Ref<Component>> pendingStart_;

@@ -161,3 +161,36 @@ TEST_F(LifecycleTest, RuntimeTeardownTellsEveryComponent) {
 
 }  // namespace
 }  // namespace rr
+
+namespace rr {
+namespace {
+
+class Plain : public Component {
+    RR_COMPONENT(Plain)
+};
+RR_DESCRIBE(Plain, Component) {}
+
+// Components of classes without frame hooks leave the frame loop's lists after their first frame;
+// destroying them later, and compacting the lists, must leave the ones that do update untouched.
+TEST(FrameLoop, ComponentsWithoutHooksLeaveTheLoopAndDieCleanly) {
+    std::vector<std::string> log;
+    Runtime rt;
+    HeadlessHost host{rt, 0.02};
+    std::vector<GameObject*> plain;
+    for (int i = 0; i < 300; ++i) {
+        plain.push_back(&rt.createObject("Plain"));
+        plain.back()->addComponent<Plain>();
+    }
+    auto& kept = rt.createObject("Kept").addComponent<Recorder>(&log);
+    host.frames(2);
+    for (auto* g : plain) rt.destroy(*g);
+    host.frames(2);
+    for (int i = 0; i < 100; ++i) rt.createObject("Late").addComponent<Plain>();
+    host.frames(2);
+    EXPECT_EQ(kept.updateCount, 6);
+    EXPECT_EQ(kept.fixedCount, 6);
+    EXPECT_EQ(rt.componentCount(), 101u);
+}
+
+}  // namespace
+}  // namespace rr
