@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/graphic.h"
+#include "game/content/data_file.h"
 #include "game/core/modes.h"
 #include "game/menus/tutorials_trigger.h"
 #include "game/race/check_point.h"
@@ -180,27 +179,11 @@ private:
     CourseError& error_;
 };
 
-std::string lineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return fmt::format("{}:{}", line, col);
-}
-
 std::optional<json> parseJson(std::string_view text, const std::string& file, CourseError& error) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        error = {file, lineAndColumn(text, at), "not valid JSON"};
-        return std::nullopt;
-    }
+    JsonSyntaxError syntax;
+    auto j = parseJsonText(text, syntax);
+    if (!j) error = {file, syntax.where, "not valid JSON"};
+    return j;
 }
 
 const std::map<std::string, ShaderKind, std::less<>> kShaders = {
@@ -669,16 +652,12 @@ void CourseSlot::onEnable() {
         refuse(error);
         return;
     }
-    std::ifstream in(file, std::ios::binary);
     CourseError err;
     std::optional<CourseSpec> spec;
-    if (!in) {
+    if (auto text = readDataFile(file))
+        spec = parseCourse(*text, file, err);
+    else
         err = {file, "", "cannot be read"};
-    } else {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        spec = parseCourse(ss.str(), file, err);
-    }
     if (!spec || !buildCourse(runtime(), *spec, transform(), err)) {
         failed = true;
         error = err.message();

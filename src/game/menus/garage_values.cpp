@@ -1,10 +1,10 @@
 #include "game/menus/garage_values.h"
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
+
+#include "game/content/data_file.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -26,19 +26,6 @@ std::filesystem::path garageValuesFile() {
 }
 
 namespace {
-
-std::string lineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return fmt::format("{}:{}", line, col);
-}
 
 /// Reads one bike; false with `error` naming the place and the reason.
 bool readBike(const nlohmann::json& j, const std::string& at, GarageBike& bike, std::string& error) {
@@ -94,14 +81,13 @@ bool readBike(const nlohmann::json& j, const std::string& at, GarageBike& bike, 
 
 std::optional<GarageValues> parseGarageValues(std::string_view text, const std::string& file,
                                               std::string& error) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        error = fmt::format("{}:{}: not valid JSON ({})", file, lineAndColumn(text, at), e.what());
+    JsonSyntaxError syntax;
+    auto parsed = parseJsonText(text, syntax);
+    if (!parsed) {
+        error = fmt::format("{}:{}: not valid JSON ({})", file, syntax.where, syntax.what);
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         error = fmt::format("{}: /: expected an object of garage values", file);
         return std::nullopt;
@@ -132,14 +118,11 @@ std::optional<GarageValues> parseGarageValues(std::string_view text, const std::
 }
 
 GarageValues loadGarageValues(Runtime& rt, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
     std::string error;
-    if (!in) {
-        error = fmt::format("{}: cannot be read", file.string());
+    if (auto text = readDataFile(file)) {
+        if (auto v = parseGarageValues(*text, file.string(), error)) return *v;
     } else {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (auto v = parseGarageValues(ss.str(), file.string(), error)) return *v;
+        error = fmt::format("{}: cannot be read", file.string());
     }
     rt.log().error(error + "; the garage uses its built-in bikes");
     return {};

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
+
+#include "game/content/data_file.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -63,19 +63,6 @@ constexpr std::array kVecs{
     VecKey{"centerOfMass", &BikeTuning::centerOfMass},
 };
 
-std::string lineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return fmt::format("{}:{}", line, col);
-}
-
 const char* rangeText(Range r) {
     switch (r) {
     case Range::Positive: return "a number above 0";
@@ -95,14 +82,13 @@ bool inRange(double v, Range r) {
 }  // namespace
 
 std::optional<BikeTuning> parseBikeTuning(std::string_view text, const std::string& file, std::string& error) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        error = fmt::format("{}:{}: not valid JSON ({})", file, lineAndColumn(text, at), e.what());
+    JsonSyntaxError syntax;
+    auto parsed = parseJsonText(text, syntax);
+    if (!parsed) {
+        error = fmt::format("{}:{}: not valid JSON ({})", file, syntax.where, syntax.what);
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         error = fmt::format("{}: /: expected an object of bike tuning values", file);
         return std::nullopt;
@@ -163,14 +149,11 @@ std::optional<BikeTuning> parseBikeTuning(std::string_view text, const std::stri
 }
 
 BikeTuning loadBikeTuning(Runtime& rt, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
     std::string error;
-    if (!in) {
-        error = fmt::format("{}: cannot be read", file.string());
+    if (auto text = readDataFile(file)) {
+        if (auto t = parseBikeTuning(*text, file.string(), error)) return *t;
     } else {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (auto t = parseBikeTuning(ss.str(), file.string(), error)) return *t;
+        error = fmt::format("{}: cannot be read", file.string());
     }
     rt.log().error(error + "; the bike rides on its built-in tuning");
     return {};

@@ -1,7 +1,5 @@
 #include "game/scenes/gameplay_scene.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -17,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/content/course.h"
+#include "game/content/data_file.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/race/checkpoint_manager.h"
@@ -123,14 +122,6 @@ AnimClipPtr countdownClip() {
         clip->track(TrackProperty::LocalScale, n, {{0, {1.4f, 1.4f, 1}}, {0.3f, {1, 1, 1}}});
     clip->event(0, "Play3Sound").event(1, "Play2Sound").event(2, "Play1Sound").event(3, "PlayGoSound").event(3, "StartGame");
     return clip;
-}
-
-std::string readFile(const std::filesystem::path& p, bool& ok) {
-    std::ifstream in(p, std::ios::binary);
-    ok = bool(in);
-    std::ostringstream ss;
-    if (ok) ss << in.rdbuf();
-    return ss.str();
 }
 
 }  // namespace
@@ -318,13 +309,12 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     // Course slots: 40 shared by classic and time, 20 difficult; each with its finish point.
     CourseIndex index;
     {
-        bool ok = false;
         std::filesystem::path file = coursesDir / "index.json";
-        std::string text = readFile(file, ok);
+        auto text = readDataFile(file);
         CourseError err;
-        if (!ok) {
+        if (!text) {
             out.problems.push_back(file.string() + ": cannot be read");
-        } else if (auto parsed = parseCourseIndex(text, file.string(), err)) {
+        } else if (auto parsed = parseCourseIndex(*text, file.string(), err)) {
             index = std::move(*parsed);
         } else {
             out.problems.push_back(err.message());

@@ -1,10 +1,10 @@
 #include "game/scenes/scene_values.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
+
+#include "game/content/data_file.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -18,32 +18,17 @@ std::filesystem::path sceneDataDir() {
 namespace {
 
 /// Line and column (both from 1) of a byte offset, for parse errors a person can find in an editor.
-std::string lineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return fmt::format("{}:{}", line, col);
-}
-
 }  // namespace
 
 std::optional<SplashValues> parseSplashValues(std::string_view text, const std::string& file,
                                               std::string& error) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's byte counts the character it stopped at, from 1.
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        error = fmt::format("{}:{}: not valid JSON ({})", file, lineAndColumn(text, at), e.what());
+    JsonSyntaxError syntax;
+    auto parsed = parseJsonText(text, syntax);
+    if (!parsed) {
+        error = fmt::format("{}:{}: not valid JSON ({})", file, syntax.where, syntax.what);
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         error = fmt::format("{}: /: expected an object of scene values", file);
         return std::nullopt;
@@ -67,14 +52,11 @@ std::optional<SplashValues> parseSplashValues(std::string_view text, const std::
 }
 
 SplashValues loadSplashValues(Runtime& rt, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
     std::string error;
-    if (!in) {
-        error = fmt::format("{}: cannot be read", file.string());
+    if (auto text = readDataFile(file)) {
+        if (auto v = parseSplashValues(*text, file.string(), error)) return *v;
     } else {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (auto v = parseSplashValues(ss.str(), file.string(), error)) return *v;
+        error = fmt::format("{}: cannot be read", file.string());
     }
     rt.log().error(error + "; the splash scene uses its built-in values");
     return {};
