@@ -88,9 +88,9 @@ void main() {
     } else {
         float diffuse = max(dot(n, -uLightDir), 0.0);
         vec3 toEye = normalize(uCamPos - vWorld);
-        float spec = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 32.0) * 0.25;
+        float specular = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 32.0) * 0.25;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        color = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec * diffuse;
+        color = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular * diffuse;
     }
     color += emissive;
     color = mix(color, uFogColor, fogFactor(length(vWorld - uCamPos)));

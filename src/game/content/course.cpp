@@ -403,11 +403,11 @@ constexpr float kRadToDeg = 57.2957795f;
 
 class Builder {
 public:
-    Builder(Runtime& rt, const CourseSpec& spec, CourseError& error) : rt_(rt), spec_(spec), error_(error) {
+    Builder(Runtime& rt, const CourseSpec& plan, CourseError& error) : rt_(rt), spec_(plan), error_(error) {
         RenderWorld& world = rt.service<RenderWorld>();
-        for (const CourseMaterial& m : spec.materials) {
+        for (const CourseMaterial& m : plan.materials) {
             // Materials are per course so two courses may use one name for different looks.
-            MaterialRef mat = world.createMaterial(spec.name + "/" + m.name, ShaderKind(m.shader), m.color);
+            MaterialRef mat = world.createMaterial(plan.name + "/" + m.name, ShaderKind(m.shader), m.color);
             if (!m.texture.empty()) mat->setMainTexture(m.texture);
             materials_.emplace(m.name, std::move(mat));
         }
@@ -486,8 +486,8 @@ public:
     bool resolve(GameObject& courseRoot) {
         for (const Pending& p : pending_) {
             const ClassDesc& desc = p.comp->classDesc();
-            for (const auto& [key, names] : p.spec->refs) {
-                std::string at = p.spec->place + "/refs/" + key;
+            for (const auto& [key, names] : p.plan->refs) {
+                std::string at = p.plan->place + "/refs/" + key;
                 std::vector<GameObject*> objs;
                 for (const std::string& n : names) {
                     GameObject* g = n == p.owner->name ? p.owner : findDescendant(*p.owner, n);
@@ -505,7 +505,7 @@ public:
 private:
     struct Pending {
         Component* comp;
-        const CourseComponent* spec;
+        const CourseComponent* plan;
         GameObject* owner;
     };
 
@@ -566,14 +566,14 @@ private:
 
 }  // namespace
 
-bool buildCourse(Runtime& rt, const CourseSpec& spec, Transform& parent, CourseError& error) {
+bool buildCourse(Runtime& rt, const CourseSpec& plan, Transform& parent, CourseError& error) {
     // Everything is built under an inactive holder, so no component wakes before the whole course is
     // known to be good; a refused course is destroyed unwoken.
     GameObject& holder = rt.createObject("Course", &parent);
     holder.setActive(false);
-    Builder b(rt, spec, error);
+    Builder b(rt, plan, error);
     bool ok = true;
-    for (const CoursePiece& p : spec.pieces)
+    for (const CoursePiece& p : plan.pieces)
         if (!b.piece(p, holder.transform())) {
             ok = false;
             break;
@@ -653,12 +653,12 @@ void CourseSlot::onEnable() {
         return;
     }
     CourseError err;
-    std::optional<CourseSpec> spec;
+    std::optional<CourseSpec> plan;
     if (auto text = readDataFile(file))
-        spec = parseCourse(*text, file, err);
+        plan = parseCourse(*text, file, err);
     else
         err = {file, "", "cannot be read"};
-    if (!spec || !buildCourse(runtime(), *spec, transform(), err)) {
+    if (!plan || !buildCourse(runtime(), *plan, transform(), err)) {
         failed = true;
         error = err.message();
         runtime().log().error(fmt::format("{} is refused: {}", label, error));
@@ -666,7 +666,7 @@ void CourseSlot::onEnable() {
         return;
     }
     built = true;
-    if (endPoint) endPoint->transform().setPosition(spec->finish);
+    if (endPoint) endPoint->transform().setPosition(plan->finish);
 }
 
 void CourseSlot::refuse(std::string message) {

@@ -77,7 +77,7 @@ std::optional<CourseSpec> parseCourse(std::string_view text, const std::string& 
 
 /// Builds a checked course under `parent`. Field values of the wrong kind and references to objects
 /// that are not in the course are refused here; nothing stays built after a refusal.
-bool buildCourse(Runtime& rt, const CourseSpec& spec, Transform& parent, CourseError& error);
+bool buildCourse(Runtime& rt, const CourseSpec& plan, Transform& parent, CourseError& error);
 
 /// The course types a file may name in "components", sorted.
 std::vector<std::string> courseComponentTypes();

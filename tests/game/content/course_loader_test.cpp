@@ -46,11 +46,11 @@ std::string withReplaced(const std::string& from, const std::string& to) {
 
 TEST(CourseLoader, ReadsAndBuildsEveryPartOfTheFormat) {
     CourseError err;
-    auto spec = parseCourse(kCourse, "test.json", err);
-    ASSERT_TRUE(spec) << err.message();
+    auto plan = parseCourse(kCourse, "test.json", err);
+    ASSERT_TRUE(plan) << err.message();
     Runtime rt;
     GameObject& slot = rt.createObject("Level1");
-    ASSERT_TRUE(buildCourse(rt, *spec, slot.transform(), err)) << err.message();
+    ASSERT_TRUE(buildCourse(rt, *plan, slot.transform(), err)) << err.message();
     GameObject* cp = findDescendant(slot, "CheckPoint1");
     ASSERT_TRUE(cp);
     // Empty pieces keep scale one, so the respawn child sits in metres below the trigger.
@@ -111,11 +111,11 @@ TEST(CourseLoader, RefusesAtBuildWithoutLeavingHalfACourse) {
     };
     for (const auto& [text, place] : cases) {
         CourseError err;
-        auto spec = parseCourse(text, "bad.json", err);
-        ASSERT_TRUE(spec) << err.message();
+        auto plan = parseCourse(text, "bad.json", err);
+        ASSERT_TRUE(plan) << err.message();
         Runtime rt;
         GameObject& slot = rt.createObject("Level1");
-        EXPECT_FALSE(buildCourse(rt, *spec, slot.transform(), err));
+        EXPECT_FALSE(buildCourse(rt, *plan, slot.transform(), err));
         EXPECT_EQ(err.place, place);
         rt.frame(0.02);
         EXPECT_EQ(slot.transform().childCount(), 0u);
@@ -130,12 +130,12 @@ TEST(CourseLoader, EveryShippedCourseLoadsAndBuilds) {
     ASSERT_GE(index->classic.size(), 3u);
     for (const CourseSlotEntry& e : index->classic) {
         if (e.file.empty()) continue;
-        auto spec = parseCourse(slurp(courseDataDir() / e.file), e.file, err);
-        ASSERT_TRUE(spec) << err.message();
+        auto plan = parseCourse(slurp(courseDataDir() / e.file), e.file, err);
+        ASSERT_TRUE(plan) << err.message();
         EXPECT_GT(e.timeLimit, 0) << e.file;
         Runtime rt;
         GameObject& slot = rt.createObject("Level");
-        EXPECT_TRUE(buildCourse(rt, *spec, slot.transform(), err)) << err.message();
+        EXPECT_TRUE(buildCourse(rt, *plan, slot.transform(), err)) << err.message();
     }
 }
 
