@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/runtime.h"
+
 namespace rr::game {
 
 /// The whole file; nullopt when it cannot be read.
@@ -20,5 +22,20 @@ struct JsonSyntaxError {
 
 /// Parses `text`; on a syntax error, nullopt with `error` set.
 std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error);
+
+/// The values of a data file through `parse(text, fileName, error)`; when the file cannot be read or
+/// is refused, one logged error that ends with `fallback` (what the game does instead), and T's
+/// built-in values.
+template <class T, class Parse>
+T loadDataFileOr(Runtime& rt, const std::filesystem::path& file, Parse parse, std::string_view fallback) {
+    std::string error;
+    if (auto text = readDataFile(file)) {
+        if (std::optional<T> v = parse(*text, file.string(), error)) return *v;
+    } else {
+        error = file.string() + ": cannot be read";
+    }
+    rt.log().error(error + "; " + std::string(fallback));
+    return T{};
+}
 
 }  // namespace rr::game

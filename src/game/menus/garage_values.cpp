@@ -118,14 +118,7 @@ std::optional<GarageValues> parseGarageValues(std::string_view text, const std::
 }
 
 GarageValues loadGarageValues(Runtime& rt, const std::filesystem::path& file) {
-    std::string error;
-    if (auto text = readDataFile(file)) {
-        if (auto v = parseGarageValues(*text, file.string(), error)) return *v;
-    } else {
-        error = fmt::format("{}: cannot be read", file.string());
-    }
-    rt.log().error(error + "; the garage uses its built-in bikes");
-    return {};
+    return loadDataFileOr<GarageValues>(rt, file, parseGarageValues, "the garage uses its built-in bikes");
 }
 
 }  // namespace rr::game

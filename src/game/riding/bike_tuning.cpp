@@ -149,14 +149,7 @@ std::optional<BikeTuning> parseBikeTuning(std::string_view text, const std::stri
 }
 
 BikeTuning loadBikeTuning(Runtime& rt, const std::filesystem::path& file) {
-    std::string error;
-    if (auto text = readDataFile(file)) {
-        if (auto t = parseBikeTuning(*text, file.string(), error)) return *t;
-    } else {
-        error = fmt::format("{}: cannot be read", file.string());
-    }
-    rt.log().error(error + "; the bike rides on its built-in tuning");
-    return {};
+    return loadDataFileOr<BikeTuning>(rt, file, parseBikeTuning, "the bike rides on its built-in tuning");
 }
 
 }  // namespace rr::game

@@ -52,14 +52,7 @@ std::optional<SplashValues> parseSplashValues(std::string_view text, const std::
 }
 
 SplashValues loadSplashValues(Runtime& rt, const std::filesystem::path& file) {
-    std::string error;
-    if (auto text = readDataFile(file)) {
-        if (auto v = parseSplashValues(*text, file.string(), error)) return *v;
-    } else {
-        error = fmt::format("{}: cannot be read", file.string());
-    }
-    rt.log().error(error + "; the splash scene uses its built-in values");
-    return {};
+    return loadDataFileOr<SplashValues>(rt, file, parseSplashValues, "the splash scene uses its built-in values");
 }
 
 }  // namespace rr::game
