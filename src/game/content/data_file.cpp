@@ -35,4 +35,19 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxErr
     }
 }
 
+std::optional<nlohmann::json> parseJsonObject(std::string_view text, const std::string& file, std::string_view what,
+                                              std::string& error) {
+    JsonSyntaxError syntax;
+    auto j = parseJsonText(text, syntax);
+    if (!j) {
+        error = fmt::format("{}:{}: not valid JSON ({})", file, syntax.where, syntax.what);
+        return std::nullopt;
+    }
+    if (!j->is_object()) {
+        error = fmt::format("{}: /: expected an object of {}", file, what);
+        return std::nullopt;
+    }
+    return j;
+}
+
 }  // namespace rr::game

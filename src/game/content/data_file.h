@@ -23,6 +23,12 @@ struct JsonSyntaxError {
 /// Parses `text`; on a syntax error, nullopt with `error` set.
 std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error);
 
+/// Parses a data file that must hold one JSON object; otherwise nullopt with `error` naming the file,
+/// the place and the reason ("<file>:3:1: not valid JSON (...)", "<file>: /: expected an object of
+/// <what>").
+std::optional<nlohmann::json> parseJsonObject(std::string_view text, const std::string& file, std::string_view what,
+                                              std::string& error);
+
 /// The values of a data file through `parse(text, fileName, error)`; when the file cannot be read or
 /// is refused, one logged error that ends with `fallback` (what the game does instead), and T's
 /// built-in values.

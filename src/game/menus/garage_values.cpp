@@ -81,17 +81,9 @@ bool readBike(const nlohmann::json& j, const std::string& at, GarageBike& bike, 
 
 std::optional<GarageValues> parseGarageValues(std::string_view text, const std::string& file,
                                               std::string& error) {
-    JsonSyntaxError syntax;
-    auto parsed = parseJsonText(text, syntax);
-    if (!parsed) {
-        error = fmt::format("{}:{}: not valid JSON ({})", file, syntax.where, syntax.what);
-        return std::nullopt;
-    }
+    auto parsed = parseJsonObject(text, file, "garage values", error);
+    if (!parsed) return std::nullopt;
     const nlohmann::json& j = *parsed;
-    if (!j.is_object()) {
-        error = fmt::format("{}: /: expected an object of garage values", file);
-        return std::nullopt;
-    }
     GarageValues values;
     bool haveBikes = false;
     for (auto& [key, v] : j.items()) {

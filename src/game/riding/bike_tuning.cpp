@@ -82,17 +82,9 @@ bool inRange(double v, Range r) {
 }  // namespace
 
 std::optional<BikeTuning> parseBikeTuning(std::string_view text, const std::string& file, std::string& error) {
-    JsonSyntaxError syntax;
-    auto parsed = parseJsonText(text, syntax);
-    if (!parsed) {
-        error = fmt::format("{}:{}: not valid JSON ({})", file, syntax.where, syntax.what);
-        return std::nullopt;
-    }
+    auto parsed = parseJsonObject(text, file, "bike tuning values", error);
+    if (!parsed) return std::nullopt;
     const nlohmann::json& j = *parsed;
-    if (!j.is_object()) {
-        error = fmt::format("{}: /: expected an object of bike tuning values", file);
-        return std::nullopt;
-    }
 
     BikeTuning t;
     std::set<std::string> seen;

@@ -15,24 +15,11 @@ std::filesystem::path sceneDataDir() {
     return std::filesystem::path(RAMPRIDER_DATA_DIR_DEFAULT) / "scenes";
 }
 
-namespace {
-
-/// Line and column (both from 1) of a byte offset, for parse errors a person can find in an editor.
-}  // namespace
-
 std::optional<SplashValues> parseSplashValues(std::string_view text, const std::string& file,
                                               std::string& error) {
-    JsonSyntaxError syntax;
-    auto parsed = parseJsonText(text, syntax);
-    if (!parsed) {
-        error = fmt::format("{}:{}: not valid JSON ({})", file, syntax.where, syntax.what);
-        return std::nullopt;
-    }
+    auto parsed = parseJsonObject(text, file, "scene values", error);
+    if (!parsed) return std::nullopt;
     const nlohmann::json& j = *parsed;
-    if (!j.is_object()) {
-        error = fmt::format("{}: /: expected an object of scene values", file);
-        return std::nullopt;
-    }
     SplashValues v;
     for (auto& [key, value] : j.items()) {
         if (key == "LoadTime") {
