@@ -587,12 +587,32 @@ bool buildCourse(Runtime& rt, const CourseSpec& plan, Transform& parent, CourseE
     return true;
 }
 
+namespace {
+
+// The index names files beside it (or beside it in data/ghosts), never a path that climbs out.
+bool fileName(Checker& c, const json& j, const std::string& at, std::string& out) {
+    if (!c.string(j, at, out)) return false;
+    if (out.find('/') != std::string::npos || out.find('\\') != std::string::npos || out.starts_with("."))
+        return c.fail(at, "expected a file name in this folder");
+    return true;
+}
+
+bool ghostEntry(Checker& c, const json& j, const std::string& at, GhostEntry& out) {
+    if (!c.object(j, at, {"name", "ghost"})) return false;
+    for (const char* key : {"name", "ghost"})
+        if (!j.contains(key)) return c.fail(at + "/" + key, "missing");
+    if (!c.string(j["name"], at + "/name", out.name)) return false;
+    return fileName(c, j["ghost"], at + "/ghost", out.ghost);
+}
+
+}  // namespace
+
 std::optional<CourseIndex> parseCourseIndex(std::string_view text, const std::string& file, CourseError& error) {
     auto doc = parseJson(text, file, error);
     if (!doc) return std::nullopt;
     const json& j = *doc;
     Checker c(file, error);
-    if (!c.object(j, "", {"format", "classic", "difficult"})) return std::nullopt;
+    if (!c.object(j, "", {"format", "classic", "difficult", "tournament", "opponent"})) return std::nullopt;
     int format = 0;
     if (!j.contains("format")) return c.fail("/format", "missing"), std::nullopt;
     if (!c.integer(j["format"], "/format", 1, 1000, format)) return std::nullopt;
@@ -607,19 +627,63 @@ std::optional<CourseIndex> parseCourseIndex(std::string_view text, const std::st
             std::string sat = at + "/" + std::to_string(i);
             if (!c.object(slots[i], sat, {"file", "timeLimit"})) return std::nullopt;
             CourseSlotEntry e;
-            if (slots[i].contains("file") && !slots[i]["file"].is_null()) {
-                if (!c.string(slots[i]["file"], sat + "/file", e.file)) return std::nullopt;
-                // The index names files beside it, never a path that climbs out of the folder.
-                if (e.file.find('/') != std::string::npos || e.file.find('\\') != std::string::npos ||
-                    e.file.starts_with("."))
-                    return c.fail(sat + "/file", "expected a file name in this folder"), std::nullopt;
-            }
+            if (slots[i].contains("file") && !slots[i]["file"].is_null() &&
+                !fileName(c, slots[i]["file"], sat + "/file", e.file))
+                return std::nullopt;
             if (slots[i].contains("timeLimit") && !c.number(slots[i]["timeLimit"], sat + "/timeLimit", 1, 3600, e.timeLimit))
                 return std::nullopt;
             list->push_back(std::move(e));
         }
     }
+    if (j.contains("tournament")) {
+        const json& list = j["tournament"];
+        if (!list.is_array()) return c.fail("/tournament", "expected a list of tournaments"), std::nullopt;
+        for (size_t i = 0; i < list.size(); ++i) {
+            std::string at = "/tournament/" + std::to_string(i);
+            const json& t = list[i];
+            if (!c.object(t, at, {"file", "finishingCriteria", "rivals"})) return std::nullopt;
+            TournamentEntry e;
+            for (const char* key : {"file", "finishingCriteria", "rivals"})
+                if (!t.contains(key)) return c.fail(at + "/" + key, "missing"), std::nullopt;
+            if (!fileName(c, t["file"], at + "/file", e.file)) return std::nullopt;
+            if (!c.integer(t["finishingCriteria"], at + "/finishingCriteria", 1, 16, e.finishingCriteria))
+                return std::nullopt;
+            if (!t["rivals"].is_array()) return c.fail(at + "/rivals", "expected a list of rivals"), std::nullopt;
+            for (size_t r = 0; r < t["rivals"].size(); ++r) {
+                GhostEntry g;
+                if (!ghostEntry(c, t["rivals"][r], at + "/rivals/" + std::to_string(r), g)) return std::nullopt;
+                e.rivals.push_back(std::move(g));
+            }
+            index.tournament.push_back(std::move(e));
+        }
+    }
+    if (j.contains("opponent")) {
+        GhostEntry g;
+        if (!ghostEntry(c, j["opponent"], "/opponent", g)) return std::nullopt;
+        index.opponent = std::move(g);
+    }
     return index;
+}
+
+std::optional<std::vector<float>> parseTimeLimits(std::string_view text, const std::string& file, CourseError& error) {
+    auto doc = parseJson(text, file, error);
+    if (!doc) return std::nullopt;
+    const json& j = *doc;
+    Checker c(file, error);
+    if (!c.object(j, "", {"format", "timeLimits"})) return std::nullopt;
+    int format = 0;
+    for (const char* key : {"format", "timeLimits"})
+        if (!j.contains(key)) return c.fail(std::string("/") + key, "missing"), std::nullopt;
+    if (!c.integer(j["format"], "/format", 1, 1000, format)) return std::nullopt;
+    if (format != 1) return c.fail("/format", "this game reads format 1"), std::nullopt;
+    if (!j["timeLimits"].is_array()) return c.fail("/timeLimits", "expected a list of seconds"), std::nullopt;
+    std::vector<float> limits;
+    for (size_t i = 0; i < j["timeLimits"].size(); ++i) {
+        float v = 0;
+        if (!c.number(j["timeLimits"][i], "/timeLimits/" + std::to_string(i), 1, 3600, v)) return std::nullopt;
+        limits.push_back(v);
+    }
+    return limits;
 }
 
 RR_DESCRIBE(CourseSlot, Component) {

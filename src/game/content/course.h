@@ -88,12 +88,31 @@ struct CourseSlotEntry {
     float timeLimit = 0;
 };
 
+/// A recorded rider: the name shown on the result board and its path file in data/ghosts/.
+struct GhostEntry {
+    std::string name;
+    std::string ghost;  // a file name in the ghosts folder
+};
+
+/// One tournament: its track, the qualifying position and the rivals it is raced against.
+struct TournamentEntry {
+    std::string file;
+    int finishingCriteria = 1;
+    std::vector<GhostEntry> rivals;
+};
+
 struct CourseIndex {
     std::vector<CourseSlotEntry> classic;    // shared by the time mode
     std::vector<CourseSlotEntry> difficult;
+    std::vector<TournamentEntry> tournament;
+    std::optional<GhostEntry> opponent;  // the ghost raced on level 5 of every mode
 };
 
 std::optional<CourseIndex> parseCourseIndex(std::string_view text, const std::string& file, CourseError& error);
+
+/// The time mode's limits in seconds, one per classic level, as the course check writes them from
+/// the autopilot's times: {"format": 1, "timeLimits": [45, 55, ...]}.
+std::optional<std::vector<float>> parseTimeLimits(std::string_view text, const std::string& file, CourseError& error);
 
 /// The shipped courses folder.
 std::filesystem::path courseDataDir();

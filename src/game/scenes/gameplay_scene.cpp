@@ -344,6 +344,18 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     lm.Time_Levels_Time.assign(mode::kTimeLevels, 60.f);
     for (size_t i = 0; i < index.classic.size() && i < lm.Time_Levels_Time.size(); ++i)
         if (index.classic[i].timeLimit > 0) lm.Time_Levels_Time[i] = index.classic[i].timeLimit;
+    // The course check writes the limits it measured beside the index; they win over the index's own.
+    if (std::filesystem::path file = coursesDir / "time_limits.json"; std::filesystem::exists(file)) {
+        auto text = readDataFile(file);
+        CourseError err;
+        if (!text) {
+            out.problems.push_back(file.string() + ": cannot be read");
+        } else if (auto limits = parseTimeLimits(*text, file.string(), err)) {
+            for (size_t i = 0; i < limits->size() && i < lm.Time_Levels_Time.size(); ++i) lm.Time_Levels_Time[i] = (*limits)[i];
+        } else {
+            out.problems.push_back(err.message());
+        }
+    }
 
     // Tournament tracks are not in the index yet; a tournament ride gets the same clear refusal as an
     // empty slot instead of an empty world.

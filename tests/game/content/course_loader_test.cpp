@@ -139,12 +139,52 @@ TEST(CourseLoader, EveryShippedCourseLoadsAndBuilds) {
     }
 }
 
-TEST(CourseLoader, TheIndexNamesFilesInItsOwnFolderOnly) {
+TEST(CourseLoader, TheIndexIsRefusedWithThePlaceOfItsFault) {
+    struct Case {
+        const char* text;
+        const char* place;
+    };
+    const Case cases[] = {
+        {R"({"format": 1, "classic": [{"file": "../../etc/passwd"}]})", "/classic/0/file"},
+        {R"({"format": 1, "classic": [{"file": "a.json", "timeLimit": 1e40}]})", "/classic/0/timeLimit"},
+        {R"({"format": 1, "tournament": [{"file": "t.json", "finishingCriteria": 2}]})", "/tournament/0/rivals"},
+        {R"({"format": 1, "tournament": [{"file": "t.json", "finishingCriteria": 0, "rivals": []}]})",
+         "/tournament/0/finishingCriteria"},
+        {R"({"format": 1, "tournament": [{"file": "t.json", "finishingCriteria": 2,
+             "rivals": [{"name": "Ace", "ghost": "../secret"}]}]})",
+         "/tournament/0/rivals/0/ghost"},
+        {R"({"format": 1, "opponent": {"ghost": "o.json"}})", "/opponent/name"},
+    };
+    for (const Case& c : cases) {
+        CourseError err;
+        EXPECT_FALSE(parseCourseIndex(c.text, "index.json", err)) << c.text;
+        EXPECT_EQ(err.place, c.place) << c.text;
+    }
+}
+
+TEST(CourseLoader, TheIndexReadsTournamentsAndTheOpponent) {
     CourseError err;
-    EXPECT_FALSE(parseCourseIndex(R"({"format": 1, "classic": [{"file": "../../etc/passwd"}]})", "index.json", err));
-    EXPECT_EQ(err.place, "/classic/0/file");
-    EXPECT_FALSE(parseCourseIndex(R"({"format": 1, "classic": [{"file": "a.json", "timeLimit": 1e40}]})", "index.json", err));
-    EXPECT_EQ(err.place, "/classic/0/timeLimit");
+    auto index = parseCourseIndex(R"({"format": 1,
+        "tournament": [{"file": "t1.json", "finishingCriteria": 2,
+                        "rivals": [{"name": "Ace", "ghost": "t1_ace.json"}, {"name": "Blaze", "ghost": "t1_blaze.json"}]}],
+        "opponent": {"name": "Shadow", "ghost": "level5.json"}})",
+                                  "index.json", err);
+    ASSERT_TRUE(index) << err.message();
+    ASSERT_EQ(index->tournament.size(), 1u);
+    EXPECT_EQ(index->tournament[0].finishingCriteria, 2);
+    ASSERT_EQ(index->tournament[0].rivals.size(), 2u);
+    EXPECT_EQ(index->tournament[0].rivals[1].name, "Blaze");
+    ASSERT_TRUE(index->opponent);
+    EXPECT_EQ(index->opponent->ghost, "level5.json");
+}
+
+TEST(CourseLoader, TimeLimitsAreSecondsInRange) {
+    CourseError err;
+    auto limits = parseTimeLimits(R"({"format": 1, "timeLimits": [45, 52.5]})", "time_limits.json", err);
+    ASSERT_TRUE(limits) << err.message();
+    EXPECT_EQ(*limits, (std::vector<float>{45, 52.5f}));
+    EXPECT_FALSE(parseTimeLimits(R"({"format": 1, "timeLimits": [45, 0]})", "time_limits.json", err));
+    EXPECT_EQ(err.place, "/timeLimits/1");
 }
 
 }  // namespace
