@@ -9,6 +9,7 @@
 #include "app/play.h"
 #include "app/prefs_stress.h"
 #include "app/script/runner.h"
+#include "app/sim.h"
 
 namespace rr::app {
 
@@ -55,6 +56,22 @@ int runCli(int argc, char** argv) {
     scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
     scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
 
+    SimOptions sim;
+    std::string simDataDir, simCoursesDir, simGhost, simTrace;
+    auto* simCmd = cli.add_subcommand("sim", "Ride one level headless and print what came of it; exit 2 when it cannot be ridden");
+    simCmd->add_option("--mode", sim.mode, "1 classic, 2 time, 3 tournament, 4 difficult")->required();
+    simCmd->add_option("--level", sim.level, "The level (the tournament in mode 3)")->required();
+    simCmd->add_flag("--autopilot", sim.autopilot, "Let the autopilot ride");
+    simCmd->add_flag("--json", sim.json, "Print the result as one JSON object");
+    simCmd->add_option("--data-dir", simDataDir, "Keep the preference store here (default: a temporary directory)");
+    simCmd->add_option("--courses-dir", simCoursesDir, "Ride the courses of this folder's index.json");
+    simCmd->add_option("--seed", sim.seed, "Seed for the runtime's randomness");
+    simCmd->add_option("--frame-rate", sim.frameRate, "Frames per second of real time")->check(CLI::Range(1.0, 1000.0));
+    simCmd->add_option("--timeout", sim.timeout, "Simulated seconds before giving up")->check(CLI::Range(0.0, 86400.0));
+    simCmd->add_option("--record-ghost", simGhost, "Write the bike's path to this file for a recorded rider");
+    simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(CLI::Range(0.5, 1.0));
+    simCmd->add_option("--trace", simTrace, "Write what the autopilot saw and did each frame to this file");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -69,6 +86,13 @@ int runCli(int argc, char** argv) {
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
         return script::runScriptFile(scriptFile, scriptOpts);
+    }
+    if (*simCmd) {
+        if (!simDataDir.empty()) sim.dataDir = simDataDir;
+        if (!simCoursesDir.empty()) sim.coursesDir = simCoursesDir;
+        if (!simGhost.empty()) sim.recordGhost = simGhost;
+        if (!simTrace.empty()) sim.trace = simTrace;
+        return runSimCommand(sim);
     }
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;

@@ -1,0 +1,77 @@
+#include "app/autopilot/course_view.h"
+
+#include <cmath>
+
+#include "engine/physics/physics_world.h"
+
+namespace rr::app {
+
+namespace {
+// Rays start this far above the bike, so a ramp rising ahead is seen from above, and reach this far
+// down, so a pit is told from a drop to a lower road.
+constexpr float kRayRise = 8;
+constexpr float kRayReach = 60;
+// The level ray ahead runs at axle height, below the main body's origin.
+constexpr float kWheelHeight = -0.2f;
+constexpr float kWallReach = 20;
+}  // namespace
+
+std::optional<float> CourseAhead::groundAt(float z) const {
+    float f = z - originZ + float(kBehind);
+    if (f < 0 || f > float(kSamples - 1)) return std::nullopt;
+    int i = int(std::floor(f));
+    if (i >= kSamples - 1) return height[size_t(kSamples - 1)];
+    const auto& a = height[size_t(i)];
+    const auto& b = height[size_t(i + 1)];
+    if (!a || !b) return a ? a : b;
+    return *a + (*b - *a) * (f - float(i));
+}
+
+float CourseAhead::slopeAt(float z) const {
+    auto a = groundAt(z - 0.75f), b = groundAt(z + 0.75f);
+    if (!a || !b || std::fabs(*b - *a) > 2.5f) return 0;  // a step or a lip is no slope to land on
+    return std::atan2(*b - *a, 1.5f) * kRad2Deg;
+}
+
+std::optional<Landing> predictLanding(const BikeReading& bike, const CourseAhead& ahead, float gravity) {
+    // The wheels sit about half a metre under the main body's origin.
+    constexpr float kWheelDrop = 0.55f;
+    constexpr float kStep = 0.02f;
+    for (float t = kStep; t < 4.f; t += kStep) {
+        float z = bike.position.z + bike.velocity.z * t;
+        float y = bike.position.y + bike.velocity.y * t - 0.5f * gravity * t * t - kWheelDrop;
+        auto g = ahead.groundAt(z);
+        if (!g) {
+            if (z > ahead.originZ + float(CourseAhead::kAhead)) return std::nullopt;
+            continue;
+        }
+        if (y <= *g) return Landing{t, z, ahead.slopeAt(z)};
+    }
+    return std::nullopt;
+}
+
+CourseAhead lookAhead(Runtime& rt, const BikeReading& bike, uint32_t groundMask) {
+    PhysicsWorld& world = PhysicsWorld::of(rt);
+    CourseAhead view;
+    view.originZ = std::round(bike.position.z);
+    const Vec3 down{0, -1, 0};
+    for (int i = 0; i < CourseAhead::kSamples; ++i) {
+        Vec3 from{bike.position.x, bike.position.y + kRayRise, view.originZ + float(i - CourseAhead::kBehind)};
+        RaycastHit hit;
+        if (world.raycast(from, down, kRayReach, groundMask, hit)) view.height[size_t(i)] = hit.point.y;
+    }
+    RaycastHit wall;
+    Vec3 axle = bike.position + Vec3{0, kWheelHeight, 0};
+    if (world.raycast(axle, Vec3{0, 0, 1}, kWallReach, groundMask, wall) && wall.normal.z < -0.7f) {
+        view.wallAt = wall.distance;
+        // Feel for the top of the face with rays from above, just past where the level ray met it.
+        RaycastHit top;
+        Vec3 over{bike.position.x, bike.position.y + kRayRise, wall.point.z + 0.05f};
+        float under = view.groundAt(bike.position.z).value_or(bike.position.y - 0.7f);
+        if (world.raycast(over, down, kRayReach, groundMask, top)) view.wallHeight = top.point.y - under;
+        else view.wallHeight = kRayRise;
+    }
+    return view;
+}
+
+}  // namespace rr::app
