@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/check_courses.h"
 #include "app/demo.h"
 #include "app/play.h"
 #include "app/prefs_stress.h"
@@ -72,6 +73,13 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(CLI::Range(0.5, 1.0));
     simCmd->add_option("--trace", simTrace, "Write what the autopilot saw and did each frame to this file");
 
+    CheckOptions check;
+    check.dataDir = RAMPRIDER_DATA_DIR_DEFAULT;
+    auto* checkCmd = cli.add_subcommand("check-courses", "Ride every course with the autopilot and check the content; exit 1 when any fails");
+    checkCmd->add_option("--data-dir", check.dataDir, "The game data folder whose courses/ are checked");
+    checkCmd->add_option("--jobs", check.jobs, "Courses ridden side by side")->check(CLI::Range(1, 256));
+    checkCmd->add_flag("--write-time-limits", check.writeTimeLimits, "Write courses/time_limits.json from the autopilot's times");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -93,6 +101,12 @@ int runCli(int argc, char** argv) {
         if (!simGhost.empty()) sim.recordGhost = simGhost;
         if (!simTrace.empty()) sim.trace = simTrace;
         return runSimCommand(sim);
+    }
+    if (*checkCmd) {
+        std::error_code ec;
+        check.program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) check.program = argv[0];
+        return runCheckCourses(check);
     }
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;

@@ -74,7 +74,7 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
     float cap = bike.maxSpeed * std::clamp(style.pace, 0.5f, 1.f);
     if (style.gentle) cap = std::min(cap, kGentleTopSpeed);
     // A pit is cleared only at speed, whatever the pace.
-    if (pitAhead && !style.gentle) cap = bike.maxSpeed;
+    if (pitAhead) cap = bike.maxSpeed;
     c.throttle = bike.speed < cap;
     if (!c.throttle && bike.speed > cap + 2 && bike.onGround()) c.brake = true;
 

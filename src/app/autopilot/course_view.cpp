@@ -14,6 +14,22 @@ constexpr float kRayReach = 60;
 // The level ray ahead runs at axle height, below the main body's origin.
 constexpr float kWheelHeight = -0.2f;
 constexpr float kWallReach = 20;
+/// The first ground a ray meets, looking past the bike's own load: the ball and its carrier sit on
+/// the default layer, which courses may also use for ground.
+bool groundRay(PhysicsWorld& world, Vec3 from, Vec3 dir, float reach, uint32_t mask, RaycastHit& hit) {
+    for (int tries = 0; tries < 4; ++tries) {
+        if (!world.raycast(from, dir, reach, mask, hit)) return false;
+        GameObject* go = hit.collider ? &hit.collider->gameObject() : nullptr;
+        bool riderLoad = go && (go->compareTag("Player") || go->name == "Steel Ball");
+        if (!riderLoad) return true;
+        const float skip = hit.distance + 0.01f;
+        from = from + dir * skip;
+        reach -= skip;
+        if (reach <= 0) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<float> CourseAhead::groundAt(float z) const {
@@ -58,17 +74,17 @@ CourseAhead lookAhead(Runtime& rt, const BikeReading& bike, uint32_t groundMask)
     for (int i = 0; i < CourseAhead::kSamples; ++i) {
         Vec3 from{bike.position.x, bike.position.y + kRayRise, view.originZ + float(i - CourseAhead::kBehind)};
         RaycastHit hit;
-        if (world.raycast(from, down, kRayReach, groundMask, hit)) view.height[size_t(i)] = hit.point.y;
+        if (groundRay(world, from, down, kRayReach, groundMask, hit)) view.height[size_t(i)] = hit.point.y;
     }
     RaycastHit wall;
     Vec3 axle = bike.position + Vec3{0, kWheelHeight, 0};
-    if (world.raycast(axle, Vec3{0, 0, 1}, kWallReach, groundMask, wall) && wall.normal.z < -0.7f) {
+    if (groundRay(world, axle, Vec3{0, 0, 1}, kWallReach, groundMask, wall) && wall.normal.z < -0.7f) {
         view.wallAt = wall.distance;
         // Feel for the top of the face with rays from above, just past where the level ray met it.
         RaycastHit top;
         Vec3 over{bike.position.x, bike.position.y + kRayRise, wall.point.z + 0.05f};
         float under = view.groundAt(bike.position.z).value_or(bike.position.y - 0.7f);
-        if (world.raycast(over, down, kRayReach, groundMask, top)) view.wallHeight = top.point.y - under;
+        if (groundRay(world, over, down, kRayReach, groundMask, top)) view.wallHeight = top.point.y - under;
         else view.wallHeight = kRayRise;
     }
     return view;
