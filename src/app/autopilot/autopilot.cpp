@@ -149,6 +149,12 @@ void Autopilot::endOfFrame() {
     RidingStyle style = style_;
     if (lm && lm->Current_Mode == game::mode::kDifficult && lm->MetalBall && lm->MetalBall->activeInHierarchy())
         style.gentle = true;
+    // Waiting for the start like any rider: rolling through the countdown would be a head start.
+    if (lm && !lm->canStartTimer && lm->canClear) {
+        reading_.reset();
+        apply(ControlState{});
+        return;
+    }
     reading_ = readBike(*bike);
     ahead_ = lookAhead(rt_, *reading_, game::groundMask());
     decision_ = decide(*reading_, ahead_, style);

@@ -39,7 +39,13 @@ std::optional<float> CourseAhead::groundAt(float z) const {
     if (i >= kSamples - 1) return height[size_t(kSamples - 1)];
     const auto& a = height[size_t(i)];
     const auto& b = height[size_t(i + 1)];
-    if (!a || !b) return a ? a : b;
+    // Between a sample over void and one over ground, the edge is taken halfway.
+    if (!a || !b) {
+        float t = f - float(i);
+        if (a && t <= 0.5f) return a;
+        if (b && t >= 0.5f) return b;
+        return std::nullopt;
+    }
     return *a + (*b - *a) * (f - float(i));
 }
 
