@@ -155,11 +155,16 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         if (trace && pilot.lastReading()) {
             const BikeReading& b = *pilot.lastReading();
             const ControlState& c = pilot.lastDecision().controls;
-            *trace << fmt::format("{} z={:.2f} y={:.2f} vz={:.2f} vy={:.2f} pitch={:.1f} rate={:.1f} g={}{} keys={}{}{}{}\n",
+            std::string ball;
+            if (lm->MetalBall && lm->MetalBall->activeInHierarchy() && lm->BallBalancer) {
+                Vec3 off = lm->MetalBall->transform().position() - lm->BallBalancer->transform().position();
+                ball = fmt::format(" ball={:.2f},{:.2f},{:.2f} lost={}", off.x, off.y, off.z, lm->failureCount);
+            }
+            *trace << fmt::format("{} z={:.2f} y={:.2f} vz={:.2f} vy={:.2f} pitch={:.1f} rate={:.1f} g={}{} keys={}{}{}{}{}\n",
                                   rt.time().frameCount, b.position.z, b.position.y, b.velocity.z, b.velocity.y,
                                   b.pitch, b.pitchRate, b.backGround ? 'B' : '-', b.frontGround ? 'F' : '-',
                                   c.throttle ? 'W' : '.', c.brake ? 'S' : '.', c.leanBack ? 'A' : '.',
-                                  c.leanForward ? 'D' : '.');
+                                  c.leanForward ? 'D' : '.', ball);
         }
         // The medal bar comes up with the clear and with nothing else.
         if (lm->MedalBar && lm->MedalBar->gameObject().activeSelf()) {

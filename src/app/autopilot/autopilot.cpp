@@ -54,6 +54,35 @@ BikeReading readBike(const game::BikeController& bike) {
     return r;
 }
 
+/// The speed to ride at now so that every crest ahead is crossed slowly enough for the ball: over a
+/// crest the bike drops away under it, and past about this much downward pull it leaves the tray.
+float crestSpeed(const BikeReading& bike, const CourseAhead& ahead) {
+    constexpr float kBallPull = 6.f;     // m/s², well under gravity
+    constexpr float kBraking = 4.f;      // m/s² of slowing the ride counts on before a crest
+    float limit = kGentleTopSpeed;
+    float before = 0;
+    bool haveBefore = false;
+    for (float dz = -1; dz < 30; dz += 1) {
+        auto a = ahead.groundAt(bike.position.z + dz), b = ahead.groundAt(bike.position.z + dz + 1);
+        if (!a || !b) {
+            haveBefore = false;
+            continue;
+        }
+        float angle = std::atan(*b - *a);
+        if (haveBefore) {
+            float bend = before - angle;  // radians over one metre; positive over a crest
+            if (bend > 0.01f) {
+                float atCrest = std::sqrt(kBallPull / bend);
+                float d = std::max(0.f, dz);
+                limit = std::min(limit, std::sqrt(atCrest * atCrest + 2 * kBraking * d));
+            }
+        }
+        before = angle;
+        haveBefore = true;
+    }
+    return std::max(limit, 3.f);
+}
+
 }  // namespace
 
 RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const RidingStyle& style) {
@@ -72,11 +101,11 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
     }
 
     float cap = bike.maxSpeed * std::clamp(style.pace, 0.5f, 1.f);
-    if (style.gentle) cap = std::min(cap, kGentleTopSpeed);
+    if (style.gentle) cap = std::min(cap, crestSpeed(bike, ahead));
     // A pit is cleared only at speed, whatever the pace.
     if (pitAhead) cap = bike.maxSpeed;
     c.throttle = bike.speed < cap;
-    if (!c.throttle && bike.speed > cap + 2 && bike.onGround()) c.brake = true;
+    if (!c.throttle && bike.speed > cap + (style.gentle ? 1.f : 2.f) && bike.onGround()) c.brake = true;
 
     int lean = 0;
     if (bike.onGround()) {
