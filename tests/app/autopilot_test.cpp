@@ -27,6 +27,10 @@ CourseAhead ground(float originZ, float h, float pitFrom = 1e9f, float pitTo = 1
         if (z >= rampFrom) y += (z - rampFrom) * std::tan(rampSlope * kDeg2Rad);
         a.height[size_t(i)] = y;
     }
+    // lookAhead finds the edges with extra rays; a made-up view knows them exactly.
+    a.findPit(originZ, h);
+    if (a.pitFrom && pitFrom > originZ) a.pitFrom = pitFrom;
+    if (a.pitTo) a.pitTo = pitTo;
     return a;
 }
 
@@ -78,6 +82,7 @@ struct DecideCase {
     CourseAhead ahead;
     RidingStyle style;
     bool throttle, brake, leanBack, leanForward;
+    bool jump = false;
 };
 
 TEST(Autopilot, DecidesFromTheBikeAndTheGroundAhead) {
@@ -100,9 +105,18 @@ TEST(Autopilot, DecidesFromTheBikeAndTheGroundAhead) {
              return b;
          }(), ground(0, 0), {}, true, false, false, true},
         {"on the ground rearing up: lean forward", riding(10, 20), ground(0, 0), {}, true, false, false, true},
+        // A slot in the road with the ball on board: hopped just before the front wheel reaches it.
+        {"a slot just ahead, carrying the ball: hop", riding(10), ground(0, 0, 2.3f, 3.5f), {.gentle = true}, true,
+         false, false, false, true},
+        {"a slot further on: not yet", riding(10), ground(0, 0, 6, 7.2f), {.gentle = true}, true, false, false,
+         false, false},
+        {"a slot without the ball: ridden over", riding(10), ground(0, 0, 2.3f, 3.5f), {}, true, false, false,
+         false, false},
     };
     for (const DecideCase& c : cases) {
-        ControlState d = decide(c.bike, c.ahead, c.style).controls;
+        RiderDecision r = decide(c.bike, c.ahead, c.style);
+        const ControlState& d = r.controls;
+        EXPECT_EQ(r.jump, c.jump) << c.what;
         EXPECT_EQ(d.throttle, c.throttle) << c.what;
         EXPECT_EQ(d.brake, c.brake) << c.what;
         EXPECT_EQ(d.leanBack, c.leanBack) << c.what;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/wiring.h"
 #include "engine/physics/rigidbody.h"
@@ -21,8 +22,11 @@ namespace {
 constexpr float kFlightGravity = 13.f;
 // A ball on the bike stays in its tray up to about this speed over the bumps of a course.
 constexpr float kGentleTopSpeed = 12.f;
-// Ground this far under the road ahead is a pit to be jumped, not a dip to ride through.
-constexpr float kPitDepth = 3.f;
+// Pits up to this long are slots in the road, not gaps to jump from a ramp.
+constexpr float kNarrowPit = 2.5f;
+// The front axle is this far ahead of the main body, and a jump lifts off this long after its tap.
+constexpr float kFrontWheelAhead = 0.72f;
+constexpr float kJumpDelay = 0.125f;
 
 float wrap(float deg) {
     while (deg > 180) deg -= 360;
@@ -57,28 +61,23 @@ BikeReading readBike(const game::BikeController& bike) {
 /// The speed to ride at now so that every crest ahead is crossed slowly enough for the ball: over a
 /// crest the bike drops away under it, and past about this much downward pull it leaves the tray.
 float crestSpeed(const BikeReading& bike, const CourseAhead& ahead) {
-    constexpr float kBallPull = 6.f;     // m/s², well under gravity
-    constexpr float kBraking = 4.f;      // m/s² of slowing the ride counts on before a crest
+    constexpr float kBallPull = 5.f;  // m/s², well under gravity
+    constexpr float kBraking = 3.f;   // m/s² of slowing the ride counts on before a crest
+    // The body pivots over its wheelbase, so a bend is felt over about that length.
+    constexpr float kWheelbase = 1.5f;
     float limit = kGentleTopSpeed;
-    float before = 0;
-    bool haveBefore = false;
+    auto angle = [&](float z) -> std::optional<float> {
+        auto a = ahead.groundAt(z), b = ahead.groundAt(z + 1);
+        if (!a || !b) return std::nullopt;
+        return std::atan(*b - *a);
+    };
     for (float dz = -1; dz < 30; dz += 1) {
-        auto a = ahead.groundAt(bike.position.z + dz), b = ahead.groundAt(bike.position.z + dz + 1);
-        if (!a || !b) {
-            haveBefore = false;
-            continue;
-        }
-        float angle = std::atan(*b - *a);
-        if (haveBefore) {
-            float bend = before - angle;  // radians over one metre; positive over a crest
-            if (bend > 0.01f) {
-                float atCrest = std::sqrt(kBallPull / bend);
-                float d = std::max(0.f, dz);
-                limit = std::min(limit, std::sqrt(atCrest * atCrest + 2 * kBraking * d));
-            }
-        }
-        before = angle;
-        haveBefore = true;
+        auto before = angle(bike.position.z + dz - 1), after = angle(bike.position.z + dz + 1);
+        if (!before || !after) continue;
+        float bend = (*before - *after) / kWheelbase;  // radians a metre; positive over a crest
+        if (bend < 0.01f) continue;
+        float atCrest = std::sqrt(kBallPull / bend);
+        limit = std::min(limit, std::sqrt(atCrest * atCrest + 2 * kBraking * std::max(0.f, dz)));
     }
     return std::max(limit, 3.f);
 }
@@ -88,24 +87,35 @@ float crestSpeed(const BikeReading& bike, const CourseAhead& ahead) {
 RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const RidingStyle& style) {
     RiderDecision d;
     ControlState& c = d.controls;
-    const float here = ahead.groundAt(bike.position.z).value_or(bike.position.y - 0.7f);
-
-    // What lies ahead on the road: a pit to clear at speed.
-    bool pitAhead = false;
-    for (float dz = 2; dz < 30; dz += 1) {
-        auto g = ahead.groundAt(bike.position.z + dz);
-        if (!g || *g < here - kPitDepth) {
-            pitAhead = true;
-            break;
-        }
+    
+    // What lies ahead on the road: a pit, and how far it reaches before the road goes on.
+    std::optional<float> pitStart, pitLength;
+    if (ahead.pitFrom && *ahead.pitFrom - bike.position.z < 30) {
+        pitStart = *ahead.pitFrom - bike.position.z;
+        pitLength = (ahead.pitTo ? *ahead.pitTo : ahead.originZ + float(CourseAhead::kAhead)) - *ahead.pitFrom;
     }
 
     float cap = bike.maxSpeed * std::clamp(style.pace, 0.5f, 1.f);
     if (style.gentle) cap = std::min(cap, crestSpeed(bike, ahead));
-    // A pit is cleared only at speed, whatever the pace.
-    if (pitAhead) cap = bike.maxSpeed;
+    // A pit is cleared only at speed, whatever the pace; a slot narrower than the wheelbase is rolled
+    // over, and with the ball on board rolled over gently.
+    const bool slot = pitLength && *pitLength <= kNarrowPit;
+    if (pitLength && (!style.gentle || !slot)) cap = bike.maxSpeed;
+    // With the ball on board a slot is hopped: a wheel that drops into it is thrown up by the far
+    // edge, and the ball with it. The hop comes a moment after the tap, and the front wheel rides
+    // ahead of the body.
+    if (style.gentle && slot && bike.frontGround && bike.backGround) {
+        float lead = *pitStart - kFrontWheelAhead - bike.speed * kJumpDelay;
+        d.jump = lead > 0.1f && lead < 0.1f + std::max(0.4f, bike.speed / 40);
+    }
     c.throttle = bike.speed < cap;
-    if (!c.throttle && bike.speed > cap + (style.gentle ? 1.f : 2.f) && bike.onGround()) c.brake = true;
+    // Braking pitches the bike forward; with the ball on board only on level ground with both wheels
+    // down, and never over a slot.
+    bool canBrake = bike.onGround();
+    if (style.gentle)
+        canBrake = bike.frontGround && bike.backGround && std::fabs(bike.pitch) < 8 &&
+                   !(pitStart && *pitStart < 3);
+    if (!c.throttle && bike.speed > cap + (style.gentle ? 1.f : 2.f) && canBrake) c.brake = true;
 
     int lean = 0;
     if (bike.onGround()) {

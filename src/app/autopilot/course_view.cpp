@@ -55,6 +55,20 @@ float CourseAhead::slopeAt(float z) const {
     return std::atan2(*b - *a, 1.5f) * kRad2Deg;
 }
 
+void CourseAhead::findPit(float fromZ, float roadHeight) {
+    pitFrom.reset();
+    pitTo.reset();
+    for (float z = std::floor(fromZ) + 1; z <= originZ + float(kAhead); z += 1) {
+        auto g = groundAt(z);
+        bool hole = !g || *g < roadHeight - kPitDepth;
+        if (hole && !pitFrom) pitFrom = z;
+        if (!hole && pitFrom) {
+            pitTo = z;
+            return;
+        }
+    }
+}
+
 std::optional<Landing> predictLanding(const BikeReading& bike, const CourseAhead& ahead, float gravity) {
     // The wheels sit about half a metre under the main body's origin.
     constexpr float kWheelDrop = 0.55f;
@@ -82,6 +96,24 @@ CourseAhead lookAhead(Runtime& rt, const BikeReading& bike, uint32_t groundMask)
         RaycastHit hit;
         if (groundRay(world, from, down, kRayReach, groundMask, hit)) view.height[size_t(i)] = hit.point.y;
     }
+    // Pit edges to a few centimetres: a hop over a slot has to be timed closer than a metre.
+    const float road = view.groundAt(bike.position.z).value_or(bike.position.y - 0.7f);
+    view.findPit(bike.position.z, road);
+    auto holeAt = [&](float z) {
+        RaycastHit h;
+        return !groundRay(world, {bike.position.x, bike.position.y + kRayRise, z}, down, kRayReach, groundMask, h) ||
+               h.point.y < road - CourseAhead::kPitDepth;
+    };
+    auto refine = [&](float solid, float hole) {
+        for (int i = 0; i < 5; ++i) {
+            float mid = 0.5f * (solid + hole);
+            (holeAt(mid) ? hole : solid) = mid;
+        }
+        return 0.5f * (solid + hole);
+    };
+    if (view.pitFrom) view.pitFrom = refine(*view.pitFrom - 1, *view.pitFrom);
+    if (view.pitTo) view.pitTo = refine(*view.pitTo, *view.pitTo - 1);
+
     RaycastHit wall;
     Vec3 axle = bike.position + Vec3{0, kWheelHeight, 0};
     if (groundRay(world, axle, Vec3{0, 0, 1}, kWallReach, groundMask, wall) && wall.normal.z < -0.7f) {

@@ -33,6 +33,11 @@ struct CourseAhead {
     float originZ = 0;
     // Height of the first ground below a point high over each sample; empty where the rays find none.
     std::array<std::optional<float>, kSamples> height{};
+    /// The first pit ahead (void, or ground far under the road the bike is on), its edges in world z
+    /// found to a few centimetres; `pitTo` is empty when the pit runs past the samples.
+    std::optional<float> pitFrom, pitTo;
+    /// Ground this far under the road the bike is on makes a pit.
+    static constexpr float kPitDepth = 3;
     /// Distance to a solid face ahead at wheel height, when one is within reach.
     std::optional<float> wallAt;
     /// How high that face stands above the road under the bike.
@@ -42,6 +47,8 @@ struct CourseAhead {
     std::optional<float> groundAt(float z) const;
     /// Slope of the ground at z in degrees (rising positive), from the samples either side.
     float slopeAt(float z) const;
+    /// Finds the first pit from the samples alone, to the nearest metre; lookAhead refines it.
+    void findPit(float fromZ, float roadHeight);
 };
 
 /// Where a bike in the air comes down, by the shape of its flight and the ground below it.
