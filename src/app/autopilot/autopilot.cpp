@@ -13,6 +13,7 @@
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/controls_manager.h"
+#include "game/world/steel_ball.h"
 
 namespace rr::app {
 
@@ -96,7 +97,7 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
     }
 
     float cap = bike.maxSpeed * std::clamp(style.pace, 0.5f, 1.f);
-    if (style.gentle) cap = std::min(cap, crestSpeed(bike, ahead));
+    if (style.gentle) cap = std::min(cap, crestSpeed(bike, ahead) * style.caution);
     // A pit is cleared only at speed, whatever the pace; a slot narrower than the wheelbase is rolled
     // over, and with the ball on board rolled over gently.
     const bool slot = pitLength && *pitLength <= kNarrowPit;
@@ -175,6 +176,34 @@ void Autopilot::tapJump() {
     }
 }
 
+void Autopilot::sceneLoading(int) {
+    ballLosses_.clear();
+    ballLeftAt_.reset();
+    ballWasIn_ = true;
+    failuresSeen_ = 0;
+}
+
+void Autopilot::watchBall(const BikeReading& bike) {
+    auto* lm = game::LevelManager::instance.get();
+    auto* tray = lm && lm->BallBalancer ? lm->BallBalancer->getComponent<game::CheckForSteelBall>() : nullptr;
+    if (!tray) return;
+    // The loss is counted when the ball lands, metres on; the spot to ride slower is where it left.
+    if (ballWasIn_ && !tray->isBallInChamber) ballLeftAt_ = bike.position.z;
+    ballWasIn_ = tray->isBallInChamber;
+    if (lm->failureCount > failuresSeen_) {
+        failuresSeen_ = lm->failureCount;
+        ballLosses_.push_back(ballLeftAt_.value_or(bike.position.z));
+    }
+}
+
+float Autopilot::cautionAt(float z) const {
+    constexpr float kBefore = 40, kAfter = 5, kSlower = 0.75f;
+    float c = 1;
+    for (float loss : ballLosses_)
+        if (z > loss - kBefore && z < loss + kAfter) c *= kSlower;
+    return std::max(c, 0.3f);
+}
+
 void Autopilot::endOfFrame() {
     if (!enabled_) return;
     tapPrompt();
@@ -195,6 +224,10 @@ void Autopilot::endOfFrame() {
         return;
     }
     reading_ = readBike(*bike);
+    if (style.gentle) {
+        watchBall(*reading_);
+        style.caution = cautionAt(reading_->position.z);
+    }
     ahead_ = lookAhead(rt_, *reading_, game::groundMask());
     decision_ = decide(*reading_, ahead_, style);
     apply(decision_.controls);

@@ -3,6 +3,7 @@
 // rides through the keys a player would hold and the buttons a player would tap. It never touches a
 // body, so a course it clears is a course a careful player can clear.
 #include <optional>
+#include <vector>
 
 #include "app/autopilot/course_view.h"
 #include "engine/core/runtime.h"
@@ -17,6 +18,8 @@ struct RidingStyle {
     float pace = 1;
     /// Carrying the steel ball: a lower top speed and gentler leans, so the ball stays on.
     bool gentle = false;
+    /// Share of its usual speed the autopilot rides at where it lost the ball before (1: no loss here).
+    float caution = 1;
 };
 
 /// What the autopilot decided, from what it saw.
@@ -44,6 +47,7 @@ public:
     const CourseAhead& lastView() const { return ahead_; }
 
     void endOfFrame() override;
+    void sceneLoading(int buildIndex) override;
 
 private:
     void apply(const ControlState& c);
@@ -58,6 +62,13 @@ private:
     CourseAhead ahead_;
     RiderDecision decision_;
     int64_t lastJumpFrame_ = -1000;
+    // Where the ball left the tray on this run's earlier tries, as a rider remembers a bad spot.
+    void watchBall(const BikeReading& bike);
+    float cautionAt(float z) const;
+    std::vector<float> ballLosses_;
+    std::optional<float> ballLeftAt_;
+    bool ballWasIn_ = true;
+    int failuresSeen_ = 0;
 };
 
 }  // namespace rr::app
