@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/bench/bench_command.h"
 #include "app/demo.h"
 #include "app/play.h"
 #include "app/prefs_stress.h"
@@ -55,6 +56,14 @@ int runCli(int argc, char** argv) {
     scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
     scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
 
+    BenchOptions bench;
+    auto* benchCmd = cli.add_subcommand("bench", "Measure speed, memory and allocations: medians of repeated runs");
+    benchCmd->add_flag("--json", bench.json, "Print one JSON object instead of a summary");
+    benchCmd->add_option("--repetitions", bench.repetitions, "Runs each median is taken over")->check(CLI::Range(1, 1000));
+    // The processes the command starts itself; not for people.
+    benchCmd->add_option("--child", bench.child)->group("");
+    benchCmd->add_option("--spawned-at", bench.spawnedAtNs)->group("");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -70,6 +79,7 @@ int runCli(int argc, char** argv) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
         return script::runScriptFile(scriptFile, scriptOpts);
     }
+    if (*benchCmd) return runBench(bench);
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;
 }
