@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -64,18 +64,20 @@ constexpr int kRigRounds = 10;
 constexpr int kRigSteps = 200;
 
 struct PhysicsFigures {
-    double wrapperUs = 0, bareUs = 0;
+    double wrapperUs = 0, bareUs = 0, tunedUs = 0;
 };
 
 PhysicsFigures measurePhysics() {
     bench::WrapperRig wrapper(kRigPieces);
     bench::BareRig bare(kRigPieces, false);
+    bench::BareRig tuned(kRigPieces, true);
     for (int i = 0; i < 200; ++i) {  // contact pairs, pools and caches settle first
         wrapper.step();
         bare.step();
+        tuned.step();
     }
-    // The two take short turns, so a burst of load from elsewhere on the machine falls on both alike.
-    double wrapperS = 0, bareS = 0;
+    // The rigs take short turns, so a burst of load from elsewhere on the machine falls on all alike.
+    double wrapperS = 0, bareS = 0, tunedS = 0;
     for (int r = 0; r < kRigRounds; ++r) {
         wrapperS += secondsOf([&] {
             for (int i = 0; i < kRigSteps; ++i) wrapper.step();
@@ -83,9 +85,12 @@ PhysicsFigures measurePhysics() {
         bareS += secondsOf([&] {
             for (int i = 0; i < kRigSteps; ++i) bare.step();
         });
+        tunedS += secondsOf([&] {
+            for (int i = 0; i < kRigSteps; ++i) tuned.step();
+        });
     }
     constexpr double steps = kRigRounds * kRigSteps;
-    return {wrapperS * 1e6 / steps, bareS * 1e6 / steps};
+    return {wrapperS * 1e6 / steps, bareS * 1e6 / steps, tunedS * 1e6 / steps};
 }
 
 constexpr int kSteadyFrames = 600;
@@ -158,7 +163,6 @@ constexpr const char* kChildMark = "bench-child ";
 struct ChildRun {
     bool ok = false;
     std::string output;  // standard output and error together
-    rusage usage{};
 };
 
 // A fresh copy of this very binary, so a figure about a process start or a process's memory is one
@@ -198,7 +202,7 @@ ChildRun spawnSelf(std::vector<std::string> args, bool stampSpawn) {
     }
     ::close(fds[0]);
     int status = 0;
-    while (::wait4(pid, &status, 0, &run.usage) < 0 && errno == EINTR) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -227,17 +231,27 @@ struct RideFigures {
     bool cleared = false;
 };
 
-// The ride runs in a process of its own so that its peak resident size (wait4's ru_maxrss of that one
-// child) is the ride's and the game's, not this process's after its other measurements.
+// The ride runs in a process of its own, so that its peak resident size is the ride's and the game's,
+// not this process's after its other measurements.
 std::optional<RideFigures> measureRide(std::string& problem) {
     ChildRun run = spawnSelf({"--child", "ride"}, false);
     int frames = 0, cleared = 0;
-    int64_t wallNs = 0, firstBuildNs = 0;
-    if (auto r = childReport(run, "ride"); run.ok && r && (*r >> frames >> wallNs >> cleared >> firstBuildNs) && wallNs > 0)
-        return RideFigures{double(frames) / 60 / (double(wallNs) * 1e-9), double(run.usage.ru_maxrss) / 1024,
+    int64_t wallNs = 0, firstBuildNs = 0, peakKb = 0;
+    if (auto r = childReport(run, "ride");
+        run.ok && r && (*r >> frames >> wallNs >> cleared >> firstBuildNs >> peakKb) && wallNs > 0 && peakKb > 0)
+        return RideFigures{double(frames) / 60 / (double(wallNs) * 1e-9), double(peakKb) / 1024,
                            double(firstBuildNs) * 1e-6, cleared == 1};
     problem = "ride_speed_x: the ride's child failed: " + run.output;
     return std::nullopt;
+}
+
+// The high-water mark of this process's own memory since its exec. Not getrusage's ru_maxrss: after a
+// spawn that shares the parent's memory until exec, Linux counts the parent's peak into the child's.
+int64_t peakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    return 0;
 }
 
 int runChild(const BenchOptions& opts) {
@@ -259,8 +273,8 @@ int runChild(const BenchOptions& opts) {
         });
         bench::CourseRun run;
         double s = secondsOf([&] { run = bench::rideWholeCourse(1); });
-        std::printf("%sride %d %lld %d %lld\n", kChildMark, run.frames, static_cast<long long>(s * 1e9), run.cleared ? 1 : 0,
-                    static_cast<long long>(firstBuild * 1e9));
+        std::printf("%sride %d %lld %d %lld %lld\n", kChildMark, run.frames, static_cast<long long>(s * 1e9),
+                    run.cleared ? 1 : 0, static_cast<long long>(firstBuild * 1e9), static_cast<long long>(peakResidentKb()));
         return 0;
     }
     std::fprintf(stderr, "ramprider: bench --child is \"menu\" or \"ride\"\n");
@@ -286,7 +300,7 @@ std::string shown(const std::optional<double>& v, const char* format) {
 int runBench(const BenchOptions& opts) {
     if (!opts.child.empty()) return runChild(opts);
 
-    std::vector<double> wrapperUs, bareUs, physicsRatio, frameUs, frameBareUs, frameRatio, timeScale, allocs, buildMs,
+    std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio, timeScale, allocs, buildMs,
         rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs;
     std::vector<std::string> problems;
     bool allCleared = true, allRiding = true;
@@ -298,6 +312,7 @@ int runBench(const BenchOptions& opts) {
             wrapperUs.push_back(p.wrapperUs);
             bareUs.push_back(p.bareUs);
             physicsRatio.push_back(p.wrapperUs / p.bareUs);
+            tunedRatio.push_back(p.wrapperUs / p.tunedUs);
 
             FrameFigures f = measureFrame(road);
             frameUs.push_back(f.frameUs);
@@ -357,12 +372,14 @@ int runBench(const BenchOptions& opts) {
     j["physics_step_us"] = figure(median(wrapperUs));
     j["physics_bare_step_us"] = figure(median(bareUs));
     j["physics_rig_boxes"] = kRigPieces;
+    // Against a bare loop that shares the course's box shape and skips refreshing static bounds.
+    j["physics_wrapper_vs_tuned_ratio"] = figure(median(tunedRatio));
     j["scene3_first_build_ms"] = figure(median(firstBuildMs));
     j["frame_us"] = figure(median(frameUs));
     j["frame_bare_physics_us"] = figure(median(frameBareUs));
     j["frame_time_scale"] = figure(median(timeScale));
     j["ride_cleared"] = allCleared && !rideSpeed.empty();
-    j["peak_rss_of"] = "the ride's own child process (wait4 ru_maxrss)";
+    j["peak_rss_of"] = "the ride's own child process (its VmHWM)";
     j["problems"] = problems;
 
     if (opts.json) {
@@ -374,6 +391,7 @@ int runBench(const BenchOptions& opts) {
         std::printf("  physics step, ours against bare Bullet   %s  (%s against %s, %d course boxes)\n",
                     shown(m(physicsRatio), "%.2fx").c_str(), shown(m(wrapperUs), "%.1f us").c_str(),
                     shown(m(bareUs), "%.1f us").c_str(), kRigPieces);
+        std::printf("  the same against a tuned bare loop       %s\n", shown(m(tunedRatio), "%.2fx").c_str());
         std::printf("  gameplay frame against its physics step  %s  (%s against %s, time scale %s)\n",
                     shown(m(frameRatio), "%.2fx").c_str(), shown(m(frameUs), "%.1f us").c_str(),
                     shown(m(frameBareUs), "%.1f us").c_str(), shown(m(timeScale), "%.2g").c_str());
