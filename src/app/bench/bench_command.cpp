@@ -25,7 +25,6 @@
 #include "app/bench/prefs_fixture.h"
 #include "app/bench/ride.h"
 #include "app/session.h"
-#include "engine/physics/rigidbody.h"
 #include "game/content/course.h"
 #include "game/core/modes.h"
 #include "game/race/level_manager.h"
@@ -152,7 +151,8 @@ PrefsFigures measurePrefs() {
     double r = secondsOf([&] {
         for (int i = 0; i < kReads; ++i) sum += b.store->getInt("Coins");
     });
-    if (sum != int64_t(coins) * kReads) throw std::runtime_error("the store read back a value it was not given");
+    if (sum != int64_t(coins) * kReads)
+        throw std::runtime_error("the store read back a value it was not given");
     return {w * 1e6 / kWrites, r * 1e6 / kReads};
 }
 
@@ -212,7 +212,8 @@ ChildRun spawnSelf(std::vector<std::string> args, bool stampSpawn) {
 std::optional<std::istringstream> childReport(const ChildRun& run, const std::string& what) {
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind(kChildMark + what + " ", 0) == 0) return std::istringstream(line.substr(std::string(kChildMark).size() + what.size()));
+        if (line.rfind(kChildMark + what + " ", 0) == 0)
+            return std::istringstream(line.substr(std::string(kChildMark).size() + what.size()));
     return std::nullopt;
 }
 
@@ -237,8 +238,9 @@ std::optional<RideFigures> measureRide(std::string& problem) {
     ChildRun run = spawnSelf({"--child", "ride"}, false);
     int frames = 0, cleared = 0;
     int64_t wallNs = 0, firstBuildNs = 0, peakKb = 0;
-    if (auto r = childReport(run, "ride");
-        run.ok && r && (*r >> frames >> wallNs >> cleared >> firstBuildNs >> peakKb) && wallNs > 0 && peakKb > 0)
+    if (auto r = childReport(run, "ride"); run.ok && r &&
+                                           (*r >> frames >> wallNs >> cleared >> firstBuildNs >> peakKb) &&
+                                           wallNs > 0 && peakKb > 0)
         return RideFigures{double(frames) / 60 / (double(wallNs) * 1e-9), double(peakKb) / 1024,
                            double(firstBuildNs) * 1e-6, cleared == 1};
     problem = "ride_speed_x: the ride's child failed: " + run.output;
@@ -259,7 +261,8 @@ int runChild(const BenchOptions& opts) {
         GameSession session;
         if (!session.load(game::scene::kSplash)) return 1;
         SceneManager& scenes = session.runtime().scenes();
-        for (int i = 0; i < 60 * 60 && scenes.activeScene().buildIndex() != game::scene::kMenu; ++i) session.frame();
+        for (int i = 0; i < 60 * 60 && scenes.activeScene().buildIndex() != game::scene::kMenu; ++i)
+            session.frame();
         if (scenes.activeScene().buildIndex() != game::scene::kMenu) return 1;
         std::printf("%smenu_ns %lld\n", kChildMark, static_cast<long long>(monotonicNs() - opts.spawnedAtNs));
         return 0;
@@ -274,7 +277,8 @@ int runChild(const BenchOptions& opts) {
         bench::CourseRun run;
         double s = secondsOf([&] { run = bench::rideWholeCourse(1); });
         std::printf("%sride %d %lld %d %lld %lld\n", kChildMark, run.frames, static_cast<long long>(s * 1e9),
-                    run.cleared ? 1 : 0, static_cast<long long>(firstBuild * 1e9), static_cast<long long>(peakResidentKb()));
+                    run.cleared ? 1 : 0, static_cast<long long>(firstBuild * 1e9),
+                    static_cast<long long>(peakResidentKb()));
         return 0;
     }
     std::fprintf(stderr, "ramprider: bench --child is \"menu\" or \"ride\"\n");
@@ -300,8 +304,8 @@ std::string shown(const std::optional<double>& v, const char* format) {
 int runBench(const BenchOptions& opts) {
     if (!opts.child.empty()) return runChild(opts);
 
-    std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio, timeScale, allocs, buildMs,
-        rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs;
+    std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio,
+        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs;
     std::vector<std::string> problems;
     bool allCleared = true, allRiding = true;
     {
@@ -333,15 +337,19 @@ int runBench(const BenchOptions& opts) {
             } else {
                 problems.push_back(problem);
             }
-            if (auto m = measureStartToMenuMs(problem)) menuMs.push_back(*m);
-            else problems.push_back(problem);
+            if (auto m = measureStartToMenuMs(problem))
+                menuMs.push_back(*m);
+            else
+                problems.push_back(problem);
 
             PrefsFigures pr = measurePrefs();
             writeUs.push_back(pr.writeUs);
             readUs.push_back(pr.readUs);
         }
     }
-    if (!allRiding) problems.push_back("frame_vs_physics_ratio: the long road's ride ended before its frames were measured");
+    if (!allRiding)
+        problems.push_back(
+            "frame_vs_physics_ratio: the long road's ride ended before its frames were measured");
     if (!allCleared) problems.push_back("ride_speed_x: the ride did not clear course 1");
 
     bool counted = bench::allocationsCounted();
@@ -396,18 +404,22 @@ int runBench(const BenchOptions& opts) {
                     shown(m(frameRatio), "%.2fx").c_str(), shown(m(frameUs), "%.1f us").c_str(),
                     shown(m(frameBareUs), "%.1f us").c_str(), shown(m(timeScale), "%.2g").c_str());
         std::printf("  building scene 3 with course 1           %s\n", shown(m(buildMs), "%.2f ms").c_str());
-        std::printf("  the same, first in a fresh process       %s (it makes the sounds every scene shares)\n",
-                    shown(m(firstBuildMs), "%.1f ms").c_str());
-        std::printf("  riding course 1 headless                 %s real time%s\n", shown(m(rideSpeed), "%.0fx").c_str(),
-                    allCleared ? "" : " (not cleared)");
-        std::printf("  peak resident size of that ride          %s (its own process)\n", shown(m(rss), "%.1f MB").c_str());
+        std::printf(
+            "  the same, first in a fresh process       %s (it makes the sounds every scene shares)\n",
+            shown(m(firstBuildMs), "%.1f ms").c_str());
+        std::printf("  riding course 1 headless                 %s real time%s\n",
+                    shown(m(rideSpeed), "%.0fx").c_str(), allCleared ? "" : " (not cleared)");
+        std::printf("  peak resident size of that ride          %s (its own process)\n",
+                    shown(m(rss), "%.1f MB").c_str());
         std::printf("  process start to the menu's first frame  %s\n", shown(m(menuMs), "%.1f ms").c_str());
-        std::printf("  preference write / read                  %s / %s\n", shown(m(writeUs), "%.1f us").c_str(),
-                    shown(m(readUs), "%.3f us").c_str());
+        std::printf("  preference write / read                  %s / %s\n",
+                    shown(m(writeUs), "%.1f us").c_str(), shown(m(readUs), "%.3f us").c_str());
         if (counted)
             std::printf("  heap allocations in a riding frame       %s\n", shown(m(allocs), "%.2f").c_str());
         else
-            std::printf("  heap allocations in a riding frame       not counted: built without RAMPRIDER_COUNT_ALLOCS\n");
+            std::printf(
+                "  heap allocations in a riding frame       not counted: built without "
+                "RAMPRIDER_COUNT_ALLOCS\n");
         for (const auto& p : problems) std::printf("  problem: %s\n", p.c_str());
     }
     return problems.empty() ? 0 : 1;

@@ -5,11 +5,13 @@ namespace rr::bench {
 namespace {
 
 constexpr int kResetEvery = 400;  // steps before the bike goes back to the start of the course
-const btVector3 kRagdollOffsets[10] = {{0, 0.5f, -0.2f}, {0, 0.8f, -0.2f}, {0, 1.1f, -0.1f}, {0.2f, 1.0f, 0},
-                                       {-0.2f, 1.0f, 0},  {0.2f, 0.7f, 0.2f}, {-0.2f, 0.7f, 0.2f}, {0.1f, 0.4f, 0.2f},
-                                       {-0.1f, 0.4f, 0.2f}, {0, 1.3f, 0}};
+const btVector3 kRagdollOffsets[10] = {
+    {0, 0.5f, -0.2f},   {0, 0.8f, -0.2f},    {0, 1.1f, -0.1f},   {0.2f, 1.0f, 0},     {-0.2f, 1.0f, 0},
+    {0.2f, 0.7f, 0.2f}, {-0.2f, 0.7f, 0.2f}, {0.1f, 0.4f, 0.2f}, {-0.1f, 0.4f, 0.2f}, {0, 1.3f, 0}};
 
-Vec3 piecePosition(int i) { return {0, -0.5f, float(i) * 2.f}; }
+Vec3 piecePosition(int i) {
+    return {0, -0.5f, float(i) * 2.f};
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ int WrapperRig::step() {
     back->addTorque({30, 0, 0});
     Vec3 at = body->position();
     for (size_t i = 0; i < ragdoll.size(); ++i)
-        ragdoll[i]->transform().setPosition(at + Vec3{kRagdollOffsets[i].x(), kRagdollOffsets[i].y(), kRagdollOffsets[i].z()});
+        ragdoll[i]->transform().setPosition(
+            at + Vec3{kRagdollOffsets[i].x(), kRagdollOffsets[i].y(), kRagdollOffsets[i].z()});
     int grounded = 0;
     grounded += world.checkSphere(back->position(), 0.4f);
     grounded += world.checkSphere(front->position(), 0.4f);
@@ -117,12 +120,13 @@ BareRig::BareRig(int pieces, bool tuned) {
     }
     for (btRigidBody* w : {back, front}) {
         btVector3 pivot = body->getWorldTransform().invXform(w->getWorldTransform().getOrigin());
-        joints.push_back(std::make_unique<btHingeConstraint>(*w, *body, btVector3(0, 0, 0), pivot, btVector3(1, 0, 0),
-                                                             btVector3(1, 0, 0)));
+        joints.push_back(std::make_unique<btHingeConstraint>(*w, *body, btVector3(0, 0, 0), pivot,
+                                                             btVector3(1, 0, 0), btVector3(1, 0, 0)));
         world.addConstraint(joints.back().get(), true);
     }
     btCollisionShape* bone = own(new btCapsuleShape(0.1f, 0.2f));
-    for (int i = 0; i < 10; ++i) ragdoll.push_back(add(bone, 0, {0, 1, 2}, btCollisionObject::CF_KINEMATIC_OBJECT));
+    for (int i = 0; i < 10; ++i)
+        ragdoll.push_back(add(bone, 0, {0, 1, 2}, btCollisionObject::CF_KINEMATIC_OBJECT));
     probe.setCollisionShape(&probeShape);
 }
 
@@ -144,8 +148,8 @@ void BareRig::reset() {
 namespace {
 struct AnyContact : btCollisionWorld::ContactResultCallback {
     bool hit = false;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
-                             int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
         if (cp.getDistance() < 0) hit = true;
         return 0;
     }

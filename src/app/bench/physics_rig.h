@@ -52,7 +52,7 @@ struct BareRig {
     void reset();
     int step();
 
-private:
+  private:
     btRigidBody* add(btCollisionShape* shape, float mass, const btVector3& at, int flags = 0);
     btCollisionShape* own(btCollisionShape* s);
     bool probeAt(const btVector3& at, float r);

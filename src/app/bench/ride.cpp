@@ -20,12 +20,14 @@ namespace rr::bench {
 LongRoad::LongRoad()
     : dir(std::filesystem::temp_directory_path() / ("rr_bench_road_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "index.json") << R"({"format": 1, "classic": [{"file": "road.json", "timeLimit": 600}]})";
+    std::ofstream(dir / "index.json")
+        << R"({"format": 1, "classic": [{"file": "road.json", "timeLimit": 600}]})";
     std::string pieces;
     for (int i = 0; i < 60; ++i)
         pieces += R"({"name": "Road", "position": [0, -0.5, )" + std::to_string(40 + 100 * i) +
                   R"(], "size": [6, 1, 100], "layer": "ground"},)";
-    std::ofstream(dir / "road.json") << R"({"format": 1, "name": "Road", "finish": [0, 0, 5900], "pieces": [)" << pieces
+    std::ofstream(dir / "road.json") << R"({"format": 1, "name": "Road", "finish": [0, 0, 5900], "pieces": [)"
+                                     << pieces
                                      << R"({"name": "Under", "shape": "empty", "position": [0, -12, 3000],
           "size": [80, 6, 6200], "trigger": true, "components": [{"type": "FailureTrigger"}]},
          {"name": "Finish", "shape": "empty", "position": [0, 2, 5900], "size": [8, 4, 1], "trigger": true,
@@ -56,7 +58,8 @@ void Ride::rideFrame() {
     rt.input().setKey(Key::A, air && nose < -0.05f);
     rt.input().setKey(Key::D, air && nose > 0.05f);
     // The first level's prompts freeze the ride until they are tapped.
-    if (GameObject* p = rt.find("TutorialsPanel"); p && p->activeInHierarchy()) rt.service<ui::UiSystem>().click(p);
+    if (GameObject* p = rt.find("TutorialsPanel"); p && p->activeInHierarchy())
+        rt.service<ui::UiSystem>().click(p);
     rt.frame(1.0 / 60);
 }
 
@@ -67,7 +70,8 @@ void Ride::rideFor(int frames) {
 btDiscreteDynamicsWorld& Ride::awakeBulletWorld() {
     btDiscreteDynamicsWorld& world = PhysicsWorld::of(rt).bullet();
     for (int i = 0; i < world.getNumCollisionObjects(); ++i)
-        if (btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i]); b && !b->isStaticObject())
+        if (btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
+            b && !b->isStaticObject())
             b->setActivationState(DISABLE_DEACTIVATION);
     return world;
 }
