@@ -5,9 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/bench/bench_command.h"
 #include "app/demo.h"
 #include "app/play.h"
+#include "app/bench/bench_command.h"
 #include "app/prefs_stress.h"
 #include "app/script/runner.h"
 
@@ -45,6 +45,14 @@ int runCli(int argc, char** argv) {
     stressCmd->add_option("--trials", stressTrials, "Number of kills")->check(CLI::PositiveNumber);
     stressCmd->add_option("--dir", stressDir, "Directory for the store (a temporary one when absent)");
 
+    BenchOptions bench;
+    auto* benchCmd = cli.add_subcommand("bench", "Measure speed, memory and allocations: medians of repeated runs");
+    benchCmd->add_flag("--json", bench.json, "Print one JSON object instead of a summary");
+    benchCmd->add_option("--repetitions", bench.repetitions, "Runs each median is taken over")->check(CLI::Range(1, 1000));
+    // The processes the command starts itself; not for people.
+    benchCmd->add_option("--child", bench.child)->group("");
+    benchCmd->add_option("--spawned-at", bench.spawnedAtNs)->group("");
+
     std::string scriptFile;
     script::ScriptOptions scriptOpts;
     std::string scriptDataDir;
@@ -55,14 +63,6 @@ int runCli(int argc, char** argv) {
     scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")->check(CLI::PositiveNumber);
     scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
     scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
-
-    BenchOptions bench;
-    auto* benchCmd = cli.add_subcommand("bench", "Measure speed, memory and allocations: medians of repeated runs");
-    benchCmd->add_flag("--json", bench.json, "Print one JSON object instead of a summary");
-    benchCmd->add_option("--repetitions", bench.repetitions, "Runs each median is taken over")->check(CLI::Range(1, 1000));
-    // The processes the command starts itself; not for people.
-    benchCmd->add_option("--child", bench.child)->group("");
-    benchCmd->add_option("--spawned-at", bench.spawnedAtNs)->group("");
 
     try {
         cli.parse(argc, argv);
@@ -75,11 +75,11 @@ int runCli(int argc, char** argv) {
     bool playOptionsGiven = cli.count("--screenshot") + cli.count("--frames") + cli.count("--scene") > 0;
     if (*playCmd || playOptionsGiven) return runPlay(play);
     if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
+    if (*benchCmd) return runBench(bench);
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
         return script::runScriptFile(scriptFile, scriptOpts);
     }
-    if (*benchCmd) return runBench(bench);
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;
 }
