@@ -28,6 +28,8 @@ constexpr float kNarrowPit = 2.5f;
 // The front axle is this far ahead of the main body, and a jump lifts off this long after its tap.
 constexpr float kFrontWheelAhead = 0.72f;
 constexpr float kJumpDelay = 0.125f;
+// A seam narrower than this the wheels roll over without dropping in.
+constexpr float kUnfeltSlot = 0.5f;
 
 float wrap(float deg) {
     while (deg > 180) deg -= 360;
@@ -105,7 +107,7 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
     // With the ball on board a slot is hopped: a wheel that drops into it is thrown up by the far
     // edge, and the ball with it. The hop comes a moment after the tap, and the front wheel rides
     // ahead of the body.
-    if (style.gentle && slot && bike.frontGround && bike.backGround) {
+    if (style.gentle && slot && *pitLength > kUnfeltSlot && bike.frontGround && bike.backGround) {
         float lead = *pitStart - kFrontWheelAhead - bike.speed * kJumpDelay;
         d.jump = lead > 0.1f && lead < 0.1f + std::max(0.4f, bike.speed / 40);
     }
