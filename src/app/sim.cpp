@@ -35,12 +35,15 @@ int levelCount(int mode) {
 }
 
 /// The reason the level's course was refused, or empty when it was built.
-std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& lm) {
+std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& lm, int level) {
     std::vector<GameObject*> slots;
     for (const auto* list : {&lm.Levels, &lm.Difficult_Levels})
         for (const Ref<GameObject>& go : *list)
             if (go && go->activeSelf()) slots.push_back(go.get());
-    for (GameObject* go : rt.findAllNamed("TournamentTrack")) slots.push_back(go);
+    // Tournament tracks hang under the tournament manager's own list, or stand in as one empty slot.
+    for (const std::string& name : {std::string("TournamentTrack"), fmt::format("TournamentLevel{}", level)})
+        for (GameObject* go : rt.findAllNamed(name))
+            if (go->activeInHierarchy() && go->getComponent<game::CourseSlot>()) slots.push_back(go);
     for (GameObject* go : slots)
         if (auto* slot = go->getComponent<game::CourseSlot>(); slot && slot->failed) return slot->error;
     if (slots.empty()) return std::string("no course slot was activated");
@@ -127,7 +130,7 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         error = "the gameplay scene has no level manager";
         return std::nullopt;
     }
-    if (auto problem = courseProblem(rt, *lm)) {
+    if (auto problem = courseProblem(rt, *lm, opts.level)) {
         error = *problem;
         return std::nullopt;
     }
