@@ -159,9 +159,11 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
             const BikeReading& b = *pilot.lastReading();
             const ControlState& c = pilot.lastDecision().controls;
             std::string ball;
+            if (const CourseAhead& v = pilot.lastView(); v.wallAt)
+                ball = fmt::format(" wall={:.1f}@{:.1f}", v.wallHeight, *v.wallAt);
             if (lm->MetalBall && lm->MetalBall->activeInHierarchy() && lm->BallBalancer) {
                 Vec3 off = lm->MetalBall->transform().position() - lm->BallBalancer->transform().position();
-                ball = fmt::format(" ball={:.2f},{:.2f},{:.2f} lost={}", off.x, off.y, off.z, lm->failureCount);
+                ball += fmt::format(" ball={:.2f},{:.2f},{:.2f} lost={}", off.x, off.y, off.z, lm->failureCount);
             }
             *trace << fmt::format("{} z={:.2f} y={:.2f} vz={:.2f} vy={:.2f} pitch={:.1f} rate={:.1f} g={}{} keys={}{}{}{}{}\n",
                                   rt.time().frameCount, b.position.z, b.position.y, b.velocity.z, b.velocity.y,
