@@ -1,0 +1,101 @@
+// Where a steady riding frame of the gameplay scene spends its time: the whole frame, then the
+// physics service's step and the interface pass on their own, on the same long road the gameplay
+// benchmarks ride. Under callgrind, BM_ProfileSteadyFrames collects only its steady frames:
+//   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/rr_bench --benchmark_filter=ProfileSteady
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/input.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/game_platform.h"
+#include "game/core/modes.h"
+#include "game/race/level_manager.h"
+#include "game/riding/bike_controller.h"
+#include "game/scenes/gameplay_scene.h"
+#include "platform/prefs/memory_store.h"
+
+namespace rr::game {
+namespace {
+
+// A straight road long enough to ride at top speed for as long as a benchmark runs.
+struct Road {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rr_breakdown_road_" + std::to_string(::getpid()));
+    Road() {
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "index.json") << R"({"format": 1, "classic": [{"file": "road.json", "timeLimit": 600}]})";
+        std::string pieces;
+        for (int i = 0; i < 60; ++i)
+            pieces += R"({"name": "Road", "position": [0, -0.5, )" + std::to_string(40 + 100 * i) +
+                      R"(], "size": [6, 1, 100], "layer": "ground"},)";
+        std::ofstream(dir / "road.json") << R"({"format": 1, "name": "Road", "finish": [0, 0, 5900], "pieces": [)" << pieces
+                                         << R"({"name": "Under", "shape": "empty", "position": [0, -12, 3000],
+              "size": [80, 6, 6200], "trigger": true, "components": [{"type": "FailureTrigger"}]}]})";
+    }
+    ~Road() { std::filesystem::remove_all(dir); }
+};
+
+struct SteadyRide {
+    Road road;
+    Runtime rt;
+    platform::MemoryPreferenceStore store;
+    GameplayScene scene;
+
+    SteadyRide() {
+        GamePlatform::current().setPrefs(&store);
+        store.setInt("CurrentMode", mode::kClassic);
+        store.setInt("CurrentLevel", 1);
+        rt.batch([&] { scene = buildGameplay(rt, road.dir); });
+        // Past the countdown and the first prompt, on the throttle up to top speed.
+        rt.input().setKey(Key::W, true);
+        for (int i = 0; i < 600; ++i) {
+            if (GameObject* p = rt.find("TutorialsPanel"); p && p->activeInHierarchy()) rt.service<ui::UiSystem>().click(p);
+            rt.frame(1.0 / 60);
+        }
+    }
+    double z() { return scene.levelManager->MainRigidBody->position().z; }
+};
+
+void BM_ProfileSteadyFrames(benchmark::State& state) {
+    SteadyRide r;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (auto _ : state) r.rt.frame(1.0 / 60);
+    CALLGRIND_TOGGLE_COLLECT;
+    state.counters["z"] = r.z();
+}
+BENCHMARK(BM_ProfileSteadyFrames)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The physics service's step alone (bodies synced, Bullet stepped, poses written, pairs compared),
+// without the components that drive the bike between steps.
+void BM_BreakdownPhysicsStep(benchmark::State& state) {
+    SteadyRide r;
+    PhysicsWorld& world = PhysicsWorld::of(r.rt);
+    for (auto _ : state) world.physicsStep(Time::kFixedDeltaTime);
+}
+BENCHMARK(BM_BreakdownPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
+
+// The interface's per-frame pass (pointer handling and whatever layout it needs) on the HUD as the
+// ride leaves it.
+void BM_BreakdownUiPass(benchmark::State& state) {
+    SteadyRide r;
+    ui::UiSystem& ui = r.rt.service<ui::UiSystem>();
+    for (auto _ : state) ui.afterUpdate();
+}
+BENCHMARK(BM_BreakdownUiPass)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
+
+// Laying the HUD out in full, as drawing a frame asks for.
+void BM_BreakdownUiDrawList(benchmark::State& state) {
+    SteadyRide r;
+    ui::UiSystem& ui = r.rt.service<ui::UiSystem>();
+    for (auto _ : state) benchmark::DoNotOptimize(ui.drawList().size());
+}
+BENCHMARK(BM_BreakdownUiDrawList)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
+
+}  // namespace
+}  // namespace rr::game
