@@ -128,6 +128,7 @@ void Runtime::awakeAndEnable(Component& c) {
 }
 
 void Runtime::activate(GameObject& go) {
+    runningChanged();
     // Components added to this object during the callbacks run their own awake; iterate by index.
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
@@ -138,6 +139,7 @@ void Runtime::activate(GameObject& go) {
 }
 
 void Runtime::deactivate(GameObject& go) {
+    runningChanged();
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
         if (c.enabledCalled_) {
@@ -149,6 +151,7 @@ void Runtime::deactivate(GameObject& go) {
 }
 
 void Runtime::componentEnabledChanged(Component& c) {
+    runningChanged();
     if (c.destroyed_ || !c.go_->activeInHierarchy()) return;
     if (c.enabled_) {
         if (batchDepth_ > 0 && !c.awoken_) return;
@@ -179,6 +182,7 @@ void Runtime::destroyComponentNow(Component& c) {
     routines_.stopAll(c);
     if (c.awoken_) c.onDestroy();
     c.destroyed_ = true;
+    runningChanged();
     c.life()->alive = false;
     components_[c.regIndex_] = nullptr;
     ++deadComponents_;
@@ -374,12 +378,52 @@ void Runtime::forEachRunnable(F&& f) {
     }
 }
 
+void Runtime::gatherRunning(int k) {
+    const uint8_t bit = uint8_t(1u << k);
+    auto& list = hookLists_[k];
+    auto& run = running_[k];
+    run.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->unusedHooks_ & bit) {
+            list[i] = nullptr;
+            ++deadInHook_[k];
+            continue;
+        }
+        if (c->started_ && c->enabled_ && c->go_->activeInHierarchy_ && !c->destroyed_) run.push_back(c);
+    }
+    runningStale_[k] = false;
+}
+
 template <class F>
 void Runtime::forEachWithHook(int k, F&& f) {
     const uint8_t bit = uint8_t(1u << k);
+    if (runningStale_[k]) gatherRunning(k);
     auto& list = hookLists_[k];
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
+    const size_t n = list.size();
+    auto& run = running_[k];
+    size_t resumeAt = n;
+    for (size_t i = 0; i < run.size(); ++i) {
+        Component* c = run[i];
+        if (c->unusedHooks_ & bit) {
+            // Left out from now on; the list of running members drops it when next gathered.
+            if (list[c->hookIndex_[k]] == c) {
+                list[c->hookIndex_[k]] = nullptr;
+                ++deadInHook_[k];
+            }
+            continue;
+        }
+        const size_t at = c->hookIndex_[k];
+        f(*c);
+        if (runningStale_[k]) {
+            // The hook changed what runs: the rest of this phase checks every member as it comes,
+            // so a component woken further down the list still runs this time.
+            resumeAt = at + 1;
+            break;
+        }
+    }
+    for (size_t i = resumeAt; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
         if (c->unusedHooks_ & bit) {
@@ -401,6 +445,7 @@ void Runtime::runStarts() {
             c->queuedStart_ = false;
             if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when next enabled
             c->started_ = true;
+            runningChanged();
             c->start();
         }
     }

@@ -194,6 +194,13 @@ private:
     // Per-hook lists in creation order; a component leaves one when its class turns out not to use it.
     std::vector<Component*> hookLists_[3];
     size_t deadInHook_[3] = {0, 0, 0};
+    // The running members of each hook list, in the same order. Most of a scene sits on inactive
+    // panels and props, so a phase walks only these, and they are gathered again after anything
+    // starts, is enabled or disabled, changes activation or is destroyed.
+    std::vector<Component*> running_[3];
+    bool runningStale_[3] = {true, true, true};
+    void runningChanged() { runningStale_[0] = runningStale_[1] = runningStale_[2] = true; }
+    void gatherRunning(int k);
     size_t deadObjects_ = 0;
     // Handles, so a component destroyed while queued simply reads as empty.
     std::vector<Ref<Component>> pendingStart_;
