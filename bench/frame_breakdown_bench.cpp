@@ -1,8 +1,9 @@
 // Where a steady riding frame of the gameplay scene spends its time: the whole frame, then the
 // physics service's step and the interface pass on their own, on the same long road the gameplay
-// benchmarks ride. Under callgrind, BM_ProfileSteadyFrames collects only its steady frames:
+// benchmarks ride. Under callgrind, the BM_Profile benchmarks collect only their measured loops:
 //   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/rr_bench --benchmark_filter=ProfileSteady
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
@@ -70,6 +71,20 @@ void BM_ProfileSteadyFrames(benchmark::State& state) {
     state.counters["z"] = r.z();
 }
 BENCHMARK(BM_ProfileSteadyFrames)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// Bullet's own step of the same world, as the gameplay benchmarks' bare side runs it, for
+// instruction counts beside the steady frames.
+void BM_ProfileBareSteps(benchmark::State& state) {
+    SteadyRide r;
+    btDiscreteDynamicsWorld& world = PhysicsWorld::of(r.rt).bullet();
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+        if (btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i]); b && !b->isStaticObject())
+            b->setActivationState(DISABLE_DEACTIVATION);
+    CALLGRIND_TOGGLE_COLLECT;
+    for (auto _ : state) world.stepSimulation(0.02f, 1, 0.02f);
+    CALLGRIND_TOGGLE_COLLECT;
+}
+BENCHMARK(BM_ProfileBareSteps)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // The physics service's step alone (bodies synced, Bullet stepped, poses written, pairs compared),
 // without the components that drive the bike between steps.

@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_set>
 
@@ -15,6 +16,11 @@ thread_local Runtime* tCurrentRuntime = nullptr;
 }
 
 namespace detail {
+size_t newServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
+
 StaticSlot* findStaticSlot(const void* key) {
     Runtime* rt = Runtime::currentOrNull();
     return rt ? rt->findStaticSlot(key) : nullptr;
@@ -42,9 +48,13 @@ Runtime::~Runtime() {
     processDestroys();
     tweens_.clear();
     statics_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        // A service going away is no longer found, also by the ones torn down after it.
+        std::replace(serviceSlots_.begin(), serviceSlots_.end(), *it, static_cast<RuntimeService*>(nullptr));
         services_.erase(std::type_index(typeid(**it)));
+    }
     services_.clear();
+    serviceSlots_.clear();
     tCurrentRuntime = previous_;
 }
 

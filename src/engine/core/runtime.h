@@ -21,6 +21,18 @@
 
 namespace rr {
 
+class RuntimeService;
+
+namespace detail {
+size_t newServiceSlot();
+/// A small number of its own for each service type, the same in every runtime.
+template <class T>
+size_t serviceSlot() {
+    static const size_t slot = newServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
 /// Frame and physics-step time as the game reads it.
 struct Time {
     static constexpr double kFixedDeltaTime = 0.02;
@@ -131,18 +143,20 @@ public:
     /// A service of type T, created on first use and destroyed with the runtime.
     template <class T>
     T& service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = detail::serviceSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T&>(*serviceSlots_[slot]);
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
         serviceOrder_.push_back(s.get());
+        if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = s.get();
         services_.emplace(std::type_index(typeid(T)), std::move(s));
         return ref;
     }
     template <class T>
     T* findService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = detail::serviceSlot<T>();
+        return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
     }
 
     size_t objectCount() const { return objects_.size(); }
@@ -211,6 +225,9 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
     std::vector<RuntimeService*> serviceOrder_;
+    // Services by their type's slot: game code asks for them many times a step, and hashing a type's
+    // name each time showed up in every frame.
+    std::vector<RuntimeService*> serviceSlots_;
     std::unordered_map<const void*, std::unique_ptr<detail::StaticSlot>> statics_;
     bool tearingDown_ = false;
     bool quitRequested_ = false;
