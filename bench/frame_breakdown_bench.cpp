@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,6 +43,30 @@ struct Road {
     ~Road() { std::filesystem::remove_all(dir); }
 };
 
+// Services run their hooks in the order they were made, so a pair made before and after the scene's
+// own services brackets the physics step and the after-update and end-of-frame passes.
+using Clock = std::chrono::steady_clock;
+struct Stopwatches {
+    Clock::time_point mark[3];
+    double total[3] = {0, 0, 0};  // physics step, after update, end of frame; in seconds
+    bool on = false;
+};
+template <bool kOpens>
+struct Bracket : RuntimeService {
+    static inline Stopwatches* watches = nullptr;
+    explicit Bracket(Runtime&) {}
+    void hit(int i) {
+        if (!watches || !watches->on) return;
+        if (kOpens)
+            watches->mark[i] = Clock::now();
+        else
+            watches->total[i] += std::chrono::duration<double>(Clock::now() - watches->mark[i]).count();
+    }
+    void physicsStep(double) override { hit(0); }
+    void afterUpdate() override { hit(1); }
+    void endOfFrame() override { hit(2); }
+};
+
 struct SteadyRide {
     Road road;
     Runtime rt;
@@ -49,10 +74,12 @@ struct SteadyRide {
     GameplayScene scene;
 
     SteadyRide() {
+        rt.service<Bracket<true>>();
         GamePlatform::current().setPrefs(&store);
         store.setInt("CurrentMode", mode::kClassic);
         store.setInt("CurrentLevel", 1);
         rt.batch([&] { scene = buildGameplay(rt, road.dir); });
+        rt.service<Bracket<false>>();
         // Past the countdown and the first prompt, on the throttle up to top speed.
         rt.input().setKey(Key::W, true);
         for (int i = 0; i < 600; ++i) {
@@ -71,6 +98,31 @@ void BM_ProfileSteadyFrames(benchmark::State& state) {
     state.counters["z"] = r.z();
 }
 BENCHMARK(BM_ProfileSteadyFrames)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// A steady frame split by system: the physics service's step (syncing bodies, Bullet's step, writing
+// poses back, comparing pairs and calling back), the services' after-update pass (interface,
+// animators), their end-of-frame pass, and the rest (components' hooks, tweens, routines).
+void BM_FrameBreakdown(benchmark::State& state) {
+    SteadyRide r;
+    Stopwatches w;
+    Bracket<true>::watches = Bracket<false>::watches = &w;
+    double frames = 0;
+    Clock::time_point start = Clock::now();
+    w.on = true;
+    for (auto _ : state) {
+        r.rt.frame(1.0 / 60);
+        ++frames;
+    }
+    w.on = false;
+    double all = std::chrono::duration<double>(Clock::now() - start).count();
+    Bracket<true>::watches = Bracket<false>::watches = nullptr;
+    auto us = [&](double seconds) { return seconds / frames * 1e6; };
+    state.counters["physics_us"] = us(w.total[0]);
+    state.counters["after_update_us"] = us(w.total[1]);
+    state.counters["end_of_frame_us"] = us(w.total[2]);
+    state.counters["rest_us"] = us(all - w.total[0] - w.total[1] - w.total[2]);
+}
+BENCHMARK(BM_FrameBreakdown)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5);
 
 // Bullet's own step of the same world, as the gameplay benchmarks' bare side runs it, for
 // instruction counts beside the steady frames.
