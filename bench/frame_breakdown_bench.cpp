@@ -1,7 +1,8 @@
 // Where a steady riding frame of the gameplay scene spends its time: the whole frame, then the
 // physics service's step and the interface pass on their own, on the same long road the gameplay
-// benchmarks ride. Under callgrind, the BM_Profile benchmarks collect only their measured loops:
-//   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/rr_bench --benchmark_filter=ProfileSteady
+// benchmarks ride. Under callgrind, the BM_Profile benchmarks write their measured loops to a
+// profile of their own (the first numbered dump):
+//   valgrind --tool=callgrind build/dev/bench/rr_bench --benchmark_filter=ProfileSteady
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <unistd.h>
@@ -92,9 +93,9 @@ struct SteadyRide {
 
 void BM_ProfileSteadyFrames(benchmark::State& state) {
     SteadyRide r;
-    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) r.rt.frame(1.0 / 60);
-    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT("steady frames");
     state.counters["z"] = r.z();
 }
 BENCHMARK(BM_ProfileSteadyFrames)->Unit(benchmark::kMicrosecond)->Iterations(2000);
@@ -132,9 +133,9 @@ void BM_ProfileBareSteps(benchmark::State& state) {
     for (int i = 0; i < world.getNumCollisionObjects(); ++i)
         if (btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i]); b && !b->isStaticObject())
             b->setActivationState(DISABLE_DEACTIVATION);
-    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) world.stepSimulation(0.02f, 1, 0.02f);
-    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT("bare steps");
 }
 BENCHMARK(BM_ProfileBareSteps)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
