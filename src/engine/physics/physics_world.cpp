@@ -760,7 +760,10 @@ bool PhysicsWorld::checkSphere(Vec3 center, float radius, uint32_t layerMask) {
     collect.radius = radius;
     collect.mask = layerMask;
     btDbvtVolume volume = btDbvtVolume::FromCR(toBt(center), radius);
-    for (btDbvt& set : bt_->broadphase.m_sets) {
+    // The course's pieces first: a wheel probe on the ground is answered there, before the crowd of
+    // the bike's and rider's own bodies around it is looked at.
+    for (int k : {1, 0}) {
+        btDbvt& set = bt_->broadphase.m_sets[k];
         if (collect.hit) break;
         if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, bt_->stack, collect);
     }
