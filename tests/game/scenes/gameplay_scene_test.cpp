@@ -102,6 +102,8 @@ TEST(GameplayScene, ASlotWithoutACourseShowsTheErrorPanel) {
                                                        {3, 1, "tournament 1"}};
     for (auto [m, level, label] : cases) {
         GameplayRun run(m, level);
+        // The menu switches tournament mode on with the tournament it opens.
+        if (m == 3) run.store.setInt("TournamentMode", 1);
         for (int i = 0; i < 30; ++i) run.frame();
         EXPECT_TRUE(run.scene.errorPanel->activeInHierarchy()) << label;
         EXPECT_FALSE(run.lm().StartingCountdownPanel->activeInHierarchy()) << label;
