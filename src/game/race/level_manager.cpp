@@ -471,6 +471,9 @@ void LevelManager::ShowMedalBar() {
             playSound(16);
         }));
     if (MedalBarFillBar) seq.append(ui::doFillAmount(*MedalBarFillBar, (2 * r + 8) / 10, 1));
+    // A tournament's verdict comes from its result board: the clear screen is the tournament's to show,
+    // and only to a rider who qualified.
+    if (TournamentManager* t = TournamentManager::instance.get(); t && t->isTorunamentMode != 0) return;
     runtime().tweens().delayedCall(
         this, 3,
         [] {

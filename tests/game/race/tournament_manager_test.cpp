@@ -164,7 +164,8 @@ TEST(Tournament, NextTournamentStoresItAtOnceAndLeavesFiveRealSecondsLater) {
     EXPECT_FALSE(t.s.lm->ClearPanel->activeSelf());
 }
 
-// In a tournament the clear keeps the stopwatch for the rivals still to come and unlocks no level.
+// In a tournament the clear keeps the stopwatch for the rivals still to come, unlocks no level and
+// leaves the clear screen to the board's verdict.
 TEST(Tournament, TheLevelClearOfATournamentKeepsTheStopwatchRunning) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
@@ -176,6 +177,8 @@ TEST(Tournament, TheLevelClearOfATournamentKeepsTheStopwatchRunning) {
         lm.LevelClear();
         EXPECT_EQ(lm.canStartTimer, mode == 1);
         EXPECT_EQ(t.s.prefs("UnlockedLevels", 1), mode == 1 ? 1 : 2);
+        t.s.seconds(4);
+        EXPECT_EQ(lm.ClearPanel->activeInHierarchy(), mode == 0);
     }
 }
 
