@@ -130,7 +130,6 @@ AnimClipPtr countdownClip() {
     return clip;
 }
 
-
 /// A ghost rider under `parent`, replaying `path` on a see-through copy of bike look `look`, hidden until
 /// it plays. A rival carries a trigger named after it and tagged "Enemy", which the finish line ranks;
 /// the body is kinematic because playback sets its pose each physics step.
