@@ -99,6 +99,20 @@ const std::map<std::string, ComponentType, std::less<>>& registry() {
     return types;
 }
 
+/// Fields that hold a look rather than a value: a course names one of its own materials for them.
+using MaterialSetter = void (*)(Component&, const MaterialRef&);
+const std::map<std::string, std::map<std::string, MaterialSetter, std::less<>>, std::less<>>& materialFields() {
+    static const std::map<std::string, std::map<std::string, MaterialSetter, std::less<>>, std::less<>> fields = {
+        {"TransparentObject",
+         {{"OpaqueMaterial", [](Component& c, const MaterialRef& m) { static_cast<TransparentObject&>(c).OpaqueMaterial = m; }},
+          {"TransparentMaterial",
+           [](Component& c, const MaterialRef& m) { static_cast<TransparentObject&>(c).TransparentMaterial = m; }}}},
+        {"ReturnColors",
+         {{"rampsMaterial", [](Component& c, const MaterialRef& m) { static_cast<ReturnColors&>(c).rampsMaterial = m; }}}},
+    };
+    return fields;
+}
+
 /// Walks a JSON document keeping the pointer of the value at hand, and stops at the first refusal.
 class Checker {
 public:
@@ -218,7 +232,7 @@ bool checkField(Checker& c, const ClassDesc& desc, const std::string& key, const
 }
 
 bool checkComponent(Checker& c, const json& j, const std::string& place, CourseComponent& out) {
-    if (!c.object(j, place, {"type", "fields", "refs"})) return false;
+    if (!c.object(j, place, {"type", "fields", "refs", "materials"})) return false;
     if (!j.contains("type")) return c.fail(place + "/type", "missing");
     if (!c.string(j["type"], place + "/type", out.type)) return false;
     auto it = registry().find(out.type);
@@ -253,6 +267,19 @@ bool checkComponent(Checker& c, const json& j, const std::string& place, CourseC
                 }
             }
             out.refs.emplace_back(key, std::move(names));
+        }
+    }
+    if (j.contains("materials")) {
+        const json& mats = j["materials"];
+        if (!mats.is_object()) return c.fail(place + "/materials", "expected an object of material names");
+        auto table = materialFields().find(out.type);
+        for (auto& [key, v] : mats.items()) {
+            std::string at = place + "/materials/" + key;
+            if (table == materialFields().end() || !table->second.count(key))
+                return c.fail(at, "not a material field of " + desc.name());
+            std::string name;
+            if (!c.string(v, at, name)) return false;
+            out.materials.emplace_back(key, std::move(name));
         }
     }
     return true;
@@ -337,6 +364,10 @@ bool materialKnown(const CourseSpec& s, const std::string& name) {
 bool checkMaterials(Checker& c, const CourseSpec& s, const CoursePiece& p) {
     if (!p.material.empty() && !materialKnown(s, p.material))
         return c.fail(p.place + "/material", "no material \"" + p.material + "\" in /materials");
+    for (const CourseComponent& comp : p.components)
+        for (const auto& [field, name] : comp.materials)
+            if (!materialKnown(s, name))
+                return c.fail(comp.place + "/materials/" + field, "no material \"" + name + "\" in /materials");
     for (const CoursePiece& child : p.children)
         if (!checkMaterials(c, s, child)) return false;
     return true;
@@ -475,6 +506,8 @@ public:
             Component& comp = type.add(go);
             for (const auto& [key, value] : c.fields)
                 if (!setField(comp, *type.desc, key, value, c.place + "/fields/" + key)) return nullptr;
+            for (const auto& [key, name] : c.materials)
+                materialFields().find(c.type)->second.find(key)->second(comp, materials_.find(name)->second);
             pending_.push_back({&comp, &c, &go});
         }
         if (!p.active) go.setActive(false);
@@ -482,7 +515,8 @@ public:
     }
 
     /// References are resolved once every piece exists: the piece's own objects first, then the
-    /// whole course, so two checkpoints may each have a child named "Sign".
+    /// whole course, so two checkpoints may each have a child named "Sign", and last the scene the
+    /// course is built in, for the camera and the screen's fades.
     bool resolve(GameObject& courseRoot) {
         for (const Pending& p : pending_) {
             const ClassDesc& desc = p.comp->classDesc();
@@ -492,7 +526,8 @@ public:
                 for (const std::string& n : names) {
                     GameObject* g = n == p.owner->name ? p.owner : findDescendant(*p.owner, n);
                     if (!g) g = findDescendant(courseRoot, n);
-                    if (!g) return fail(at, "no object named \"" + n + "\" in the course");
+                    if (!g) g = rt_.find(n);
+                    if (!g) return fail(at, "no object named \"" + n + "\" in the course or the scene");
                     objs.push_back(g);
                 }
                 std::string why;

@@ -40,6 +40,7 @@ struct CourseComponent {
     std::string type;
     std::vector<std::pair<std::string, Value>> fields;
     std::vector<std::pair<std::string, std::vector<std::string>>> refs;  // object names
+    std::vector<std::pair<std::string, std::string>> materials;         // field, a name from /materials
     std::string place;
 };
 

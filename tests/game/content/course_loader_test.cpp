@@ -10,7 +10,13 @@
 #include "engine/physics/collider.h"
 #include "game/content/course.h"
 #include "game/race/check_point.h"
+#include "engine/render/material.h"
+#include "engine/ui/graphic.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/world/camera_follow_prototype.h"
 #include "game/world/motion_props.h"
+#include "game/world/set_camera_distance.h"
+#include "game/world/zone_props.h"
 
 namespace rr::game::test {
 namespace {
@@ -128,14 +134,63 @@ TEST(CourseLoader, EveryShippedCourseLoadsAndBuilds) {
     auto index = parseCourseIndex(slurp(courseDataDir() / "index.json"), "index.json", err);
     ASSERT_TRUE(index) << err.message();
     ASSERT_GE(index->classic.size(), 3u);
+    std::vector<std::string> files;
     for (const CourseSlotEntry& e : index->classic) {
-        if (e.file.empty()) continue;
-        auto plan = parseCourse(slurp(courseDataDir() / e.file), e.file, err);
-        ASSERT_TRUE(plan) << err.message();
         EXPECT_GT(e.timeLimit, 0) << e.file;
+        files.push_back(e.file);
+    }
+    for (const CourseSlotEntry& e : index->difficult) files.push_back(e.file);
+    for (const TournamentEntry& e : index->tournament) files.push_back(e.file);
+    for (const std::string& file : files) {
+        if (file.empty()) continue;
+        auto plan = parseCourse(slurp(courseDataDir() / file), file, err);
+        ASSERT_TRUE(plan) << err.message();
         Runtime rt;
+        // Courses may point at the gameplay scene's camera and white fade.
+        rt.createObject("Main_Camera").addComponent<CameraFollowPrototype>();
+        rt.createObject("FadeWhitecolor").addComponent<ui::Image>();
         GameObject& slot = rt.createObject("Level");
         EXPECT_TRUE(buildCourse(rt, *plan, slot.transform(), err)) << err.message();
+    }
+}
+
+// A see-through wall takes its two looks from the course's materials, and a zone may name an object
+// of the scene around the course.
+TEST(CourseLoader, ComponentsTakeCourseMaterialsAndSceneObjects) {
+    const char* text = R"({"format": 1, "name": "Glass", "finish": [0, 0, 20],
+      "materials": {"wall": {"color": [0.5, 0.4, 0.6]}, "glass": {"color": [0.5, 0.4, 0.6, 0.25], "shader": "transparent"}},
+      "pieces": [
+        {"name": "Wall", "position": [4, 2, 10], "size": [0.3, 4, 10], "material": "wall"},
+        {"name": "Zone", "shape": "empty", "size": [8, 4, 12], "trigger": true, "components": [
+          {"type": "TransparentObject", "refs": {"Mesh": "Wall"},
+           "materials": {"OpaqueMaterial": "wall", "TransparentMaterial": "glass"}},
+          {"type": "SetCameraDistance", "refs": {"cameraFollowPrototype": "Main_Camera"}}]}]})";
+    CourseError err;
+    auto plan = parseCourse(text, "glass.json", err);
+    ASSERT_TRUE(plan) << err.message();
+    Runtime rt;
+    GameObject& camera = rt.createObject("Main_Camera");
+    camera.addComponent<CameraFollowPrototype>();
+    GameObject& slot = rt.createObject("Level1");
+    ASSERT_TRUE(buildCourse(rt, *plan, slot.transform(), err)) << err.message();
+    GameObject& zone = *findDescendant(slot, "Zone");
+    auto& glass = *zone.getComponent<TransparentObject>();
+    ASSERT_TRUE(glass.OpaqueMaterial && glass.TransparentMaterial);
+    EXPECT_EQ(glass.OpaqueMaterial, findDescendant(slot, "Wall")->getComponent<MeshRenderer>()->material);
+    EXPECT_FLOAT_EQ(glass.TransparentMaterial->color().a, 0.25f);
+    EXPECT_EQ(zone.getComponent<SetCameraDistance>()->cameraFollowPrototype.get(),
+              camera.getComponent<CameraFollowPrototype>());
+
+    const std::pair<std::string, const char*> refusals[] = {
+        {std::string(text).replace(std::string(text).find("\"OpaqueMaterial\""), 16, "\"Opaque\""),
+         "/pieces/1/components/0/materials/Opaque"},
+        {std::string(text).replace(std::string(text).find("\"TransparentMaterial\": \"glass\""), 30,
+                                   "\"TransparentMaterial\": \"ice\""),
+         "/pieces/1/components/0/materials/TransparentMaterial"},
+    };
+    for (const auto& [bad, place] : refusals) {
+        EXPECT_FALSE(parseCourse(bad, "glass.json", err)) << place;
+        EXPECT_EQ(err.place, place);
     }
 }
 

@@ -100,8 +100,14 @@ TEST(GameplayScene, ASlotWithoutACourseShowsTheErrorPanel) {
     const std::tuple<int, int, const char*> cases[] = {{1, 7, "classic level 7"}, {2, 40, "classic level 40"},
                                                        {4, 1, "difficult level 1"},
                                                        {3, 1, "tournament 1"}};
+    // Every shipped slot has a course, so the run reads an index that leaves these slots empty.
+    auto dir = std::filesystem::temp_directory_path() / ("rr_slots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "index.json") << R"({"format": 1, "classic": [{"file": "classic_01.json"}]})";
     for (auto [m, level, label] : cases) {
-        GameplayRun run(m, level);
+        GameplayRun run(m, level, dir);
+        // The menu switches tournament mode on with the tournament it opens.
+        if (m == 3) run.store.setInt("TournamentMode", 1);
         for (int i = 0; i < 30; ++i) run.frame();
         EXPECT_TRUE(run.scene.errorPanel->activeInHierarchy()) << label;
         EXPECT_FALSE(run.lm().StartingCountdownPanel->activeInHierarchy()) << label;
@@ -111,6 +117,7 @@ TEST(GameplayScene, ASlotWithoutACourseShowsTheErrorPanel) {
         std::string shown = findDescendant(*run.scene.errorPanel, "ErrorText")->getComponent<ui::Text>()->text;
         EXPECT_NE(shown.find(label), std::string::npos) << shown;
     }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(GameplayScene, ARefusedCourseFileSaysWhereItWentWrong) {

@@ -1,0 +1,210 @@
+#pragma once
+// The stretches a course is made of. Each starts where the last one ended and leaves the road flat
+// and straight behind it; `t` runs from 0 (an early course) to 1 (the hardest of its mode).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "course_builder.h"
+
+namespace coursegen {
+
+inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+/// Road long enough to reach `target` m/s from the model's speed, and at least `minLen`.
+inline void runUpTo(Course& c, Rng& r, double minLen, double target) {
+    double need = 0;
+    // A checkpoint at the start of the run-up sends a crashed bike back here from standing.
+    bool checkpointHere = c.z - c.lastCheckpoint >= c.checkpointEvery;
+    double v = checkpointHere ? 0 : c.speed;
+    if (v < target) need = (target * target - v * v) / (2 * kThrottle);
+    c.runUp(std::max(minLen, need) + r.uniform(0, 6));
+}
+
+/// The road under a ramp, so the ramp stands on something and the road runs on at its foot.
+inline void underRamp(Course& c, double run) { c.roadBox(c.z, c.z + run, c.y, c.width, false); }
+
+/// A kicker over a gap. `drop` lowers the landing; `slope` puts a landing ramp at the gap's far side.
+inline void kickerGap(Course& c, Rng& r, double t, double scale, double drop, bool slope, bool coins) {
+    double rise = lerp(1.3, 3.0, t) * scale * r.uniform(0.9, 1.08);
+    double run = rise * lerp(5.2, 3.7, t) * r.uniform(0.92, 1.08);
+    runUpTo(c, r, lerp(28, 20, t), 18.5);
+    underRamp(c, run);
+    c.ramp("Kicker", c.z, c.y, rise, run, c.width);
+    c.climb(rise, run);
+    const double angle = std::atan2(rise, run), lipZ = c.z + run, lipY = c.y + rise, v = c.speed;
+    const double landY = c.y - drop;
+    const double slopeDrop = slope ? std::min(rise * 0.8, 1.6) : 0;
+    // The gap is a share of what the model says the bike flies, so a rider a little slow still lands.
+    double reach = flightDistance(v, angle, lipY - (landY + slopeDrop));
+    double gap = std::clamp(reach * lerp(0.42, 0.66, t) * r.uniform(0.92, 1.05), 4.0, 19.0);
+    double full = flightDistance(v, angle, lipY - landY);
+    c.gapZone(lipZ, lipZ + gap, std::min(landY, c.y));
+    if (coins) {
+        for (double f : {0.3, 0.45, 0.6}) {
+            double dz = full * f;
+            c.coin(lipZ + dz, lipY + std::max(0.3, flightHeight(v, angle, dz)) + 0.7);
+        }
+    }
+    c.z = lipZ + gap;
+    c.y = landY;
+    double landLen = std::max(25.0, full * 1.45 - gap + 12);
+    if (slope) {
+        double slopeRun = slopeDrop * 4.5;
+        c.downRamp("LandingSlope", c.z, landY + slopeDrop, slopeDrop, slopeRun, c.width);
+        c.roadBox(c.z, c.z + slopeRun, landY, c.width, false);
+        c.z += slopeRun;
+        landLen = std::max(18.0, landLen - slopeRun);
+        c.descend(slopeDrop);
+    }
+    c.landed();
+    c.road(landLen);
+    char what[96];
+    std::snprintf(what, sizeof what, "%s %.0f m kicker over a %.0f m gap%s%s", rise >= 2.4 ? "a big" : "a",
+                  rise, gap, drop > 0.4 ? " to a lower road" : "", slope ? " onto a landing slope" : "");
+    c.feature(rise >= 2.4 ? "big jumps" : "kickers over gaps");
+    if (drop > 0.4) c.feature("step-down jumps");
+    if (slope) c.feature("landing slopes");
+}
+
+/// Up a kicker onto a flat table and down its far side: too short lands on the table, too long on
+/// the slope.
+inline void tableTop(Course& c, Rng& r, double t, double scale) {
+    double rise = lerp(1.0, 2.6, t) * scale * r.uniform(0.9, 1.1);
+    double run = rise * lerp(5.0, 3.8, t);
+    double table = lerp(10, 24, t) * r.uniform(0.85, 1.15);
+    double down = rise * lerp(5.0, 4.2, t);
+    runUpTo(c, r, 18, 15);
+    const double foot = c.z;
+    c.roadBox(foot, foot + run + table + down, c.y, c.width, false);
+    c.ramp("TableUp", foot, c.y, rise, run, c.width);
+    c.add(Course::box(c.uid("Table"), vec(0, c.y + rise / 2, foot + run + table / 2), vec(c.width, rise, table), "ramp",
+                      true));
+    c.downRamp("TableDown", foot + run + table, c.y + rise, rise, down, c.width);
+    c.climb(rise, run);
+    c.descend(rise);
+    c.landed();
+    c.z = foot + run + table + down;
+    c.feature("table-tops");
+}
+
+/// Steps up: short ramps, each onto a higher stretch of road.
+inline void stairsUp(Course& c, Rng& r, double t, int steps, double riseLo, double riseHi, double ratio) {
+    runUpTo(c, r, 14, 12);
+    for (int i = 0; i < steps; ++i) {
+        double rise = r.uniform(riseLo, riseHi);
+        double run = rise * ratio;
+        underRamp(c, run);
+        c.ramp("StepUp", c.z, c.y, rise, run, c.width);
+        c.climb(rise, run);
+        c.z += run;
+        c.y += rise;
+        c.road(r.uniform(6, 10) * lerp(1, 0.8, t));
+    }
+    c.feature("stairs up");
+}
+
+/// Ledges down: the road ends and goes on lower.
+inline void ledgesDown(Course& c, Rng& r, int steps, double dropLo, double dropHi, double lenLo, double lenHi) {
+    runUpTo(c, r, 10, 10);
+    for (int i = 0; i < steps; ++i) {
+        double drop = r.uniform(dropLo, dropHi);
+        c.y -= drop;
+        c.descend(drop);
+        c.landed();
+        c.road(r.uniform(lenLo, lenHi));
+    }
+    c.feature(dropHi > 0.6 ? "drops" : "small steps down");
+}
+
+/// Bumps to roll over: up, a short top, down.
+inline void rollers(Course& c, Rng& r, int n, double hLo, double hHi, double ratio, const std::string& what) {
+    runUpTo(c, r, 12, 12);
+    for (int i = 0; i < n; ++i) {
+        double h = r.uniform(hLo, hHi), run = h * ratio, top = r.uniform(1.5, 3.5);
+        const double foot = c.z;
+        c.roadBox(foot, foot + 2 * run + top, c.y, c.width, false);
+        c.ramp("RollerUp", foot, c.y, h, run, c.width);
+        c.add(Course::box(c.uid("RollerTop"), vec(0, c.y + h / 2, foot + run + top / 2), vec(c.width, h, top), "ramp",
+                          true));
+        c.downRamp("RollerDown", foot + run + top, c.y + h, h, run, c.width);
+        c.z = foot + 2 * run + top;
+        c.road(r.uniform(3, 8));
+    }
+    c.feature(what);
+}
+
+/// A gap bridged by something other than road: a rocking plank, a sliding platform or a narrow beam.
+enum class Bridge { Rocking, Sliding, Narrow };
+
+inline void bridge(Course& c, Rng& r, double t, Bridge kind, double gentle) {
+    runUpTo(c, r, 16, 10);
+    double len = kind == Bridge::Narrow ? lerp(14, 34, t) : lerp(8, 15, t);
+    len *= r.uniform(0.9, 1.1);
+    const double z0 = c.z + 0.15, z1 = c.z + len - 0.15;
+    double w = kind == Bridge::Narrow ? lerp(4.6, 3.4, t) : c.width - 0.4;
+    Json plank = Course::box(c.uid(kind == Bridge::Narrow ? "Beam" : "Plank"), vec(0, c.y - 0.3, (z0 + z1) / 2),
+                             vec(w, 0.6, z1 - z0), kind == Bridge::Narrow ? "road" : "plank", true);
+    if (kind == Bridge::Rocking) {
+        // Rolling about the road's line leaves both ends flush with the road while the deck tilts.
+        plank["components"] = Json::array({Course::component(
+            "LeftRightRotate", Json{{"delta", q(lerp(2.5, 5.5, t) * gentle)}, {"Zspeed", q(lerp(0.8, 1.5, t) * gentle)}})});
+        c.feature("rocking planks");
+    } else if (kind == Bridge::Sliding) {
+        plank["components"] = Json::array({Course::component(
+            "LeftRightMove", Json{{"delta", q(lerp(0.4, 1.0, t) * gentle)}, {"Xspeed", q(lerp(0.6, 1.2, t) * gentle)}})});
+        c.feature("sliding bridges");
+    } else {
+        c.feature("narrow beams");
+    }
+    c.add(std::move(plank));
+    c.gapZone(c.z, c.z + len, c.y);
+    c.accelerate(len);
+    c.z += len;
+    c.road(r.uniform(12, 18));
+}
+
+/// Pillars at both edges squeeze the road to a lane.
+inline void slalom(Course& c, Rng& r, double t) {
+    runUpTo(c, r, 10, 8);
+    double lane = lerp(2.3, 1.6, t);
+    int n = r.range(4, 7);
+    const double z0 = c.z;
+    double len = n * 7.0 + 6;
+    c.road(len);
+    for (int i = 0; i < n; ++i) {
+        double side = i % 2 ? 1 : -1;
+        c.add(Course::box(c.uid("Pillar"), vec(side * (lane + 0.5), c.y + 0.75, z0 + 5 + i * 7.0), vec(1, 1.5, 1),
+                          "pillar", false));
+    }
+    c.feature("a pillar slalom");
+}
+
+/// A gap too short to fly: the wheels roll over it.
+inline void crack(Course& c, Rng& r) {
+    runUpTo(c, r, 10, 8);
+    double gap = r.uniform(1.0, 1.8);
+    c.gapZone(c.z, c.z + gap, c.y);
+    c.z += gap;
+    c.road(r.uniform(10, 16));
+    c.feature("cracks");
+}
+
+/// A long gentle hill: up a slope, along the top, down again.
+inline void hill(Course& c, Rng& r, double rise, double ratio) {
+    runUpTo(c, r, 12, 10);
+    double run = rise * ratio, top = r.uniform(10, 22);
+    const double foot = c.z;
+    c.roadBox(foot, foot + 2 * run + top, c.y, c.width, false);
+    c.ramp("HillUp", foot, c.y, rise, run, c.width);
+    c.add(Course::box(c.uid("HillTop"), vec(0, c.y + rise / 2, foot + run + top / 2), vec(c.width, rise, top), "ramp",
+                      true));
+    c.flats.push_back({foot + run, foot + run + top, c.y + rise, c.width});
+    c.downRamp("HillDown", foot + run + top, c.y + rise, rise, run, c.width);
+    c.climb(rise, run);
+    c.descend(rise);
+    c.z = foot + 2 * run + top;
+    c.feature("long hills");
+}
+
+}  // namespace coursegen
