@@ -1,12 +1,11 @@
-// Where a steady riding frame of the gameplay scene spends its time: the whole frame, then the
-// physics service's step and the interface pass on their own, on the same long road the gameplay
-// benchmarks ride. Under callgrind, the BM_Profile benchmarks write their measured loops to a
-// profile of their own (the first numbered dump):
+// Where a steady riding frame of the gameplay scene spends its time, on a long road like the one the
+// gameplay benchmarks ride: the frame split by system, and the interface's full layout that drawing
+// asks for. Under callgrind, the BM_Profile benchmarks (steady frames, and Bullet's bare
+// step of the same world) write their measured loops to a profile of their own, the numbered dump:
 //   valgrind --tool=callgrind build/dev/bench/rr_bench --benchmark_filter=ProfileSteady
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <unistd.h>
-#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +22,14 @@
 #include "game/riding/bike_controller.h"
 #include "game/scenes/gameplay_scene.h"
 #include "platform/prefs/memory_store.h"
+
+// The profiling hooks are no-ops outside callgrind, and absent where valgrind is not installed.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label)
+#endif
 
 namespace rr::game {
 namespace {
@@ -138,24 +145,6 @@ void BM_ProfileBareSteps(benchmark::State& state) {
     CALLGRIND_DUMP_STATS_AT("bare steps");
 }
 BENCHMARK(BM_ProfileBareSteps)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-
-// The physics service's step alone (bodies synced, Bullet stepped, poses written, pairs compared),
-// without the components that drive the bike between steps.
-void BM_BreakdownPhysicsStep(benchmark::State& state) {
-    SteadyRide r;
-    PhysicsWorld& world = PhysicsWorld::of(r.rt);
-    for (auto _ : state) world.physicsStep(Time::kFixedDeltaTime);
-}
-BENCHMARK(BM_BreakdownPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
-
-// The interface's per-frame pass (pointer handling and whatever layout it needs) on the HUD as the
-// ride leaves it.
-void BM_BreakdownUiPass(benchmark::State& state) {
-    SteadyRide r;
-    ui::UiSystem& ui = r.rt.service<ui::UiSystem>();
-    for (auto _ : state) ui.afterUpdate();
-}
-BENCHMARK(BM_BreakdownUiPass)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
 
 // Laying the HUD out in full, as drawing a frame asks for.
 void BM_BreakdownUiDrawList(benchmark::State& state) {
