@@ -290,7 +290,7 @@ Course tournament(int n, PropDealer& dealer) {
     start(c, 8);
     c.checkpointEvery = 120;
     Seg last = Seg::Double;
-    const int segments = 8 + n;
+    const int segments = 5 + n;
     for (int i = 0; i < segments; ++i) {
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Rollers, 2}, {Seg::Table, 2}, {Seg::KickerSlope, 2}, {Seg::Kicker, 1}, {Seg::Slalom, 0.5}};
@@ -394,8 +394,8 @@ int main(int argc, char** argv) {
     if (arg == "--table") {
         for (const Course& c : courses) {
             std::string slot = c.file.substr(0, c.file.find('_')) + " " + std::to_string(std::stoi(c.file.substr(c.file.find('_') + 1)));
-            std::cout << fmt::format("| {} | {} | {} m, {} checkpoints: {} |\n", slot, c.file, int(std::lround(c.finishZ)),
-                                     c.checkpoints, describe(c));
+            std::cout << fmt::format("| {} | {} | {} m, {} checkpoint{}: {} |\n", slot, c.file, int(std::lround(c.finishZ)),
+                                     c.checkpoints, c.checkpoints == 1 ? "" : "s", describe(c));
         }
         return 0;
     }
