@@ -2,7 +2,7 @@
 // the heap allocations such a frame makes (the aim is none).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "app/bench/alloc_counter.h"
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"

@@ -7,6 +7,7 @@
 
 #include "app/demo.h"
 #include "app/play.h"
+#include "app/bench/bench_command.h"
 #include "app/prefs_stress.h"
 #include "app/script/runner.h"
 
@@ -44,6 +45,14 @@ int runCli(int argc, char** argv) {
     stressCmd->add_option("--trials", stressTrials, "Number of kills")->check(CLI::PositiveNumber);
     stressCmd->add_option("--dir", stressDir, "Directory for the store (a temporary one when absent)");
 
+    BenchOptions bench;
+    auto* benchCmd = cli.add_subcommand("bench", "Measure speed, memory and allocations: medians of repeated runs");
+    benchCmd->add_flag("--json", bench.json, "Print one JSON object instead of a summary");
+    benchCmd->add_option("--repetitions", bench.repetitions, "Runs each median is taken over")->check(CLI::Range(1, 1000));
+    // The processes the command starts itself; not for people.
+    benchCmd->add_option("--child", bench.child)->group("");
+    benchCmd->add_option("--spawned-at", bench.spawnedAtNs)->group("");
+
     std::string scriptFile;
     script::ScriptOptions scriptOpts;
     std::string scriptDataDir;
@@ -66,6 +75,7 @@ int runCli(int argc, char** argv) {
     bool playOptionsGiven = cli.count("--screenshot") + cli.count("--frames") + cli.count("--scene") > 0;
     if (*playCmd || playOptionsGiven) return runPlay(play);
     if (*stressCmd) return runPrefsStress(stressTrials, stressDir);
+    if (*benchCmd) return runBench(bench);
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
         return script::runScriptFile(scriptFile, scriptOpts);

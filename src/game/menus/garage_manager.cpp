@@ -1,5 +1,7 @@
 #include "game/menus/garage_manager.h"
 
+#include "game/ads/ads_manager.h"
+
 #include <algorithm>
 
 #include "engine/core/runtime.h"
@@ -132,8 +134,7 @@ void GarageManager::BuyBike(int n) {
     if (MainManager::instance) MainManager::instance->RefreshCoins();
 }
 
-// Asks the ad manager for a rewarded ad once it is in the build.
-void GarageManager::Buy_Second_Bike_With_Ad() {}
+void GarageManager::Buy_Second_Bike_With_Ad() { requestRewardedAd(13); }
 
 void GarageManager::_Buy_Second_Bike_With_Ad() {
     PlayerPrefs::SetInt(bikeLockKey(2), 1);

@@ -1,5 +1,7 @@
 #include "game/menus/main_manager.h"
 
+#include "game/ads/ads_manager.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -188,6 +190,12 @@ void MainManager::start() {
     runtime().device().targetFrameRate = 144;
     setText(playerLevel, std::to_string(PlayerPrefs::GetInt(keys::kPlayerLevel, 1)));
     EnableFTUE();
+    if (AdsManager* ads = AdsManager::instance.get(); ads && ads->Nextadcheck) {
+        ads->Nextadcheck = false;
+        setActive(MainPanel, false);
+        setActive(GaragePanel, true);
+        ShowGaragePanel(true);
+    }
 }
 
 void MainManager::EnableFTUE() {
@@ -336,15 +344,14 @@ void MainManager::GiveCoins(int amount) {
     RefreshCoins();
 }
 
-// ---- rewarded offers. The requests ask the ad manager for a rewarded ad once it is in the build;
-// until then they show nothing and grant nothing.
+// ---- rewarded offers: each request names its grant by reward type and asks for the ad.
 
-void MainManager::Get500Coins() {}
+void MainManager::Get500Coins() { requestRewardedAd(1); }
 void MainManager::_Get500Coins() {
     GiveCoins(500);
 }
 
-void MainManager::RemoveAdsFor10Reward() {}
+void MainManager::RemoveAdsFor10Reward() { requestRewardedAd(31); }
 void MainManager::_RemoveAdsFor10Reward() {
     int n = PlayerPrefs::GetInt(keys::kRemoveAdCount, 0) + 1;
     setText(AdsUnlockText, fmt::format("{}/10", n));
@@ -356,14 +363,14 @@ void MainManager::_RemoveAdsFor10Reward() {
     PlayerPrefs::SetInt(keys::kRemoveAdCount, n);
 }
 
-void MainManager::UnlockNextLockedLevel() {}
+void MainManager::UnlockNextLockedLevel() { requestRewardedAd(9); }
 void MainManager::_UnlockNextLockedLevel() {
     PlayerPrefs::SetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP,
                         PlayerPrefs::GetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP, 1) + 1);
     UnlockLevels();
 }
 
-void MainManager::UnlockNextTimeLockedLevel() {}
+void MainManager::UnlockNextTimeLockedLevel() { requestRewardedAd(12); }
 void MainManager::_UnlockNextTimeLockedLevel() {
     PlayerPrefs::SetInt(_TIME_UNLOCKED_LEVELS_PP, PlayerPrefs::GetInt(_TIME_UNLOCKED_LEVELS_PP, 1) + 1);
     UnlockLevels();
@@ -603,10 +610,9 @@ void modesLock::LevelTextDisplay() {
          mm ? mm->difficultLocks.size() : 0);
 }
 
-// The requests ask the ad manager for a rewarded ad once it is in the build.
-void modesLock::unlockTime() {}
-void modesLock::unlockTournament() {}
-void modesLock::unlocksteelball() {}
+void modesLock::unlockTime() { requestRewardedAd(24); }
+void modesLock::unlockTournament() { requestRewardedAd(25); }
+void modesLock::unlocksteelball() { requestRewardedAd(23); }
 
 void modesLock::_unlockTime() {
     PlayerPrefs::SetInt(keys::kTimeModeUnlocked, 1);

@@ -5,9 +5,11 @@
 #include <memory>
 #include <tuple>
 
+#include "engine/anim/animator.h"
 #include "engine/core/wiring.h"
 #include "engine/ui/ui_tween.h"
 #include "game/race/animation_manager.h"
+#include "game/race/countdown.h"
 #include "game/race/level_manager.h"
 #include "game/race/reward_index.h"
 #include "game/scenes/ui_build.h"
@@ -159,6 +161,19 @@ void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndU
     }
     button(rt, "ClaimBikeButton", root, {140, -200}, {240, 80}, "CLAIM", lm, "GiveCarReward");
     button(rt, "NoThanksButton", root, {-140, -200}, {240, 80}, "NO THANKS", lm, "GiveCarRewardNO");
+
+    // Five seconds ticking down beside the offer; the panel's entrance starts it each time it opens.
+    text(rt, "OfferEndsText", root, {-40, -300}, {400, 50}, "OFFER ENDS IN", 28);
+    auto& timer = root.addComponent<TimeCounter>();
+    timer.timerText = &text(rt, "OfferTimerText", root, {150, -300}, {80, 50}, "5", 32, kGold);
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "GiftIn";
+    clip->length = 0.3f;
+    clip->track(TrackProperty::LocalScale, "CarReward", {{0, {0.6f, 0.6f, 1}}, {0.3f, {1, 1, 1}}});
+    clip->event(0, "StartTimer");
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->state("GiftIn", clip);
+    root.addComponent<Animator>().setController(ctl);
     root.setActive(false);
 }
 

@@ -13,7 +13,9 @@
 #include "game/menus/sound_manager.h"
 #include "game/race/animation_manager.h"
 #include "game/race/checkpoint_manager.h"
+#include "game/race/ghost_manager.h"
 #include "game/race/race_util.h"
+#include "game/race/tournament_manager.h"
 #include "game/riding/bike_controller.h"
 #include "game/riding/rider_ik.h"
 #include "game/world/camera_follow_prototype.h"
@@ -298,8 +300,12 @@ void LevelManager::StartGame() {
     _StartRace();
 }
 
-// Ghost and rival playback start here once those riders are in the scene.
-void LevelManager::_StartRace() {}
+void LevelManager::_StartRace() {
+    // Level 5 of every mode is raced against the scene's opponent ghost.
+    if (cl == 5)
+        if (GhostManager* ghost = GhostManager::instance.get()) ghost->playing = true;
+    if (TournamentManager* t = TournamentManager::instance.get()) t->StartRace();
+}
 
 void LevelManager::releaseControls() {
     if (!bikeControllerScript) return;
@@ -431,10 +437,12 @@ void LevelManager::LevelClear() {
 
     if (cameraFollowScript) cameraFollowScript->tweenOffset(Vec3{16, 5, 15}, 1);
     if (CharacterParent) doLocalMove(CharacterParent->transform(), Vec3{0, 0.246f, 0.309f}, 1);
-    // Tournaments would keep the stopwatch for their results; until the tournament manager is in the
-    // scene every run counts as outside one.
-    _UnlockNextLevel();
-    canStartTimer = false;
+    // In a tournament the stopwatch keeps running: the rivals still to come are timed by it.
+    TournamentManager* tournament = TournamentManager::instance.get();
+    if (!tournament || tournament->isTorunamentMode == 0) {
+        _UnlockNextLevel();
+        canStartTimer = false;
+    }
     tweenFieldOfView(60, 3.5f);
     _GiveLevelClearAward();
 
@@ -463,6 +471,9 @@ void LevelManager::ShowMedalBar() {
             playSound(16);
         }));
     if (MedalBarFillBar) seq.append(ui::doFillAmount(*MedalBarFillBar, (2 * r + 8) / 10, 1));
+    // A tournament's verdict comes from its result board: the clear screen is the tournament's to show,
+    // and only to a rider who qualified.
+    if (TournamentManager* t = TournamentManager::instance.get(); t && t->isTorunamentMode != 0) return;
     runtime().tweens().delayedCall(
         this, 3,
         [] {

@@ -5,6 +5,8 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/ads_manager.h"
+#include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
@@ -73,9 +75,9 @@ void LevelManager::_IncreaseCurrentLevel() {
     if (hasLevelList(Current_Mode)) PlayerPrefs::SetInt(mode::currentLevelKey(Current_Mode), cl);
 }
 
-// The rewarded requests (double award, free bike, skip) go to the ad manager, which is not in the game
-// yet; until it is, a request grants nothing.
-void LevelManager::GiveDoubleAward() {}
+void LevelManager::GiveDoubleAward() {
+    if (runtime().service<GamePlatform>().reachability().online()) requestRewardedAd(2);
+}
 
 void LevelManager::_GiveDoubleAward() {
     show(DoubleRewardReceivedPanel, true);
@@ -114,7 +116,7 @@ void LevelManager::GiveCar(int bike) {
     show(CarRewardPanelCanvas, true);
 }
 
-void LevelManager::GiveCarReward() {}
+void LevelManager::GiveCarReward() { requestRewardedAd(22); }
 
 void LevelManager::closeCarRewardPanel() {
     for (auto& c : CarReward) show(c, false);
@@ -138,7 +140,7 @@ void LevelManager::_GiveCarReward() {
 
 void LevelManager::GiveCarRewardNO() { closeCarRewardPanel(); }
 
-void LevelManager::SkipLevel() {}
+void LevelManager::SkipLevel() { requestRewardedAd(11); }
 
 void LevelManager::_SkipLevel() {
     _UnlockNextLevel();

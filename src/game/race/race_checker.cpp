@@ -4,6 +4,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/race/level_manager.h"
 #include "game/race/race_util.h"
+#include "game/race/tournament_manager.h"
 
 namespace rr::game {
 
@@ -23,12 +24,15 @@ void RaceChecker::start() {
     isTorunamentMode = 1;
 }
 
-// The standings and the result panel are the tournament's; the positions are counted here.
+// The positions are counted here in order of arrival; the board and the verdict are the tournament's.
 void RaceChecker::onTriggerEnter(Collider& other) {
+    TournamentManager* tournament = TournamentManager::instance.get();
     if (other.gameObject().compareTag("Enemy")) {
         playerPosition += 1;
+        if (tournament) tournament->SetRecersPosition(playerPosition, other.gameObject().name);
     } else if (other.gameObject().compareTag("Player") && !hasPlayerCleared) {
         playerPosition += 1;
+        if (tournament) tournament->ShowResult(playerPosition);
         hasPlayerCleared = true;
     }
 }

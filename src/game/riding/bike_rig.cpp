@@ -1,5 +1,6 @@
 #include "game/riding/bike_rig.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -73,7 +74,8 @@ public:
         GameObject& go = object(name, &parent, localPos, parent.gameObject().layer);
         go.transform().setLocalScale(size);
         go.transform().setLocalEulerAngles(euler);
-        auto mat = std::make_shared<Material>(name);
+        auto mat = std::make_shared<Material>(name, alpha < 1 ? ShaderKind::Transparent : ShaderKind::Lit);
+        color.a *= alpha;
         mat->setColor(color);
         go.addComponent<MeshRenderer>(mesh(type), mat);
         return go;
@@ -91,36 +93,48 @@ public:
         return rb;
     }
 
+    /// Paint opacity of the shapes made from here on; below 1 they are drawn see-through.
+    float alpha = 1;
+
 private:
     Runtime& rt_;
     std::array<MeshRef, 7> meshes_{};
 };
 
+struct LookParts {
+    GameObject *shell, *fork, *swing, *frontWheel, *backWheel;
+};
+
+LookParts buildLook(Builder& b, size_t i, Transform& body, Transform& back, Transform& front, float wheelRadius) {
+    const Look& l = kLooks[i];
+    const std::string n = std::to_string(i + 1);
+    GameObject& shell =
+        b.shape("BikeBody" + n, body, PrimitiveType::Box, {0, 0.15f, 0}, {0.32f, l.height, l.length}, l.color);
+    b.shape("Tank" + n, shell.transform(), l.tank, {0, 0.7f, 0.15f}, {0.9f, 0.8f, 0.45f}, l.trim);
+    b.shape("Seat" + n, shell.transform(), PrimitiveType::Box, {0, 0.6f, -0.25f}, {0.8f, 0.3f, 0.35f},
+            Color{0.1f, 0.1f, 0.1f, 1});
+    GameObject& fork = b.shape("FrontFork" + n, body, PrimitiveType::Cylinder, {0, 0.05f, 0.6f},
+                               {0.06f, 0.32f, 0.06f}, l.trim, {-l.forkRake, 0, 0});
+    GameObject& swing = b.shape("BackFork" + n, body, PrimitiveType::Box, {0, -0.12f, -0.38f},
+                                {0.12f, 0.07f, 0.7f}, l.trim, {-12, 0, 0});
+    // Wheels lie on their side: the cylinder's axis turns from y onto the axle's x.
+    float d = 2 * wheelRadius;
+    GameObject& fw = b.shape("FrontWheel" + n, front, PrimitiveType::Cylinder, {}, {d, l.wheelWidth * 0.5f, d},
+                             Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
+    GameObject& bw = b.shape("BackWheel" + n, back, PrimitiveType::Cylinder, {}, {d, l.wheelWidth * 0.5f, d},
+                             Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
+    return {&shell, &fork, &swing, &fw, &bw};
+}
+
 void buildLooks(Builder& b, BikeRig& rig, GameObject& body, GameObject& back, GameObject& front, float wheelRadius) {
     BikeManager& bm = *rig.bikes;
     for (size_t i = 0; i < kLooks.size(); ++i) {
-        const Look& l = kLooks[i];
-        const std::string n = std::to_string(i + 1);
-        GameObject& shell = b.shape("BikeBody" + n, body.transform(), PrimitiveType::Box, {0, 0.15f, 0},
-                                    {0.32f, l.height, l.length}, l.color);
-        b.shape("Tank" + n, shell.transform(), l.tank, {0, 0.7f, 0.15f}, {0.9f, 0.8f, 0.45f}, l.trim);
-        b.shape("Seat" + n, shell.transform(), PrimitiveType::Box, {0, 0.6f, -0.25f}, {0.8f, 0.3f, 0.35f},
-                Color{0.1f, 0.1f, 0.1f, 1});
-        GameObject& fork = b.shape("FrontFork" + n, body.transform(), PrimitiveType::Cylinder, {0, 0.05f, 0.6f},
-                                   {0.06f, 0.32f, 0.06f}, l.trim, {-l.forkRake, 0, 0});
-        GameObject& swing = b.shape("BackFork" + n, body.transform(), PrimitiveType::Box, {0, -0.12f, -0.38f},
-                                    {0.12f, 0.07f, 0.7f}, l.trim, {-12, 0, 0});
-        // Wheels lie on their side: the cylinder's axis turns from y onto the axle's x.
-        float d = 2 * wheelRadius;
-        GameObject& fw = b.shape("FrontWheel" + n, front.transform(), PrimitiveType::Cylinder, {},
-                                 {d, l.wheelWidth * 0.5f, d}, Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
-        GameObject& bw = b.shape("BackWheel" + n, back.transform(), PrimitiveType::Cylinder, {},
-                                 {d, l.wheelWidth * 0.5f, d}, Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
-        bm.BikeBodies.push_back(&shell);
-        bm.FrontForks.push_back(&fork);
-        bm.BackFroks.push_back(&swing);
-        bm.FrontWheels.push_back(&fw);
-        bm.BackWheels.push_back(&bw);
+        LookParts p = buildLook(b, i, body.transform(), back.transform(), front.transform(), wheelRadius);
+        bm.BikeBodies.push_back(p.shell);
+        bm.FrontForks.push_back(p.fork);
+        bm.BackFroks.push_back(p.swing);
+        bm.FrontWheels.push_back(p.frontWheel);
+        bm.BackWheels.push_back(p.backWheel);
     }
 }
 
@@ -293,6 +307,18 @@ void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, co
 }
 
 }  // namespace
+
+GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& name, int bike, const BikeTuning& t,
+                          float alpha, int layer) {
+    Builder b(rt);
+    b.alpha = alpha;
+    GameObject& body = b.object(name, parent, {}, layer);
+    GameObject& back = b.object("BackWheel", &body.transform(), {0, -kAxleDrop, -t.wheelBase * 0.5f}, layer);
+    GameObject& front = b.object("FrontWheel", &body.transform(), {0, -kAxleDrop, t.wheelBase * 0.5f}, layer);
+    size_t look = size_t(std::clamp(bike, 1, int(kLooks.size())) - 1);
+    buildLook(b, look, body.transform(), back.transform(), front.transform(), t.wheelRadius);
+    return body;
+}
 
 BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTuning& t) {
     Builder b(rt);

@@ -2,6 +2,7 @@
 // Builds the player's bike: the main body and two wheel bodies on sprung joints, the rider with its
 // targets, ragdoll and animator, the six bike looks, the engine loop and the exhaust flames, with the
 // bike controller and its neighbours wired to them.
+#include <string>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -49,6 +50,12 @@ struct BikeRig {
     Animator* animator = nullptr;          // the character animator, with the "won" pose
     RiderIK* ik = nullptr;
 };
+
+/// Look `bike` (1 to 6) alone, with no physics: an object named `name` placed like the rig's main body,
+/// with the body shell and forks on it and the wheels where the rig's axles ride. With `alpha` below 1
+/// the paint is see-through; every part is on `layer`. The ghost riders wear these.
+GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& name, int bike, const BikeTuning& t,
+                          float alpha, int layer);
 
 /// Builds the rig at `position` (the back of the bike's wheels on the ground below it is up to the
 /// caller) under `parent`. Call inside Runtime::batch so fields are set before the components wake.

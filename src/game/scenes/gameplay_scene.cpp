@@ -1,11 +1,15 @@
 #include "game/scenes/gameplay_scene.h"
 
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/core/wiring.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -21,8 +25,10 @@
 #include "game/race/checkpoint_manager.h"
 #include "game/race/countdown.h"
 #include "game/race/course_triggers.h"
+#include "game/race/ghost_manager.h"
 #include "game/race/level_end_ui.h"
 #include "game/race/level_manager.h"
+#include "game/race/tournament_manager.h"
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
@@ -124,6 +130,55 @@ AnimClipPtr countdownClip() {
     return clip;
 }
 
+/// A ghost rider under `parent`, replaying `path` on a see-through copy of bike look `look`, hidden until
+/// it plays. A rival carries a trigger named after it and tagged "Enemy", which the finish line ranks;
+/// the body is kinematic because playback sets its pose each physics step.
+GhostManager& ghostRider(Runtime& rt, Transform& parent, GameObject* playerBike, const BikeTuning& tuning, int look,
+                         std::vector<GhostTransform> path, const std::string& rivalName) {
+    GameObject& holder = rt.createObject("GhostManager", &parent);
+    auto& ghost = holder.addComponent<GhostManager>();
+    ghost.Bike = playerBike;
+    GameObject& bike = buildBikeLook(rt, &holder.transform(), "GhostBike", look, tuning, 0.45f, kGhostLayer);
+    if (!path.empty()) bike.transform().setPositionAndRotation(path.front().position, path.front().rotation);
+    if (!rivalName.empty()) {
+        auto& body = bike.addComponent<Rigidbody>();
+        body.useGravity = false;
+        body.setIsKinematic(true);
+        GameObject& hit = rt.createObject(rivalName, &bike.transform());
+        hit.tag = "Enemy";
+        hit.layer = kGhostLayer;
+        auto& box = hit.addComponent<BoxCollider>();
+        box.size = {0.4f, 1.2f, 1.9f};
+        box.center = {0, 0.3f, 0};
+        box.setIsTrigger(true);
+    }
+    bike.setActive(false);
+    ghost.GhostBike = &bike;
+    ghost.recordedGhostTransform = std::move(path);
+    return ghost;
+}
+
+struct BoardRow {
+    ui::Image* background;
+    ui::Text *position, *name, *time;
+    ui::Image* line;
+};
+
+/// One row of the result board: the place, the rider and the time, and the line that strikes it out.
+BoardRow boardRow(Runtime& rt, GameObject& rows, int index, float y) {
+    ui::Image& bg = build::image(rt, fmt::format("Row{}", index + 1), rows, {0, y}, {520, 48}, kDim);
+    GameObject& r = bg.gameObject();
+    ui::Text& pos = build::text(rt, "racerPosition", r, {-220, 0}, {60, 44}, std::to_string(index + 1), 30, kGold);
+    pos.gameObject().addComponent<ui::Shadow>().effectDistance = {2, -2};
+    ui::Text& name = build::text(rt, "racerNames", r, {-20, 0}, {300, 44}, "-", 28);
+    ui::Text& time = build::text(rt, "racerCompletionTime", r, {190, 0}, {120, 44}, "--", 28);
+    ui::Image& line = build::image(rt, "eliminationLine", r, {}, {500, 6}, Color{1, 1, 1, 0.9f});
+    line.fillMethod = ui::FillMethod::Horizontal;
+    line.setFillAmount(0);
+    line.raycastTarget = false;
+    return {&bg, &pos, &name, &time, &line};
+}
+
 }  // namespace
 
 GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir) {
@@ -135,6 +190,25 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     GameObject& root = rt.createObject("Gameplay");
     out.root = &root;
     Transform* R = &root.transform();
+
+    CourseIndex index;
+    {
+        std::filesystem::path file = coursesDir / "index.json";
+        auto text = readDataFile(file);
+        CourseError err;
+        if (!text) {
+            out.problems.push_back(file.string() + ": cannot be read");
+        } else if (auto parsed = parseCourseIndex(*text, file.string(), err)) {
+            index = std::move(*parsed);
+        } else {
+            out.problems.push_back(err.message());
+        }
+    }
+
+    // The tournament controller starts before the level manager, which then hides the medal bar the
+    // controller shows outside tournaments until the clear brings it up.
+    TournamentManager& tm = rt.createObject("TournamentManager", R).addComponent<TournamentManager>();
+    out.tournamentManager = &tm;
     GameObject& lmObj = rt.createObject("LevelManager", R);
     LevelManager& lm = lmObj.addComponent<LevelManager>();
     out.levelManager = &lm;
@@ -211,7 +285,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     levelRect.gameObject().addComponent<ui::Image>().color = kPanel;
     build::text(rt, "CurrentLevelText", levelRect.gameObject(), {}, {240, 60}, "Level : 1", 32);
     GameObject& tc = rect(rt, "TournamentCondition", hud, {170, -45}, {320, 60}, {0, 1}).gameObject();
-    build::text(rt, "Condition", tc, {}, {320, 60}, "Finish in the top three", 26);
+    tm.TournamentConditionText = &build::text(rt, "TournamentConditionText", tc, {}, {320, 60}, "", 26);
     tc.setActive(false);
     ui::RectTransform& medal = rect(rt, "MedalBar", hud, {0, -130}, {420, 24}, {0.5f, 1});
     medal.gameObject().addComponent<ui::Image>().color = kDim;
@@ -307,19 +381,6 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     fade.raycastTarget = false;
 
     // Course slots: 40 shared by classic and time, 20 difficult; each with its finish point.
-    CourseIndex index;
-    {
-        std::filesystem::path file = coursesDir / "index.json";
-        auto text = readDataFile(file);
-        CourseError err;
-        if (!text) {
-            out.problems.push_back(file.string() + ": cannot be read");
-        } else if (auto parsed = parseCourseIndex(*text, file.string(), err)) {
-            index = std::move(*parsed);
-        } else {
-            out.problems.push_back(err.message());
-        }
-    }
     auto slots = [&](const char* listName, const char* endName, const std::vector<CourseSlotEntry>& entries, int count,
                      const char* label, std::vector<CourseSlot*>& outSlots) {
         GameObject& list = rt.createObject(listName, R);
@@ -357,14 +418,97 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         }
     }
 
-    // Tournament tracks are not in the index yet; a tournament ride gets the same clear refusal as an
-    // empty slot instead of an empty world.
+    // Tournaments: one track slot each, built when first shown, and the rules of the index.
+    {
+        // Hidden until a tournament shows it, so the chosen track is built only when it is raced.
+        GameObject& all = rt.createObject("AllTournamentLevels", R);
+        all.setActive(false);
+        const int tracks = std::max(int(index.tournament.size()), mode::kTournaments);
+        for (int i = 0; i < tracks; ++i) {
+            GameObject& slotObj = rt.createObject(fmt::format("TournamentLevel{}", i + 1), &all.transform());
+            slotObj.setActive(false);
+            auto& slot = slotObj.addComponent<CourseSlot>();
+            if (size_t(i) < index.tournament.size()) slot.file = (coursesDir / index.tournament[size_t(i)].file).string();
+            slot.label = fmt::format("tournament {}", i + 1);
+            slot.errorPanel = &errorPanel;
+            slot.errorText = &errorText;
+            tm.TournamentLevels.push_back(&slotObj);
+            out.tournamentSlots.push_back(&slot);
+        }
+        tm.AllTournamentLevels = &all;
+        for (size_t i = 0; i < index.tournament.size(); ++i)
+            tm.eliminationCriteria.push_back({int(i + 1), index.tournament[i].finishingCriteria});
+        tm.AllLevels = findDescendant(root, "Levels");
+        if (GameObject* bar = findDescendant(hud, "MedalBar")) tm.MedalBar = bar->getComponent<ui::Image>();
+        tm.SkipLevelButton = findDescendant(*end.failedPanel, "FailedSkipButton");
+        if (GameObject* next = findDescendant(*end.clearPanel, "NextTournamentButton")) {
+            tm.NextTournamentButton = next;
+            if (auto* b = next->getComponent<ui::Button>()) b->onClick.push_back(ui::Binding::to(tm, "NextTournament"));
+        }
+    }
+
+    // The result board slides in when the player crosses the line. It has a row for every place the
+    // largest field can finish in, and at least twice the largest qualifying position.
+    {
+        int rows = 0;
+        for (const TournamentEntry& t : index.tournament)
+            rows = std::max({rows, 2 * t.finishingCriteria, int(t.rivals.size()) + 1});
+        GameObject& board = panel(rt, "ResultBoard", canvas, false);
+        ui::RectTransform& boardRect = rect(rt, "ResultBoardRect", board, {1100, 0}, {560, 120 + 52.f * float(rows)});
+        boardRect.gameObject().addComponent<ui::Image>().color = kPanel;
+        const float top = boardRect.sizeDelta.y * 0.5f;
+        build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {520, 50}, "RESULTS", 40, kAccent);
+        GameObject& list = build::stretched(rt, "raceResult", boardRect.gameObject()).gameObject();
+        for (int i = 0; i < rows; ++i) {
+            BoardRow r = boardRow(rt, list, i, top - 80 - 52.f * float(i));
+            tm.raceResult.push_back(r.background);
+            tm.racerPosition.push_back(r.position);
+            tm.racerNames.push_back(r.name);
+            tm.racerCompletionTime.push_back(r.time);
+            tm.eliminationLine.push_back(r.line);
+        }
+        build::button(rt, "FinishRaceButton", boardRect.gameObject(), {0, -top + 30}, {260, 50}, "CONTINUE", tm,
+                      "FinishRace");
+        tm.ResultBoard = &board;
+        tm.ResultBoardRect = &boardRect;
+        // Drawn under the fades, the error panel and the level-end screens' gift.
+        board.transform().setSiblingIndex(errorPanel.transform().siblingIndex());
+    }
+
+    // The riders raced: the current tournament's rivals in a tournament, and the opponent on level 5.
+    // A rider whose path is missing or refused stays out, with the reason in the log.
+    {
+        PhysicsWorld& physics = PhysicsWorld::of(rt);
+        for (int layer : {kBikeLayer, kRiderLayer, kGroundLayer}) physics.ignoreLayerCollision(kGhostLayer, layer);
+        const std::filesystem::path ghostsDir = coursesDir.parent_path() / "ghosts";
+        GameObject& rivals = rt.createObject("ghostManagers", R);
+        const int tournament = PlayerPrefs::GetInt(TournamentManager::_CURRENT_TOURNAMENT_PP, 1);
+        if (PlayerPrefs::GetInt(TournamentManager::_TOURNAMENT_MODE_PP, 0) > 0 && tournament >= 1 &&
+            size_t(tournament) <= index.tournament.size()) {
+            const auto& entries = index.tournament[size_t(tournament - 1)].rivals;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                auto path = loadGhostPath(rt, ghostsDir / entries[i].ghost, "rival " + entries[i].name);
+                if (!path) continue;
+                GhostManager& g = ghostRider(rt, rivals.transform(), rig.body, tuning, int(i % 5) + 2,
+                                             std::move(*path), entries[i].name);
+                tm.ghostManagers.push_back(&g);
+            }
+        }
+        const int storedMode = PlayerPrefs::GetInt(LevelManager::_CURRENT_MODE_PP, mode::kClassic);
+        const bool levelFive = (storedMode == mode::kClassic || storedMode == mode::kTime ||
+                                storedMode == mode::kDifficult) &&
+                               PlayerPrefs::GetInt(mode::currentLevelKey(storedMode), 1) == 5;
+        // Created last: the level manager reaches the opponent as the last ghost published.
+        if (levelFive && index.opponent)
+            if (auto path = loadGhostPath(rt, ghostsDir / index.opponent->ghost, "opponent " + index.opponent->name))
+                out.opponent = &ghostRider(rt, *R, rig.body, tuning, 6, std::move(*path), "");
+    }
+
+    // A mode the game does not know gets the same clear refusal as an empty slot instead of an empty world.
     int storedMode = PlayerPrefs::GetInt(LevelManager::_CURRENT_MODE_PP, mode::kClassic);
-    if (storedMode != mode::kClassic && storedMode != mode::kTime && storedMode != mode::kDifficult) {
-        auto& none = rt.createObject("TournamentTrack", R).addComponent<CourseSlot>();
-        none.label = storedMode == mode::kTournament
-                         ? fmt::format("tournament {}", PlayerPrefs::GetInt(mode::currentLevelKey(storedMode), 1))
-                         : fmt::format("mode {}", storedMode);
+    if (storedMode < mode::kClassic || storedMode > mode::kDifficult) {
+        auto& none = rt.createObject("UnknownModeTrack", R).addComponent<CourseSlot>();
+        none.label = fmt::format("mode {}", storedMode);
         none.errorPanel = &errorPanel;
         none.errorText = &errorText;
     }

@@ -12,6 +12,8 @@ namespace rr::game {
 
 class LevelManager;
 class CourseSlot;
+class TournamentManager;
+class GhostManager;
 struct BikeRig;
 
 struct GameplayScene {
@@ -19,6 +21,9 @@ struct GameplayScene {
     LevelManager* levelManager = nullptr;
     std::vector<CourseSlot*> classicSlots;    // 40, shared by the time mode
     std::vector<CourseSlot*> difficultSlots;  // 20
+    std::vector<CourseSlot*> tournamentSlots; // one per tournament
+    TournamentManager* tournamentManager = nullptr;
+    GhostManager* opponent = nullptr;         // only on level 5
     GameObject* errorPanel = nullptr;
     /// References the builder could not fill; empty for a complete scene.
     std::vector<std::string> problems;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/graphic.h"
+#include "game/ads/ads_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_platform.h"
 #include "game/core/player_prefs.h"
@@ -279,6 +280,59 @@ TEST_F(MainMenu, CoinGrantsReachTheStoreAndBothDisplays) {
     EXPECT_EQ(prefs(MainManager::_COINS_PP), 620);
     EXPECT_EQ(mm->coinsAmount->text, "620/-");
     EXPECT_EQ(mm->CoinsAmountStorePannel->text, "620/-");
+}
+
+TEST_F(MainMenu, RewardedOffersGrantOnlyWhenAnAdCanBeShown) {
+    start();
+    mm->ShowModesPanel(true);
+    // No ads controller: the request keeps its type and grants nothing.
+    mm->Get500Coins();
+    EXPECT_EQ(AdsManager::rewardType.get(), 1);
+    EXPECT_EQ(prefs(MainManager::_COINS_PP), 0);
+
+    auto& ads = rt.createObject("AdsManager").addComponent<AdsManager>();
+    rt.frame(0.02);
+    mm->Get500Coins();  // no network started yet
+    EXPECT_EQ(prefs(MainManager::_COINS_PP), 0);
+
+    ads.IsInitialize = true;
+    struct Case {
+        std::function<void()> request;
+        int type;
+        std::function<int()> granted;
+    };
+    const Case cases[] = {
+        {[&] { mm->Get500Coins(); }, 1, [] { return prefs(MainManager::_COINS_PP); }},
+        {[&] { mm->UnlockNextLockedLevel(); }, 9, [] { return prefs(MainManager::_CAMPIAGN_UNLOCKED_LEVELS_PP, 1); }},
+        {[&] { mm->UnlockNextTimeLockedLevel(); }, 12, [] { return prefs(MainManager::_TIME_UNLOCKED_LEVELS_PP, 1); }},
+        {[&] { locks->unlockTime(); }, 24, [] { return prefs(keys::kTimeModeUnlocked); }},
+        {[&] { locks->unlockTournament(); }, 25, [] { return prefs(keys::kTournamentModeUnlocked); }},
+        {[&] { locks->unlocksteelball(); }, 23, [] { return prefs(keys::kSteelBallModeUnlocked); }},
+        {[&] { mm->RemoveAdsFor10Reward(); }, 31, [] { return prefs(keys::kRemoveAdCount); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        int before = c.granted();
+        c.request();
+        EXPECT_EQ(AdsManager::rewardType.get(), c.type);
+        EXPECT_GT(c.granted(), before);
+    }
+    // A type whose screen is not open, or that nobody pays, grants nothing.
+    int coins = prefs(MainManager::_COINS_PP);
+    for (int type : {2, 13, 0, 99}) {
+        AdsManager::rewardType = type;
+        ads.userEarnedReward();
+    }
+    EXPECT_EQ(prefs(MainManager::_COINS_PP), coins);
+}
+
+TEST_F(MainMenu, ComingBackFromALevelEndThatLeadsHomeOpensTheGarage) {
+    auto& ads = rt.createObject("AdsManager").addComponent<AdsManager>();
+    ads.Nextadcheck = true;
+    start(true);
+    EXPECT_FALSE(ads.Nextadcheck);
+    EXPECT_FALSE(active(mm->MainPanel));
+    EXPECT_TRUE(active(mm->GaragePanel));
 }
 
 TEST_F(MainMenu, LinksGoOnlyToTheGamesOwnPages) {

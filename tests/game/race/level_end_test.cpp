@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/race/countdown.h"
+
 #include <optional>
 
 #include "engine/ui/graphic.h"
@@ -83,6 +85,14 @@ TEST(LevelEnd, FreeBikeGiftHoldsTheClearScreenUntilItCloses) {
         EXPECT_EQ(at[kSwish].size(), gift ? 0u : 1u) << "the sequence runs only without a gift";
 
         if (gift) {
+            // The offer's five seconds tick down from the moment the panel came in.
+            auto* timer = e.s.lm->CarRewardPanel->getComponent<TimeCounter>();
+            ASSERT_NE(timer, nullptr);
+            EXPECT_TRUE(timer->decreaseTimer);
+            EXPECT_EQ(timer->timerText->text, "4");
+            e.cues(5, {});
+            EXPECT_FALSE(timer->decreaseTimer);
+            EXPECT_EQ(timer->timerText->text, "0");
             // Declining closes the gift, and the level manager brings in the clear screen.
             e.s.lm->GiveCarRewardNO();
             at = e.cues(1, {kSwish});

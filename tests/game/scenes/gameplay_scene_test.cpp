@@ -106,6 +106,8 @@ TEST(GameplayScene, ASlotWithoutACourseShowsTheErrorPanel) {
     std::ofstream(dir / "index.json") << R"({"format": 1, "classic": [{"file": "classic_01.json"}]})";
     for (auto [m, level, label] : cases) {
         GameplayRun run(m, level, dir);
+        // The menu switches tournament mode on with the tournament it opens.
+        if (m == 3) run.store.setInt("TournamentMode", 1);
         for (int i = 0; i < 30; ++i) run.frame();
         EXPECT_TRUE(run.scene.errorPanel->activeInHierarchy()) << label;
         EXPECT_FALSE(run.lm().StartingCountdownPanel->activeInHierarchy()) << label;

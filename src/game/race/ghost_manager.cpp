@@ -1,0 +1,151 @@
+#include "game/race/ghost_manager.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/runtime.h"
+#include "game/content/data_file.h"
+
+namespace rr::game {
+
+RR_DESCRIBE(GhostManager, Component) {
+    d.ref("Bike", &GhostManager::Bike)
+        .ref("GhostBike", &GhostManager::GhostBike)
+        .field("recording", &GhostManager::recording)
+        .field("playing", &GhostManager::playing)
+        .get("recordedGhostTransform", [](const GhostManager& g) { return int(g.recordedGhostTransform.size()); })
+        .op("Play", &GhostManager::Play);
+}
+
+void GhostManager::update() {
+    if (recording) record();
+    if (playing) Play();
+}
+
+void GhostManager::record() {
+    if (!Bike) return;
+    GhostTransform now = GhostTransform::from(Bike->transform());
+    const GhostTransform& last = lastRecordedTransform;
+    const float moved = (now.position - last.position).sqrLength();
+    const Quat& a = now.rotation;
+    const Quat& b = last.rotation;
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (moved < 1e-10f && dot > 0.999999f) return;
+    recordedGhostTransform.push_back(now);
+    lastRecordedTransform = now;
+}
+
+void GhostManager::Play() {
+    if (GhostBike) GhostBike->setActive(true);
+    startRoutine(StartGhost());
+    playing = false;
+}
+
+Routine GhostManager::StartGhost() {
+    // The length is read each step: a path still being recorded plays as far as it has got.
+    for (size_t i = 0; i < recordedGhostTransform.size(); ++i) {
+        if (GhostBike) GhostBike->transform().setPositionAndRotation(recordedGhostTransform[i].position,
+                                                                     recordedGhostTransform[i].rotation);
+        co_await nextPhysicsStep();
+    }
+}
+
+// ---- path files
+
+std::string GhostPathError::message() const {
+    if (place.empty()) return fmt::format("{}: {}", file, reason);
+    if (place.front() == '/') return fmt::format("{}: {}: {}", file, place, reason);
+    return fmt::format("{}:{}: {}", file, place, reason);
+}
+
+std::filesystem::path ghostDataDir() { return std::filesystem::path(RAMPRIDER_DATA_DIR_DEFAULT) / "ghosts"; }
+
+namespace {
+
+// Courses stay within ten kilometres of their start; a pose beyond is a broken file and must never
+// reach a float conversion.
+constexpr double kMaxCoordinate = 10000;
+// A ride of over two hours at 60 frames a second; a longer list is a broken or hostile file.
+constexpr size_t kMaxPoses = 500000;
+// Recorded rotations are unit quaternions written with float precision.
+constexpr double kUnitTolerance = 1e-3;
+
+std::string brief(const nlohmann::json& j) {
+    std::string s = j.dump();
+    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+}
+
+}  // namespace
+
+std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text, const std::string& file,
+                                                          GhostPathError& error) {
+    using nlohmann::json;
+    auto fail = [&](std::string place, std::string reason) {
+        error = {file, std::move(place), std::move(reason)};
+        return std::nullopt;
+    };
+    JsonSyntaxError syntax;
+    std::optional<json> doc = parseJsonText(text, syntax);
+    if (!doc) return fail(syntax.where, "not valid JSON (" + syntax.what + ")");
+    const json& j = *doc;
+    if (!j.is_object()) return fail("/", "expected an object with \"format\" and \"poses\"");
+    for (auto& [key, v] : j.items())
+        if (key != "format" && key != "poses") return fail("/" + key, "not a key of a ghost path");
+    if (!j.contains("format")) return fail("/format", "missing");
+    if (!j.contains("poses")) return fail("/poses", "missing");
+    if (!j["format"].is_number() || j["format"].get<double>() != 1)
+        return fail("/format", "this game reads format 1, not " + brief(j["format"]));
+    const json& poses = j["poses"];
+    if (!poses.is_array()) return fail("/poses", "expected a list of poses, not " + brief(poses));
+    if (poses.size() > kMaxPoses) return fail("/poses", fmt::format("more than {} poses", kMaxPoses));
+
+    std::vector<GhostTransform> out;
+    out.reserve(poses.size());
+    for (size_t i = 0; i < poses.size(); ++i) {
+        const json& p = poses[i];
+        const std::string at = "/poses/" + std::to_string(i);
+        if (!p.is_array() || p.size() != 7) return fail(at, "expected [px, py, pz, qx, qy, qz, qw], not " + brief(p));
+        double v[7];
+        for (size_t k = 0; k < 7; ++k) {
+            const std::string vat = at + "/" + std::to_string(k);
+            if (!p[k].is_number()) return fail(vat, "expected a number, not " + brief(p[k]));
+            v[k] = p[k].get<double>();
+            const double limit = k < 3 ? kMaxCoordinate : 1;
+            if (!std::isfinite(v[k]) || v[k] < -limit || v[k] > limit)
+                return fail(vat, fmt::format("{} is out of range ({} to {})", p[k].dump(), -limit, limit));
+        }
+        const double len = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5] + v[6] * v[6]);
+        if (std::abs(len - 1) > kUnitTolerance)
+            return fail(at, fmt::format("the rotation is not a unit quaternion (length {:.4f})", len));
+        out.push_back({Vec3{float(v[0]), float(v[1]), float(v[2])},
+                       Quat{float(v[3] / len), float(v[4] / len), float(v[5] / len), float(v[6] / len)}});
+    }
+    return out;
+}
+
+std::optional<std::vector<GhostTransform>> loadGhostPath(Runtime& rt, const std::filesystem::path& file,
+                                                         std::string_view rider) {
+    GhostPathError err;
+    std::optional<std::vector<GhostTransform>> path;
+    if (auto text = readDataFile(file))
+        path = parseGhostPath(*text, file.string(), err);
+    else
+        err = {file.string(), "", "cannot be read"};
+    if (!path) rt.log().error(fmt::format("{}; {} stays out of the race", err.message(), rider));
+    return path;
+}
+
+std::string ghostPathText(const std::vector<GhostTransform>& poses) {
+    std::string s = "{\"format\": 1, \"poses\": [";
+    for (size_t i = 0; i < poses.size(); ++i) {
+        const GhostTransform& g = poses[i];
+        s += fmt::format("{}\n[{}, {}, {}, {}, {}, {}, {}]", i ? "," : "", g.position.x, g.position.y, g.position.z,
+                         g.rotation.x, g.rotation.y, g.rotation.z, g.rotation.w);
+    }
+    s += "]}\n";
+    return s;
+}
+
+}  // namespace rr::game
