@@ -5,11 +5,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/check_courses.h"
 #include "app/demo.h"
 #include "app/play.h"
 #include "app/bench/bench_command.h"
 #include "app/prefs_stress.h"
 #include "app/script/runner.h"
+#include "app/sim.h"
 
 namespace rr::app {
 
@@ -64,6 +66,29 @@ int runCli(int argc, char** argv) {
     scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
     scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
 
+    SimOptions sim;
+    std::string simDataDir, simCoursesDir, simGhost, simTrace;
+    auto* simCmd = cli.add_subcommand("sim", "Ride one level headless and print what came of it; exit 2 when it cannot be ridden");
+    simCmd->add_option("--mode", sim.mode, "1 classic, 2 time, 3 tournament, 4 difficult")->required();
+    simCmd->add_option("--level", sim.level, "The level (the tournament in mode 3)")->required();
+    simCmd->add_flag("--autopilot", sim.autopilot, "Let the autopilot ride");
+    simCmd->add_flag("--json", sim.json, "Print the result as one JSON object");
+    simCmd->add_option("--data-dir", simDataDir, "Keep the preference store here (default: a temporary directory)");
+    simCmd->add_option("--courses-dir", simCoursesDir, "Ride the courses of this folder's index.json");
+    simCmd->add_option("--seed", sim.seed, "Seed for the runtime's randomness");
+    simCmd->add_option("--frame-rate", sim.frameRate, "Frames per second of real time")->check(CLI::Range(1.0, 1000.0));
+    simCmd->add_option("--timeout", sim.timeout, "Simulated seconds before giving up")->check(CLI::Range(0.0, 86400.0));
+    simCmd->add_option("--record-ghost", simGhost, "Write the bike's path to this file for a recorded rider");
+    simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(CLI::Range(0.5, 1.0));
+    simCmd->add_option("--trace", simTrace, "Write what the autopilot saw and did each frame to this file");
+
+    CheckOptions check;
+    check.dataDir = RAMPRIDER_DATA_DIR_DEFAULT;
+    auto* checkCmd = cli.add_subcommand("check-courses", "Ride every course with the autopilot and check the content; exit 1 when any fails");
+    checkCmd->add_option("--data-dir", check.dataDir, "The game data folder whose courses/ are checked");
+    checkCmd->add_option("--jobs", check.jobs, "Courses ridden side by side")->check(CLI::Range(1, 256));
+    checkCmd->add_flag("--write-time-limits", check.writeTimeLimits, "Write courses/time_limits.json from the autopilot's times");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -79,6 +104,19 @@ int runCli(int argc, char** argv) {
     if (*scriptCmd) {
         if (!scriptDataDir.empty()) scriptOpts.dataDir = scriptDataDir;
         return script::runScriptFile(scriptFile, scriptOpts);
+    }
+    if (*simCmd) {
+        if (!simDataDir.empty()) sim.dataDir = simDataDir;
+        if (!simCoursesDir.empty()) sim.coursesDir = simCoursesDir;
+        if (!simGhost.empty()) sim.recordGhost = simGhost;
+        if (!simTrace.empty()) sim.trace = simTrace;
+        return runSimCommand(sim);
+    }
+    if (*checkCmd) {
+        std::error_code ec;
+        check.program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) check.program = argv[0];
+        return runCheckCourses(check);
     }
     if (*demoCmd || cli.get_subcommands().empty()) return runDemo(demo);
     return 0;

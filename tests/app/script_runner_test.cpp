@@ -50,7 +50,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "device memory-mb lots", "clock set yesterday", "clock advance", "let a-b prefs Coins", "let x nowhere Coins",
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",
         // forms a later part of the game serves
-        "expect sound -1", "sim ads fill", "autopilot on", "remote sett adDelay 3", "remote set adDelay",
+        "expect sound -1", "sim ads fill", "autopilot maybe", "autopilot on now", "remote sett adDelay 3", "remote set adDelay",
         // found when the line runs
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
         "call CheckController Add many", "load 7", "tap Canvas/Play",

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/autopilot/autopilot.h"
 #include "app/script/dump.h"
 #include "app/script/language.h"
 #include "engine/ui/ui_system.h"
@@ -315,7 +316,11 @@ void addStandardCommands(Language& lang) {
             throw LineError(fmt::format("'{}' is not a remote value of the game", name));
         };
     });
-    lang.reserveCommand("autopilot", "the autopilot is not in this build yet");
+    lang.addCommand("autopilot", [](Args& a, const Language&) -> Step {
+        bool on = a.word("the autopilot switch", {"on", "off"}) == "on";
+        a.end();
+        return [on](Context& ctx) { ctx.rt().service<Autopilot>().setEnabled(on); };
+    });
     lang.reserveCommand("sim", "no simulated outside service in this build takes sim commands yet");
     lang.addCommand("screenshot", [](Args& a, const Language&) -> Step {
         Token path = a.next("a file for the picture");

@@ -85,6 +85,11 @@ SteelBallRig buildSteelBallRig(Runtime& rt, GameObject& bikeBody, Transform* bal
     box(right, {0.05f, 0.3f, 0.6f}, metal);
     GameObject& left = part(rt, "LeftCurves", holder.transform(), {-0.3f, 0.15f, 0});
     box(left, {0.05f, 0.3f, 0.6f}, metal);
+    // Ends across the tray: without them the ball rolls off the back as soon as the bike pulls away.
+    GameObject& front = part(rt, "FrontGuard", holder.transform(), {0, 0.12f, 0.3f});
+    box(front, {0.6f, 0.24f, 0.05f}, metal);
+    GameObject& back = part(rt, "BackGuard", holder.transform(), {0, 0.12f, -0.3f});
+    box(back, {0.6f, 0.24f, 0.05f}, metal);
     GameObject& spawn = rt.createObject("BallSpawnPosition", &holder.transform());
     spawn.transform().setLocalPosition({0, 0.3f, 0});
 

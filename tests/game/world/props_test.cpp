@@ -352,5 +352,23 @@ TEST_F(SteelBallDrop, CarrierHoldsTheBallAndClosesItsGuardsOverIt) {
     expectNear(check->LeftCurves->transform().localEulerAngles(), {0, 0, 0}, 0.1f);
 }
 
+class TiltedCarrier : public SteelBallDrop, public ::testing::WithParamInterface<float> {};
+
+// A bike on a ramp tilts the tray along its length; the ball must stay between the tray's ends.
+TEST_P(TiltedCarrier, KeepsTheBallOnABikeThatClimbsOrDives) {
+    PhysicsWorld::of(rt);
+    lm = &object("LevelManager").addComponent<LevelManager>();
+    GameObject& bike = object("BikeBody", {0, 2, 0});
+    bike.transform().setRotation(Quat::euler(GetParam(), 0, 0));
+    bike.addComponent<BoxCollider>().size = {0.5f, 1, 2};
+    bike.addComponent<Rigidbody>().setIsKinematic(true);
+    SteelBallRig rig = buildSteelBallRig(rt, bike, nullptr, false);
+    seconds(3);
+    EXPECT_TRUE(rig.BallBalancer->getComponent<CheckForSteelBall>()->isBallInChamber);
+    EXPECT_EQ(lm->failureCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoseUpAndDown, TiltedCarrier, ::testing::Values(-12.f, 12.f));
+
 }  // namespace
 }  // namespace rr::game::test

@@ -1,0 +1,49 @@
+#pragma once
+// `ramprider check-courses`: rides every course of the index with the autopilot, in worker processes
+// side by side, and says whether the content holds: every file loads, every classic and tournament
+// course is cleared, every difficult course keeps the ball well enough, and every time-mode limit
+// leaves a fair margin over the autopilot's time.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sim.h"
+
+namespace rr::app {
+
+struct CheckOptions {
+    /// The game's data folder; its courses/ are checked.
+    std::filesystem::path dataDir;
+    int jobs = 2;
+    bool writeTimeLimits = false;
+    /// This program, run again for each course.
+    std::filesystem::path program;
+};
+
+/// A time-mode limit must give a rider at least this much over the autopilot's time.
+inline constexpr double kTimeLimitMargin = 1.25;
+/// Limits written by the check sit higher, so a small change in the riding does not break them.
+inline constexpr double kWrittenLimitMargin = 1.35;
+/// A difficult course is passed with fewer ball failures than this.
+inline constexpr int kMaxBallFailures = 5;
+
+/// One course of the index and how its ride went.
+struct CourseRun {
+    int mode = 0;
+    int level = 0;
+    std::string file;
+    std::optional<SimResult> result;
+    std::string error;  // why it could not be ridden
+};
+
+/// The time mode's limit for classic level `level`: the written limits first, then the index's own.
+float timeLimitFor(const std::vector<float>& written, const std::vector<float>& indexLimits, int level);
+/// What to write for a course the autopilot cleared after `sceneTime` seconds.
+int limitToWrite(float sceneTime);
+/// The verdict on one ride, or empty when it passes; `limit` is the time limit of a classic course.
+std::optional<std::string> judge(const CourseRun& run, std::optional<float> limit);
+
+int runCheckCourses(const CheckOptions& opts);
+
+}  // namespace rr::app

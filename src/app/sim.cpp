@@ -1,0 +1,248 @@
+#include "app/sim.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/autopilot/autopilot.h"
+#include "app/session.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/rect_transform.h"
+#include "game/content/course.h"
+#include "game/core/modes.h"
+#include "game/core/pref_keys.h"
+#include "game/race/level_manager.h"
+#include "game/riding/bike_controller.h"
+#include "game/scenes/gameplay_scene.h"
+
+namespace rr::app {
+
+namespace {
+
+int levelCount(int mode) {
+    switch (mode) {
+        case game::mode::kClassic: return game::mode::kClassicLevels;
+        case game::mode::kTime: return game::mode::kTimeLevels;
+        case game::mode::kTournament: return game::mode::kTournaments;
+        case game::mode::kDifficult: return game::mode::kDifficultLevels;
+        default: return 0;
+    }
+}
+
+/// The reason the level's course was refused, or empty when it was built.
+std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& lm) {
+    std::vector<GameObject*> slots;
+    for (const auto* list : {&lm.Levels, &lm.Difficult_Levels})
+        for (const Ref<GameObject>& go : *list)
+            if (go && go->activeSelf()) slots.push_back(go.get());
+    for (GameObject* go : rt.findAllNamed("TournamentTrack")) slots.push_back(go);
+    for (GameObject* go : slots)
+        if (auto* slot = go->getComponent<game::CourseSlot>(); slot && slot->failed) return slot->error;
+    if (slots.empty()) return std::string("no course slot was activated");
+    return std::nullopt;
+}
+
+/// The bike's path as a recorded rider replays it: one pose a frame, only when the bike moved.
+class GhostRecorder {
+public:
+    void sample(const Rigidbody& body) {
+        const Transform& t = body.transform();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
+        if (!poses_.empty()) {
+            Vec3 d = p - last_.first;
+            bool moved = d.sqrLength() >= 1e-10f;
+            bool turned = dot(q, last_.second) <= 0.999999f;
+            if (!moved && !turned) return;
+        }
+        last_ = {p, q};
+        poses_.push_back({p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    bool write(const std::filesystem::path& file, std::string& error) const {
+        nlohmann::json j;
+        j["format"] = 1;
+        j["poses"] = poses_;
+        std::ofstream out(file);
+        out << j.dump() << '\n';
+        if (!out) {
+            error = fmt::format("{}: cannot be written", file.string());
+            return false;
+        }
+        return true;
+    }
+    size_t size() const { return poses_.size(); }
+
+private:
+    std::vector<std::array<float, 7>> poses_;
+    std::pair<Vec3, Quat> last_;
+};
+
+}  // namespace
+
+std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
+    const int count = levelCount(opts.mode);
+    if (count == 0) {
+        error = fmt::format("mode {} is not a mode (1 classic, 2 time, 3 tournament, 4 difficult)", opts.mode);
+        return std::nullopt;
+    }
+    if (opts.level < 1 || opts.level > count) {
+        error = fmt::format("mode {} has levels 1 to {}, not {}", opts.mode, count, opts.level);
+        return std::nullopt;
+    }
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    SessionOptions so;
+    so.seed = opts.seed;
+    so.frameRate = opts.frameRate;
+    so.dataDir = opts.dataDir;
+    GameSession session(so);
+    Runtime& rt = session.runtime();
+    if (opts.coursesDir) {
+        std::filesystem::path dir = *opts.coursesDir;
+        rt.scenes().registerScene(game::scene::kGameplay, "Gameplay", [dir](Runtime& r) {
+            game::GameplayScene s = game::buildGameplay(r, dir);
+            for (const std::string& p : s.problems) r.log().error(p);
+        });
+    }
+    auto& prefs = session.prefs();
+    prefs.setInt(std::string(game::PrefKeys::_CURRENT_MODE_PP), opts.mode);
+    prefs.setInt(std::string(game::mode::currentLevelKey(opts.mode)), opts.level);
+    if (opts.mode == game::mode::kTournament) prefs.setInt(std::string(game::PrefKeys::_TOURNAMENT_MODE_PP), 1);
+
+    Autopilot& pilot = rt.service<Autopilot>();
+    pilot.setStyle({.pace = opts.pace});
+    pilot.setEnabled(opts.autopilot);
+
+    if (!session.load(game::scene::kGameplay)) {
+        error = "the gameplay scene is not in this build";
+        return std::nullopt;
+    }
+    auto* lm = game::LevelManager::instance.get();
+    if (!lm) {
+        error = "the gameplay scene has no level manager";
+        return std::nullopt;
+    }
+    if (auto problem = courseProblem(rt, *lm)) {
+        error = *problem;
+        return std::nullopt;
+    }
+
+    std::unique_ptr<std::ofstream> trace;
+    if (opts.trace) trace = std::make_unique<std::ofstream>(*opts.trace);
+    std::optional<GhostRecorder> ghost;
+    if (opts.recordGhost) ghost.emplace();
+
+    SimResult r;
+    r.mode = opts.mode;
+    r.level = opts.level;
+    const double sceneStart = rt.time().time;
+    const int64_t limit = session.framesFor(opts.timeout);
+    bool wasFailable = lm->canFail;
+    for (int64_t f = 0; f < limit; ++f) {
+        session.frame();
+        ++r.frames;
+        lm = game::LevelManager::instance.get();
+        if (!lm) break;  // the game left the scene
+        // A respawn is the run becoming failable again after a crash took that away.
+        if (lm->canFail && !wasFailable && lm->canStartTimer) ++r.respawns;
+        wasFailable = lm->canFail;
+        if (ghost && lm->canStartTimer && lm->MainRigidBody) ghost->sample(*lm->MainRigidBody);
+        if (trace && pilot.lastReading()) {
+            const BikeReading& b = *pilot.lastReading();
+            const ControlState& c = pilot.lastDecision().controls;
+            std::string ball;
+            if (lm->MetalBall && lm->MetalBall->activeInHierarchy() && lm->BallBalancer) {
+                Vec3 off = lm->MetalBall->transform().position() - lm->BallBalancer->transform().position();
+                ball = fmt::format(" ball={:.2f},{:.2f},{:.2f} lost={}", off.x, off.y, off.z, lm->failureCount);
+            }
+            *trace << fmt::format("{} z={:.2f} y={:.2f} vz={:.2f} vy={:.2f} pitch={:.1f} rate={:.1f} g={}{} keys={}{}{}{}{}\n",
+                                  rt.time().frameCount, b.position.z, b.position.y, b.velocity.z, b.velocity.y,
+                                  b.pitch, b.pitchRate, b.backGround ? 'B' : '-', b.frontGround ? 'F' : '-',
+                                  c.throttle ? 'W' : '.', c.brake ? 'S' : '.', c.leanBack ? 'A' : '.',
+                                  c.leanForward ? 'D' : '.', ball);
+        }
+        // The medal bar comes up with the clear and with nothing else.
+        if (lm->MedalBar && lm->MedalBar->gameObject().activeSelf()) {
+            r.cleared = true;
+            break;
+        }
+        // Every final failure hides the bike: no checkpoint to respawn at, the last ball lost, time up.
+        if (lm->bikebodyMain && !lm->bikebodyMain->activeSelf()) {
+            r.failed = true;
+            break;
+        }
+    }
+    pilot.setEnabled(false);
+    if (lm) {
+        r.time = lm->timeTook;
+        r.ballFailures = lm->failureCount;
+        r.wheelieTime = lm->wheelieTime;
+        r.coins = lm->GameplayCoins;
+        r.award = lm->LC_coins;
+    }
+    r.sceneTime = float(rt.time().time - sceneStart);
+    if (auto* bike = game::BikeController::instance.get()) {
+        r.frontFlips = bike->frontflipCount;
+        r.backFlips = bike->backflipCount;
+        r.flips = r.frontFlips + r.backFlips;
+        r.airTime = bike->TotalairTime;
+    }
+    if (ghost && !ghost->write(*opts.recordGhost, error)) return std::nullopt;
+    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    return r;
+}
+
+std::string simResultJson(const SimResult& r) {
+    auto round3 = [](double v) { return std::round(v * 1000) / 1000; };
+    nlohmann::ordered_json j;
+    j["mode"] = r.mode;
+    j["level"] = r.level;
+    j["cleared"] = r.cleared;
+    j["failed"] = r.failed;
+    j["time"] = round3(r.time);
+    j["scene_time"] = round3(r.sceneTime);
+    j["respawns"] = r.respawns;
+    j["ball_failures"] = r.ballFailures;
+    j["flips"] = r.flips;
+    j["front_flips"] = r.frontFlips;
+    j["back_flips"] = r.backFlips;
+    j["air_time"] = round3(r.airTime);
+    j["wheelie_time"] = round3(r.wheelieTime);
+    j["coins"] = r.coins;
+    j["award"] = r.award;
+    j["frames"] = r.frames;
+    j["wall_ms"] = std::round(r.wallMs * 10) / 10;
+    return j.dump();
+}
+
+int runSimCommand(const SimOptions& opts) {
+    std::string error;
+    std::optional<SimResult> r;
+    try {
+        r = runSim(opts, error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!r) {
+        std::fprintf(stderr, "ramprider sim: %s\n", error.c_str());
+        return 2;
+    }
+    if (opts.json) {
+        std::printf("%s\n", simResultJson(*r).c_str());
+        return 0;
+    }
+    const char* outcome = r->cleared ? "cleared" : r->failed ? "failed" : "not finished (timeout)";
+    std::printf("mode %d level %d: %s in %.2f s (race clock), %d respawns, %d ball failures\n", r->mode, r->level,
+                outcome, r->time, r->respawns, r->ballFailures);
+    std::printf("stunts: %d flips (%d front, %d back), %.1f air time, %.2f wheelie time; %d coins picked up, award %d\n",
+                r->flips, r->frontFlips, r->backFlips, r->airTime, r->wheelieTime, r->coins, r->award);
+    std::printf("%lld frames in %.0f ms of wall time\n", static_cast<long long>(r->frames), r->wallMs);
+    return 0;
+}
+
+}  // namespace rr::app
