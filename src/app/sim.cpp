@@ -41,6 +41,10 @@ std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& 
         for (const Ref<GameObject>& go : *list)
             if (go && go->activeSelf()) slots.push_back(go.get());
     for (GameObject* go : rt.findAllNamed("TournamentTrack")) slots.push_back(go);
+    // The tournament tracks' slots of the gameplay scene; only the raced one is switched on.
+    for (int i = 1; i <= game::mode::kTournaments; ++i)
+        for (GameObject* go : rt.findAllNamed(fmt::format("TournamentLevel{}", i)))
+            if (go->activeInHierarchy()) slots.push_back(go);
     for (GameObject* go : slots)
         if (auto* slot = go->getComponent<game::CourseSlot>(); slot && slot->failed) return slot->error;
     if (slots.empty()) return std::string("no course slot was activated");
