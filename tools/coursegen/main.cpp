@@ -144,7 +144,7 @@ void start(Course& c, double width) {
     c.roadBox(-20, 0, 0, width, false);
 }
 
-enum class Seg { Kicker, KickerDrop, KickerSlope, Table, Stairs, Ledges, Rollers, Rocking, Sliding, Narrow, Slalom, Double };
+enum class Seg { Kicker, KickerDrop, KickerSlope, Table, Stairs, Ledges, Rollers, Rocking, Sliding, Narrow, Slalom, Double, Seesaw };
 
 Seg pick(Rng& r, const std::vector<std::pair<Seg, double>>& weights, Seg last) {
     double total = 0;
@@ -173,7 +173,7 @@ Course classic(int level, PropDealer& dealer) {
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Kicker, 3},         {Seg::KickerDrop, 1 + t},   {Seg::KickerSlope, 1},  {Seg::Table, 2},
             {Seg::Rollers, 1},        {Seg::Rocking, 0.4 + t},    {Seg::Sliding, 0.4 + t}, {Seg::Narrow, t},
-            {Seg::Slalom, 0.3 + t},   {Seg::Double, t},
+            {Seg::Slalom, 0.3 + t},   {Seg::Double, t},           {Seg::Seesaw, 0.3 + 0.7 * t},
         };
         // Keep the road within a few metres of the start height.
         if (c.y < 2.5) w.push_back({Seg::Stairs, c.y < -2 ? 6 : 1});
@@ -198,6 +198,7 @@ Course classic(int level, PropDealer& dealer) {
                 kickerGap(c, r, t, 0.6, 0, false, false);
                 kickerGap(c, r, t, 0.6, 0, false, coins);
                 break;
+            case Seg::Seesaw: seesaw(c, r, t); break;
         }
     }
     c.finish(30, false);

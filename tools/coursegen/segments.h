@@ -168,6 +168,33 @@ inline void bridge(Course& c, Rng& r, double t, Bridge kind, double gentle) {
     c.road(r.uniform(12, 18));
 }
 
+/// A seesaw over a gap: a plank pinned at its middle lies with its near end on the road and its far
+/// end up; the bike's weight past the pin tips it down onto the far road. A checkpoint follows it, so
+/// a crash further on never sends the bike back at a plank left tipped.
+inline void seesaw(Course& c, Rng& r, double t) {
+    runUpTo(c, r, 20, 12);
+    const double len = lerp(10, 14, t) * r.uniform(0.95, 1.05), tilt = lerp(5, 7, t);
+    const double a = tilt * 3.14159265358979 / 180, thick = 0.4, gap = len + 0.6;
+    const double zc = c.z + gap / 2;
+    const double yc = c.y + len / 2 * std::sin(a) - thick / 2 * std::cos(a);
+    Json plank = Course::box(c.uid("Seesaw"), vec(0, yc, zc), vec(c.width - 0.4, thick, len), "plank", true);
+    plank["rotation"] = vec(-tilt, 0, 0);
+    plank["body"] = Json{{"mass", 40}, {"hinge", Json{{"axis", vec(1, 0, 0)}, {"min", 0}, {"max", q(2 * tilt)}}}};
+    c.add(std::move(plank));
+    double standTop = yc - 0.35, standBottom = c.y - 6;
+    Json stand = Course::box(c.uid("SeesawStand"), vec(0, (standTop + standBottom) / 2, zc),
+                             vec(1.2, standTop - standBottom, 1.2), "metal", false);
+    stand["collider"] = "none";
+    c.add(std::move(stand));
+    c.gapZone(c.z, c.z + gap, c.y);
+    c.z += gap;
+    c.landed();
+    c.road(4);
+    c.checkpoint(c.z - 2, c.y);
+    c.road(r.uniform(16, 22));
+    c.feature("seesaws");
+}
+
 /// Pillars at both edges squeeze the road to a lane.
 inline void slalom(Course& c, Rng& r, double t) {
     runUpTo(c, r, 10, 8);
