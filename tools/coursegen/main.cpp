@@ -127,14 +127,15 @@ void scatterProps(Course& c, Rng& r, PropDealer& dealer, int count, std::vector<
 /// Rows of coins over flat road, a few per course.
 void coinRows(Course& c, Rng& r, int rows) {
     std::vector<Flat> flats = c.flats;
-    for (int i = 0; i < rows && !flats.empty(); ++i) {
+    for (int placed = 0; placed < rows && !flats.empty();) {
         size_t k = size_t(r.range(0, int(flats.size()) - 1));
         const Flat f = flats[k];
         flats.erase(flats.begin() + long(k));
-        if (f.z1 - f.z0 < 14) continue;
-        int n = r.range(3, 5);
+        int n = std::min(r.range(3, 5), int((f.z1 - f.z0 - 4) / 2.5));
+        if (n < 3) continue;
         double start = r.uniform(f.z0 + 2, f.z1 - 2.5 * n - 2);
         for (int j = 0; j < n; ++j) c.coin(start + 2.5 * j, f.y + 1.2);
+        ++placed;
     }
 }
 
@@ -143,7 +144,7 @@ void start(Course& c, double width) {
     c.roadBox(-20, 0, 0, width, false);
 }
 
-enum class Seg { Kicker, KickerDrop, KickerSlope, Table, Stairs, Ledges, Rollers, Rocking, Sliding, Narrow, Slalom, Double };
+enum class Seg { Kicker, KickerDrop, KickerSlope, Table, Stairs, Ledges, Rollers, Rocking, Sliding, Narrow, Slalom, Double, Seesaw };
 
 Seg pick(Rng& r, const std::vector<std::pair<Seg, double>>& weights, Seg last) {
     double total = 0;
@@ -172,7 +173,7 @@ Course classic(int level, PropDealer& dealer) {
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Kicker, 3},         {Seg::KickerDrop, 1 + t},   {Seg::KickerSlope, 1},  {Seg::Table, 2},
             {Seg::Rollers, 1},        {Seg::Rocking, 0.4 + t},    {Seg::Sliding, 0.4 + t}, {Seg::Narrow, t},
-            {Seg::Slalom, 0.3 + t},   {Seg::Double, t},
+            {Seg::Slalom, 0.3 + t},   {Seg::Double, t},           {Seg::Seesaw, 0.3 + 0.7 * t},
         };
         // Keep the road within a few metres of the start height.
         if (c.y < 2.5) w.push_back({Seg::Stairs, c.y < -2 ? 6 : 1});
@@ -186,9 +187,9 @@ Course classic(int level, PropDealer& dealer) {
             case Seg::KickerDrop: kickerGap(c, r, t, 1, r.uniform(0.8, lerp(1.5, 3.5, t)), r.chance(0.4), coins); break;
             case Seg::KickerSlope: kickerGap(c, r, t, 1.05, r.uniform(0, 1), true, coins); break;
             case Seg::Table: tableTop(c, r, t, 1); break;
-            case Seg::Stairs: stairsUp(c, r, t, r.range(2, 4), 0.5, lerp(0.7, 1.1, t), 5); break;
+            case Seg::Stairs: stairsUp(c, r, t, r.range(2, 4), 0.5, lerp(0.7, 1.0, t), 7); break;
             case Seg::Ledges: ledgesDown(c, r, r.range(2, 3), 0.5, lerp(0.9, 1.6, t), 8, 14); break;
-            case Seg::Rollers: rollers(c, r, r.range(2, 4), 0.5, lerp(0.8, 1.3, t), 5, "rollers"); break;
+            case Seg::Rollers: rollers(c, r, r.range(2, 4), 0.5, lerp(0.7, 1.0, t), 9, "rollers", 10, 16); break;
             case Seg::Rocking: bridge(c, r, t, Bridge::Rocking, 1); break;
             case Seg::Sliding: bridge(c, r, t, Bridge::Sliding, 1); break;
             case Seg::Narrow: bridge(c, r, t, Bridge::Narrow, 1); break;
@@ -197,6 +198,7 @@ Course classic(int level, PropDealer& dealer) {
                 kickerGap(c, r, t, 0.6, 0, false, false);
                 kickerGap(c, r, t, 0.6, 0, false, coins);
                 break;
+            case Seg::Seesaw: seesaw(c, r, t); break;
         }
     }
     c.finish(30, false);
@@ -219,6 +221,12 @@ Course classic(int level, PropDealer& dealer) {
     return c;
 }
 
+/// The steel ball sits in an open tray: any push of the throttle beyond what holds the speed rolls it
+/// back, any braking rolls it forward, and a bike coasting up or down a slope carries it steady. So
+/// the bike's speed on a difficult course comes from height alone. The course runs in dips: down a
+/// slope from a checkpoint, across the balance pieces at the bottom, and back up to the next
+/// checkpoint a little lower than the last, so a bike respawned there from standing rolls down again
+/// and a bike riding through never comes in too fast.
 Course difficult(int level, PropDealer& dealer) {
     std::string file = fmt::format("difficult_{:02}.json", level);
     Rng r(seedOf(file));
@@ -226,42 +234,49 @@ Course difficult(int level, PropDealer& dealer) {
     Course c(file, courseName(r), "difficult");
     setMaterials(c, r);
     start(c, 6);
-    c.checkpointEvery = 70;
-    c.road(25);
-    const int segments = int(std::lround(lerp(5, 9, t))) + r.range(0, 1);
-    enum D { Roll, Hill, StepsDown, StepsUp, Rock, Slide, Narrow, Crack, Slalom };
-    D last = Crack;
-    for (int i = 0; i < segments; ++i) {
-        std::vector<std::pair<D, double>> w = {{Roll, 2},   {Hill, 1.5},           {Rock, 0.6 + t}, {Slide, 0.6 + t},
-                                               {Narrow, t}, {Crack, 0.8},          {Slalom, 0.5 + t}};
-        if (c.y < 2) w.push_back({StepsUp, c.y < -1.5 ? 5 : 1});
-        if (c.y > -2) w.push_back({StepsDown, c.y > 1.5 ? 5 : 1});
-        double total = 0;
-        for (auto [d, x] : w)
-            if (d != last) total += x;
-        double x = r.uniform(0, total);
-        D s = w.front().first;
-        for (auto [d, wt] : w) {
-            if (d == last) continue;
-            if ((x -= wt) <= 0) {
-                s = d;
-                break;
+    c.checkpointEvery = 1e9;  // each checkpoint stands at the top of its dip
+    // The slope starts under the standing bike's front wheel, so it rolls away without the throttle.
+    c.road(0.3);
+    const int dips = int(std::lround(lerp(2, 4, t)));
+    enum D { Roll, Steps, Rock, Slide, Narrow, Slalom };
+    D last = Slalom;
+    for (int k = 0; k < dips; ++k) {
+        const double drop = lerp(1.8, 2.8, t) * r.uniform(0.9, 1.1);
+        slope(c, r, drop, 12);
+        const int pieces = r.range(1, 1 + int(std::lround(lerp(0, 1, t))));
+        for (int i = 0; i < pieces; ++i) {
+            std::vector<std::pair<D, double>> w = {{Roll, 2},        {Steps, 0.5 + t}, {Rock, 0.8 + t},
+                                                   {Slide, 0.8 + t}, {Narrow, t},      {Slalom, 0.6}};
+            double total = 0;
+            for (auto [d, x] : w)
+                if (d != last) total += x;
+            double x = r.uniform(0, total);
+            D s = w.front().first;
+            for (auto [d, wt] : w) {
+                if (d == last) continue;
+                if ((x -= wt) <= 0) {
+                    s = d;
+                    break;
+                }
+            }
+            last = s;
+            switch (s) {
+                case Roll: rollers(c, r, r.range(2, 3), 0.15, lerp(0.25, 0.4, t), 12, "gentle rollers"); break;
+                case Steps: ledgesDown(c, r, r.range(2, 3), 0.03, lerp(0.05, 0.09, t), 6, 10); break;
+                case Rock: bridge(c, r, t, Bridge::Rocking, 0.5); break;
+                case Slide: bridge(c, r, t, Bridge::Sliding, 0.5); break;
+                case Narrow: bridge(c, r, t * 0.7, Bridge::Narrow, 1); break;
+                case Slalom: slalom(c, r, t * 0.6); break;
             }
         }
-        last = s;
-        switch (s) {
-            case Roll: rollers(c, r, r.range(2, 4), 0.25, lerp(0.45, 0.8, t), 9, "gentle rollers"); break;
-            case Hill: hill(c, r, lerp(1, 2.8, t) * r.uniform(0.85, 1.1), 12); break;
-            case StepsDown: ledgesDown(c, r, r.range(2, 4), 0.12, lerp(0.22, 0.4, t), 7, 12); break;
-            case StepsUp: stairsUp(c, r, t, r.range(2, 3), 0.2, lerp(0.3, 0.45, t), 8); break;
-            case Rock: bridge(c, r, t, Bridge::Rocking, 0.5); break;
-            case Slide: bridge(c, r, t, Bridge::Sliding, 0.5); break;
-            case Narrow: bridge(c, r, t * 0.7, Bridge::Narrow, 1); break;
-            case Crack: crack(c, r); break;
-            case Slalom: slalom(c, r, t * 0.6); break;
+        if (k + 1 < dips) {
+            climb(c, r, drop * 0.45, 13);
+            c.road(3);
+            c.checkpoint(c.z - 1.5, c.y);
+            c.road(2);
         }
     }
-    c.finish(25, false);
+    c.finish(20, false);
     scatterProps(c, r, dealer, int(std::lround(lerp(2, 4, t))));
     coinRows(c, r, 3);
     return c;
@@ -276,7 +291,7 @@ Course tournament(int n, PropDealer& dealer) {
     start(c, 8);
     c.checkpointEvery = 120;
     Seg last = Seg::Double;
-    const int segments = 8 + n;
+    const int segments = 5 + n;
     for (int i = 0; i < segments; ++i) {
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Rollers, 2}, {Seg::Table, 2}, {Seg::KickerSlope, 2}, {Seg::Kicker, 1}, {Seg::Slalom, 0.5}};
@@ -285,12 +300,12 @@ Course tournament(int n, PropDealer& dealer) {
         Seg s = pick(r, w, last);
         last = s;
         switch (s) {
-            case Seg::Rollers: rollers(c, r, r.range(3, 5), 0.6, 1.2, 5, "rollers"); break;
+            case Seg::Rollers: rollers(c, r, r.range(3, 5), 0.5, 0.9, 9, "rollers", 10, 16); break;
             case Seg::Table: tableTop(c, r, t, 0.9); break;
             case Seg::KickerSlope: kickerGap(c, r, t, 0.9, r.uniform(0, 1.5), true, true); break;
             case Seg::Kicker: kickerGap(c, r, t, 0.8, 0, false, false); break;
             case Seg::Slalom: slalom(c, r, 0.2); break;
-            case Seg::Stairs: stairsUp(c, r, t, 2, 0.5, 0.8, 5); break;
+            case Seg::Stairs: stairsUp(c, r, t, 2, 0.5, 0.8, 7); break;
             default: ledgesDown(c, r, 2, 0.5, 1.0, 8, 12); break;
         }
     }
@@ -380,8 +395,8 @@ int main(int argc, char** argv) {
     if (arg == "--table") {
         for (const Course& c : courses) {
             std::string slot = c.file.substr(0, c.file.find('_')) + " " + std::to_string(std::stoi(c.file.substr(c.file.find('_') + 1)));
-            std::cout << fmt::format("| {} | {} | {} m, {} checkpoints: {} |\n", slot, c.file, int(std::lround(c.finishZ)),
-                                     c.checkpoints, describe(c));
+            std::cout << fmt::format("| {} | {} | {} m, {} checkpoint{}: {} |\n", slot, c.file, int(std::lround(c.finishZ)),
+                                     c.checkpoints, c.checkpoints == 1 ? "" : "s", describe(c));
         }
         return 0;
     }

@@ -72,16 +72,18 @@ inline void kickerGap(Course& c, Rng& r, double t, double scale, double drop, bo
 inline void tableTop(Course& c, Rng& r, double t, double scale) {
     double rise = lerp(1.0, 2.6, t) * scale * r.uniform(0.9, 1.1);
     double run = rise * lerp(5.0, 3.8, t);
-    double table = lerp(10, 24, t) * r.uniform(0.85, 1.15);
-    double down = rise * lerp(5.0, 4.2, t);
     runUpTo(c, r, 18, 15);
     const double foot = c.z;
+    c.climb(rise, run);
+    // The table and the slope behind it reach as far as a quick bike flies, so it lands on one of them.
+    double reach = flightDistance(c.speed, std::atan2(rise, run), 0);
+    double table = std::clamp(reach * r.uniform(0.45, 0.6), 10.0, 30.0);
+    double down = std::max(rise * lerp(5.0, 4.2, t), reach * 1.15 - table + 4);
     c.roadBox(foot, foot + run + table + down, c.y, c.width, false);
     c.ramp("TableUp", foot, c.y, rise, run, c.width);
     c.add(Course::box(c.uid("Table"), vec(0, c.y + rise / 2, foot + run + table / 2), vec(c.width, rise, table), "ramp",
                       true));
     c.downRamp("TableDown", foot + run + table, c.y + rise, rise, down, c.width);
-    c.climb(rise, run);
     c.descend(rise);
     c.landed();
     c.z = foot + run + table + down;
@@ -99,7 +101,8 @@ inline void stairsUp(Course& c, Rng& r, double t, int steps, double riseLo, doub
         c.climb(rise, run);
         c.z += run;
         c.y += rise;
-        c.road(r.uniform(6, 10) * lerp(1, 0.8, t));
+        // Long enough treads that a quick bike thrown off one step comes down before the next.
+        c.road(r.uniform(9, 13) + 4 * t);
     }
     c.feature("stairs up");
 }
@@ -118,7 +121,8 @@ inline void ledgesDown(Course& c, Rng& r, int steps, double dropLo, double dropH
 }
 
 /// Bumps to roll over: up, a short top, down.
-inline void rollers(Course& c, Rng& r, int n, double hLo, double hHi, double ratio, const std::string& what) {
+inline void rollers(Course& c, Rng& r, int n, double hLo, double hHi, double ratio, const std::string& what,
+                    double gapLo = 3, double gapHi = 8) {
     runUpTo(c, r, 12, 12);
     for (int i = 0; i < n; ++i) {
         double h = r.uniform(hLo, hHi), run = h * ratio, top = r.uniform(1.5, 3.5);
@@ -129,7 +133,7 @@ inline void rollers(Course& c, Rng& r, int n, double hLo, double hHi, double rat
                           true));
         c.downRamp("RollerDown", foot + run + top, c.y + h, h, run, c.width);
         c.z = foot + 2 * run + top;
-        c.road(r.uniform(3, 8));
+        c.road(r.uniform(gapLo, gapHi));
     }
     c.feature(what);
 }
@@ -162,6 +166,33 @@ inline void bridge(Course& c, Rng& r, double t, Bridge kind, double gentle) {
     c.accelerate(len);
     c.z += len;
     c.road(r.uniform(12, 18));
+}
+
+/// A seesaw over a gap: a plank pinned at its middle lies with its near end on the road and its far
+/// end up; the bike's weight past the pin tips it down onto the far road. A checkpoint follows it, so
+/// a crash further on never sends the bike back at a plank left tipped.
+inline void seesaw(Course& c, Rng& r, double t) {
+    runUpTo(c, r, 20, 12);
+    const double len = lerp(10, 14, t) * r.uniform(0.95, 1.05), tilt = lerp(5, 7, t);
+    const double a = tilt * 3.14159265358979 / 180, thick = 0.4, gap = len + 0.6;
+    const double zc = c.z + gap / 2;
+    const double yc = c.y + len / 2 * std::sin(a) - thick / 2 * std::cos(a);
+    Json plank = Course::box(c.uid("Seesaw"), vec(0, yc, zc), vec(c.width - 0.4, thick, len), "plank", true);
+    plank["rotation"] = vec(-tilt, 0, 0);
+    plank["body"] = Json{{"mass", 40}, {"hinge", Json{{"axis", vec(1, 0, 0)}, {"min", 0}, {"max", q(2 * tilt)}}}};
+    c.add(std::move(plank));
+    double standTop = yc - 0.35, standBottom = c.y - 6;
+    Json stand = Course::box(c.uid("SeesawStand"), vec(0, (standTop + standBottom) / 2, zc),
+                             vec(1.2, standTop - standBottom, 1.2), "metal", false);
+    stand["collider"] = "none";
+    c.add(std::move(stand));
+    c.gapZone(c.z, c.z + gap, c.y);
+    c.z += gap;
+    c.landed();
+    c.road(4);
+    c.checkpoint(c.z - 2, c.y);
+    c.road(r.uniform(16, 22));
+    c.feature("seesaws");
 }
 
 /// Pillars at both edges squeeze the road to a lane.
@@ -205,6 +236,36 @@ inline void hill(Course& c, Rng& r, double rise, double ratio) {
     c.descend(rise);
     c.z = foot + 2 * run + top;
     c.feature("long hills");
+}
+
+/// A long slope down that eases in and out: a steel ball rides over a sharp crest badly.
+inline void slope(Course& c, Rng& r, double drop, double ratio) {
+    const double parts[3][2] = {{0.15, 2.5}, {0.7, 1}, {0.15, 2.5}};  // share of the drop, run stretch
+    for (const auto& part : parts) {
+        double d = drop * part[0], run = d * ratio * part[1];
+        c.downRamp("SlopeDown", c.z, c.y, d, run, c.width);
+        c.y -= d;
+        c.roadBox(c.z, c.z + run, c.y, c.width, false);
+        c.z += run;
+    }
+    c.descend(drop);
+    c.road(r.uniform(6, 12));
+    c.feature("long slopes down");
+}
+
+/// A long slope up onto a higher road, easing in and out like the slopes down.
+inline void climb(Course& c, Rng& r, double rise, double ratio) {
+    const double parts[3][2] = {{0.15, 2.5}, {0.7, 1}, {0.15, 2.5}};
+    for (const auto& part : parts) {
+        double d = rise * part[0], run = d * ratio * part[1];
+        underRamp(c, run);
+        c.ramp("SlopeUp", c.z, c.y, d, run, c.width);
+        c.climb(d, run);
+        c.z += run;
+        c.y += d;
+    }
+    c.road(r.uniform(6, 12));
+    c.feature("climbs");
 }
 
 }  // namespace coursegen

@@ -11,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/wiring.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -330,11 +331,26 @@ bool checkPiece(Checker& c, const json& j, const std::string& place, size_t dept
     if (j.contains("body")) {
         const json& b = j["body"];
         std::string at = place + "/body";
-        if (!c.object(b, at, {"mass", "kinematic", "gravity"})) return false;
+        if (!c.object(b, at, {"mass", "kinematic", "gravity", "hinge"})) return false;
         out.body = true;
         if (b.contains("mass") && !c.number(b["mass"], at + "/mass", 0.001, kMaxMass, out.mass)) return false;
         if (b.contains("kinematic") && !c.boolean(b["kinematic"], at + "/kinematic", out.kinematic)) return false;
         if (b.contains("gravity") && !c.boolean(b["gravity"], at + "/gravity", out.gravity)) return false;
+        if (b.contains("hinge")) {
+            // Seesaws and swinging planks: a pin through the piece's origin, with the turn kept
+            // between two angles.
+            const json& h = b["hinge"];
+            std::string hat = at + "/hinge";
+            if (!c.object(h, hat, {"axis", "min", "max"})) return false;
+            for (const char* key : {"axis", "min", "max"})
+                if (!h.contains(key)) return c.fail(hat + "/" + key, "missing");
+            if (!c.vec3(h["axis"], hat + "/axis", 1, out.hingeAxis)) return false;
+            if (out.hingeAxis.length() < 0.01f) return c.fail(hat + "/axis", "the axis has no direction");
+            if (!c.number(h["min"], hat + "/min", -180, 180, out.hingeMin)) return false;
+            if (!c.number(h["max"], hat + "/max", -180, 180, out.hingeMax)) return false;
+            if (out.hingeMin > out.hingeMax) return c.fail(hat + "/max", "below min");
+            out.hinge = true;
+        }
     }
     if (j.contains("components")) {
         const json& list = j["components"];
@@ -498,6 +514,12 @@ public:
             rb.setMass(p.mass);
             rb.useGravity = p.gravity;
             rb.setIsKinematic(p.kinematic);
+            if (p.hinge) {
+                auto& hinge = go.addComponent<HingeJoint>();
+                hinge.axis = p.hingeAxis.normalized();
+                hinge.useLimits = true;
+                hinge.limits = {p.hingeMin, p.hingeMax};
+            }
         }
         for (const CoursePiece& child : p.children)
             if (!piece(child, go.transform())) return nullptr;

@@ -59,6 +59,9 @@ struct CoursePiece {
     float mass = 1;
     bool kinematic = false;
     bool gravity = true;
+    bool hinge = false;  // the body turns about `hingeAxis` through its origin, pinned to the world
+    Vec3 hingeAxis{1, 0, 0};
+    float hingeMin = 0, hingeMax = 0;  // degrees from the pose it is built in
     std::vector<CourseComponent> components;
     std::vector<CoursePiece> children;
     std::string place;

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "game/content/course.h"
 #include "game/race/check_point.h"
+#include "engine/physics/joints.h"
 #include "engine/render/material.h"
 #include "engine/ui/graphic.h"
 #include "engine/render/mesh_renderer.h"
@@ -190,6 +191,40 @@ TEST(CourseLoader, ComponentsTakeCourseMaterialsAndSceneObjects) {
     };
     for (const auto& [bad, place] : refusals) {
         EXPECT_FALSE(parseCourse(bad, "glass.json", err)) << place;
+        EXPECT_EQ(err.place, place);
+    }
+}
+
+// A seesaw: a plank pinned through its middle tips under a weight on one end, and no further than
+// its stop.
+TEST(CourseLoader, AHingedPlankTipsUnderAWeightUpToItsStop) {
+    const std::string text = R"({"format": 1, "name": "Seesaw", "finish": [0, 0, 20],
+      "pieces": [
+        {"name": "Plank", "position": [0, 2, 0], "size": [3, 0.3, 8], "layer": "ground",
+         "body": {"mass": 50, "hinge": {"axis": [1, 0, 0], "min": -12, "max": 12}}},
+        {"name": "Weight", "position": [0, 3, 3.5], "size": [1, 1, 1], "body": {"mass": 100}}]})";
+    CourseError err;
+    auto plan = parseCourse(text, "seesaw.json", err);
+    ASSERT_TRUE(plan) << err.message();
+    Runtime rt;
+    GameObject& slot = rt.createObject("Level1");
+    ASSERT_TRUE(buildCourse(rt, *plan, slot.transform(), err)) << err.message();
+    for (int i = 0; i < 150; ++i) rt.frame(0.02);
+    Transform& plank = findDescendant(slot, "Plank")->transform();
+    auto* hinge = plank.gameObject().getComponent<HingeJoint>();
+    ASSERT_TRUE(hinge && hinge->built());
+    // The weighted +z end goes down: a turn about +x, held at the stop, the pin where it was.
+    EXPECT_NEAR(hinge->angle(), 12, 1.5);
+    EXPECT_NEAR(plank.position().y, 2, 0.05);
+    EXPECT_NEAR(plank.position().z, 0, 0.05);
+
+    const std::pair<std::string, const char*> refusals[] = {
+        {std::string(text).replace(text.find("\"max\": 12"), 9, "\"max\": -20"), "/pieces/0/body/hinge/max"},
+        {std::string(text).replace(text.find("[1, 0, 0]"), 9, "[0, 0, 0]"), "/pieces/0/body/hinge/axis"},
+        {std::string(text).replace(text.find(", \"min\": -12"), 12, ""), "/pieces/0/body/hinge/min"},
+    };
+    for (const auto& [bad, place] : refusals) {
+        EXPECT_FALSE(parseCourse(bad, "seesaw.json", err)) << place;
         EXPECT_EQ(err.place, place);
     }
 }
