@@ -1,6 +1,7 @@
 #include "app/check_courses.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,8 +201,12 @@ int runCheckCourses(const CheckOptions& opts) {
     // Each course is ridden in a process of its own: runtimes share nothing, and a crash on one course
     // is reported as that course's fault instead of ending the check.
     std::error_code ec;
-    std::filesystem::path work = std::filesystem::temp_directory_path() / fmt::format("ramprider-check-{}", ::getpid());
-    std::filesystem::create_directories(work, ec);
+    std::string pattern = (std::filesystem::temp_directory_path() / "ramprider-check-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "check-courses: cannot make a temporary directory for the workers' logs\n");
+        return 2;
+    }
+    const std::filesystem::path work = pattern;
     std::atomic<size_t> next{0};
     std::mutex printing;
     int done = 0, failures = 0;
