@@ -9,19 +9,41 @@ namespace rr {
 
 // ---------------------------------------------------------------- Transform
 
+void Transform::computeWorld() const {
+    const Transform& p = parent_->transform_;
+    if (p.parent_) p.refreshWorld();
+    Vec3 ppos = p.parent_ ? p.worldPos_ : p.localPos_;
+    Quat prot = p.parent_ ? p.worldRot_ : p.localRot_;
+    Vec3 pscale = p.parent_ ? p.worldScale_ : p.localScale_;
+    worldPos_ = ppos + prot * rr::scale(pscale, localPos_);
+    worldRot_ = prot * localRot_;
+    worldScale_ = rr::scale(pscale, localScale_);
+    worldVersion_ = version_ + (p.parent_ ? p.worldVersion_ : p.version_);
+    worldValid_ = true;
+}
+
+void Transform::invalidateWorld() {
+    worldValid_ = false;
+    for (GameObject* c : children_)
+        if (c->transform_.worldValid_) c->transform_.invalidateWorld();
+}
+
 Vec3 Transform::position() const {
     if (!parent_) return localPos_;
-    return parent_->transform_.transformPoint(localPos_);
+    refreshWorld();
+    return worldPos_;
 }
 
 Quat Transform::rotation() const {
     if (!parent_) return localRot_;
-    return parent_->transform_.rotation() * localRot_;
+    refreshWorld();
+    return worldRot_;
 }
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    return rr::scale(parent_->transform_.lossyScale(), localScale_);
+    refreshWorld();
+    return worldScale_;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const { return position() + rotation() * rr::scale(lossyScale(), local); }
@@ -153,12 +175,6 @@ void Transform::setSiblingIndex(int i) {
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
-
-uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (const GameObject* g = parent_; g; g = g->transform_.parent_) v += g->transform_.version_;
-    return v;
-}
 
 // ---------------------------------------------------------------- GameObject
 

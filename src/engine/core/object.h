@@ -74,12 +74,27 @@ public:
     bool isChildOf(const Transform& other) const;
 
     /// Grows whenever this transform or an ancestor is moved: physics and renderers use it to notice moves.
-    uint64_t version() const;
+    uint64_t version() const {
+        if (!parent_) return version_;
+        refreshWorld();
+        return worldVersion_;
+    }
 
 private:
     friend class GameObject;
     friend class Runtime;
-    void touch() { ++version_; }
+    void touch() {
+        ++version_;
+        invalidateWorld();
+    }
+    // The world pose is read far more often than it changes (physics, the rider's limbs, cameras),
+    // so it is kept until this transform or an ancestor moves. A stale cache below a fresh one never
+    // happens: filling one fills its ancestors first, and dropping one drops its descendants.
+    void invalidateWorld();
+    void refreshWorld() const {
+        if (!worldValid_) computeWorld();
+    }
+    void computeWorld() const;
     GameObject& owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -87,6 +102,11 @@ private:
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+    mutable bool worldValid_ = false;
+    mutable Vec3 worldPos_{};
+    mutable Quat worldRot_{};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable uint64_t worldVersion_ = 0;  // own version plus every ancestor's
 };
 
 /// A scene object: name, tag, layer, activation, a transform and components.

@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_set>
 
@@ -15,6 +16,11 @@ thread_local Runtime* tCurrentRuntime = nullptr;
 }
 
 namespace detail {
+size_t newServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
+
 StaticSlot* findStaticSlot(const void* key) {
     Runtime* rt = Runtime::currentOrNull();
     return rt ? rt->findStaticSlot(key) : nullptr;
@@ -42,9 +48,13 @@ Runtime::~Runtime() {
     processDestroys();
     tweens_.clear();
     statics_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        // A service going away is no longer found, also by the ones torn down after it.
+        std::replace(serviceSlots_.begin(), serviceSlots_.end(), *it, static_cast<RuntimeService*>(nullptr));
         services_.erase(std::type_index(typeid(**it)));
+    }
     services_.clear();
+    serviceSlots_.clear();
     tCurrentRuntime = previous_;
 }
 
@@ -128,6 +138,7 @@ void Runtime::awakeAndEnable(Component& c) {
 }
 
 void Runtime::activate(GameObject& go) {
+    runningChanged();
     // Components added to this object during the callbacks run their own awake; iterate by index.
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
@@ -138,6 +149,7 @@ void Runtime::activate(GameObject& go) {
 }
 
 void Runtime::deactivate(GameObject& go) {
+    runningChanged();
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
         if (c.enabledCalled_) {
@@ -149,6 +161,7 @@ void Runtime::deactivate(GameObject& go) {
 }
 
 void Runtime::componentEnabledChanged(Component& c) {
+    runningChanged();
     if (c.destroyed_ || !c.go_->activeInHierarchy()) return;
     if (c.enabled_) {
         if (batchDepth_ > 0 && !c.awoken_) return;
@@ -179,6 +192,7 @@ void Runtime::destroyComponentNow(Component& c) {
     routines_.stopAll(c);
     if (c.awoken_) c.onDestroy();
     c.destroyed_ = true;
+    runningChanged();
     c.life()->alive = false;
     components_[c.regIndex_] = nullptr;
     ++deadComponents_;
@@ -374,12 +388,52 @@ void Runtime::forEachRunnable(F&& f) {
     }
 }
 
+void Runtime::gatherRunning(int k) {
+    const uint8_t bit = uint8_t(1u << k);
+    auto& list = hookLists_[k];
+    auto& run = running_[k];
+    run.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->unusedHooks_ & bit) {
+            list[i] = nullptr;
+            ++deadInHook_[k];
+            continue;
+        }
+        if (c->started_ && c->enabled_ && c->go_->activeInHierarchy_ && !c->destroyed_) run.push_back(c);
+    }
+    runningStale_[k] = false;
+}
+
 template <class F>
 void Runtime::forEachWithHook(int k, F&& f) {
     const uint8_t bit = uint8_t(1u << k);
+    if (runningStale_[k]) gatherRunning(k);
     auto& list = hookLists_[k];
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
+    const size_t n = list.size();
+    auto& run = running_[k];
+    size_t resumeAt = n;
+    for (size_t i = 0; i < run.size(); ++i) {
+        Component* c = run[i];
+        if (c->unusedHooks_ & bit) {
+            // Left out from now on; the list of running members drops it when next gathered.
+            if (list[c->hookIndex_[k]] == c) {
+                list[c->hookIndex_[k]] = nullptr;
+                ++deadInHook_[k];
+            }
+            continue;
+        }
+        const size_t at = c->hookIndex_[k];
+        f(*c);
+        if (runningStale_[k]) {
+            // The hook changed what runs: the rest of this phase checks every member as it comes,
+            // so a component woken further down the list still runs this time.
+            resumeAt = at + 1;
+            break;
+        }
+    }
+    for (size_t i = resumeAt; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
         if (c->unusedHooks_ & bit) {
@@ -401,6 +455,7 @@ void Runtime::runStarts() {
             c->queuedStart_ = false;
             if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when next enabled
             c->started_ = true;
+            runningChanged();
             c->start();
         }
     }

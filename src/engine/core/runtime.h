@@ -21,6 +21,18 @@
 
 namespace rr {
 
+class RuntimeService;
+
+namespace detail {
+size_t newServiceSlot();
+/// A small number of its own for each service type, the same in every runtime.
+template <class T>
+size_t serviceSlot() {
+    static const size_t slot = newServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
 /// Frame and physics-step time as the game reads it.
 struct Time {
     static constexpr double kFixedDeltaTime = 0.02;
@@ -131,18 +143,20 @@ public:
     /// A service of type T, created on first use and destroyed with the runtime.
     template <class T>
     T& service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = detail::serviceSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T&>(*serviceSlots_[slot]);
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
         serviceOrder_.push_back(s.get());
+        if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = s.get();
         services_.emplace(std::type_index(typeid(T)), std::move(s));
         return ref;
     }
     template <class T>
     T* findService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = detail::serviceSlot<T>();
+        return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
     }
 
     size_t objectCount() const { return objects_.size(); }
@@ -194,6 +208,13 @@ private:
     // Per-hook lists in creation order; a component leaves one when its class turns out not to use it.
     std::vector<Component*> hookLists_[3];
     size_t deadInHook_[3] = {0, 0, 0};
+    // The running members of each hook list, in the same order. Most of a scene sits on inactive
+    // panels and props, so a phase walks only these, and they are gathered again after anything
+    // starts, is enabled or disabled, changes activation or is destroyed.
+    std::vector<Component*> running_[3];
+    bool runningStale_[3] = {true, true, true};
+    void runningChanged() { runningStale_[0] = runningStale_[1] = runningStale_[2] = true; }
+    void gatherRunning(int k);
     size_t deadObjects_ = 0;
     // Handles, so a component destroyed while queued simply reads as empty.
     std::vector<Ref<Component>> pendingStart_;
@@ -204,6 +225,9 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
     std::vector<RuntimeService*> serviceOrder_;
+    // Services by their type's slot: game code asks for them many times a step, and hashing a type's
+    // name each time showed up in every frame.
+    std::vector<RuntimeService*> serviceSlots_;
     std::unordered_map<const void*, std::unique_ptr<detail::StaticSlot>> statics_;
     bool tearingDown_ = false;
     bool quitRequested_ = false;

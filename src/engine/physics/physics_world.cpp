@@ -493,15 +493,18 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         btRigidBody& b = *rb->body_;
         Transform& t = rb->transform();
         uint64_t v = t.version();
+        rb->boundsFresh_ = false;
         if (v != rb->versionSeen_) {
             rb->placeBody(toBt(t.position(), t.rotation()));
             rb->versionSeen_ = v;
+            rb->boundsFresh_ = rb->kinematic_;
         }
         if (rb->hasMoveTarget_) {
             btTransform target = toBt(rb->movePos_, rb->moveRot_);
             if (rb->kinematic_) {
                 b.setWorldTransform(target * *rb->principal_);  // Bullet derives the velocity
                 world_->updateSingleAabb(&b);
+                rb->boundsFresh_ = true;
             } else
                 rb->placeBody(target);
         }
@@ -557,8 +560,10 @@ void PhysicsWorld::syncAfterStep() {
     for (const Write& w : writes_) w.body->versionSeen_ = w.body->transform().version();
     for (Rigidbody* rb : bodies_) {
         rb->hasMoveTarget_ = false;
-        // Queries between steps see where the body is now, not where it was before the step.
-        world_->updateSingleAabb(rb->body_.get());
+        // Queries between steps see where the body is now, not where it was before the step. A
+        // kinematic body placed for this step has not moved since (the rider's limbs, every step).
+        if (!rb->boundsFresh_) world_->updateSingleAabb(rb->body_.get());
+        rb->boundsFresh_ = false;
     }
 }
 
@@ -755,7 +760,10 @@ bool PhysicsWorld::checkSphere(Vec3 center, float radius, uint32_t layerMask) {
     collect.radius = radius;
     collect.mask = layerMask;
     btDbvtVolume volume = btDbvtVolume::FromCR(toBt(center), radius);
-    for (btDbvt& set : bt_->broadphase.m_sets) {
+    // The course's pieces first: a wheel probe on the ground is answered there, before the crowd of
+    // the bike's and rider's own bodies around it is looked at.
+    for (int k : {1, 0}) {
+        btDbvt& set = bt_->broadphase.m_sets[k];
         if (collect.hit) break;
         if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, bt_->stack, collect);
     }

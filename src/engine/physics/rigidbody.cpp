@@ -123,7 +123,9 @@ void Rigidbody::placeBody(const btTransform& pose) {
     btTransform w = pose * *principal_;
     body_->setWorldTransform(w);
     body_->setInterpolationWorldTransform(w);
-    body_->updateInertiaTensor();
+    // A kinematic body's inverse inertia is zero in any pose (refreshMass makes it so); the rider's
+    // limbs are placed every step.
+    if (!kinematic_) body_->updateInertiaTensor();
     if (body_->getBroadphaseHandle()) PhysicsWorld::of(runtime()).bullet().updateSingleAabb(body_.get());
 }
 
@@ -321,6 +323,7 @@ void Rigidbody::refreshMass() {
         body_->setMassProps(mass_, inertia);
     }
     placeBody(pose);
+    body_->updateInertiaTensor();
     for (Joint* j : std::vector<Joint*>(joints_)) j->destroyConstraint();  // rebuilt on the new frame
 }
 

@@ -117,6 +117,7 @@ private:
     std::vector<Collider*> triggers_;            // trigger colliders that follow the body
     std::vector<Joint*> joints_;
     uint64_t versionSeen_ = 0;
+    bool boundsFresh_ = false;  // kinematic and placed, bounds included, for the step under way
     uint64_t bodyOrder_ = 0;
     uint32_t serial_ = 0;
     Vec3 velocityBeforeStep_{};

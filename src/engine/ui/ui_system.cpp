@@ -245,10 +245,15 @@ void UiSystem::pointerUp(int id, Vec2 pos, bool canceled) {
 
 void UiSystem::afterUpdate() {
     syncScrollRects();
-    layout();
-    std::vector<int> seen;
     // A click handler may feed input itself (a scripted tap); walk a copy so the loop stays valid.
     std::vector<Touch> touches = rt_.input().touches();
+    // Only a new press hit-tests against this pass's layout (a release lays out again itself), so a
+    // frame without one leaves the layout to whoever draws or queries it.
+    bool presses = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) {
+        return t.phase != TouchPhase::Moved && t.phase != TouchPhase::Stationary && !pointers_.count(t.fingerId);
+    });
+    if (presses) layout();
+    std::vector<int> seen;
     for (const Touch& t : touches) {
         seen.push_back(t.fingerId);
         lastPositions_[t.fingerId] = t.position;

@@ -192,5 +192,31 @@ TEST(FrameLoop, ComponentsWithoutHooksLeaveTheLoopAndDieCleanly) {
     EXPECT_EQ(rt.componentCount(), 101u);
 }
 
+// A phase visits only the components running when it began, until a hook changes that: then the
+// rest of the phase sees the change at once, as the creation-order walk always did.
+TEST_F(LifecycleTest, AnUpdateThatWakesOrStopsALaterComponentTakesEffectInTheSamePhase) {
+    Recorder& a = make("A");
+    GameObject& sleeper = rt.createObject("Sleeper");
+    Recorder& b = sleeper.addComponent<Recorder>(&log);
+    Recorder& c = make("C");
+    host.frame();  // all three start
+    sleeper.setActive(false);
+    host.frame();
+    a.onUpdate = [&](Recorder&) {
+        sleeper.setActive(true);
+        c.setEnabled(false);
+    };
+    log.clear();
+    host.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:fixed", "C:fixed", "A:update", "Sleeper:enable", "C:disable",
+                                             "Sleeper:update", "A:late", "Sleeper:late"}));
+    a.onUpdate = {};
+    log.clear();
+    host.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:fixed", "Sleeper:fixed", "A:update", "Sleeper:update", "A:late",
+                                             "Sleeper:late"}));
+    EXPECT_EQ(b.updateCount, 3);
+}
+
 }  // namespace
 }  // namespace rr

@@ -75,6 +75,48 @@ TEST(Transform, WorldAndLocalThroughParents) {
     expectVec(t.forward(), Vec3::back());
 }
 
+// World poses are kept between reads; every way an ancestor can change must reach the grandchild,
+// including changes above a middle object whose own pose was never read, and re-parenting of a root
+// whose children were read while it had no parent.
+TEST(Transform, WorldPoseFollowsEveryChangeAboveIt) {
+    Runtime rt;
+    auto& root = rt.createObject("Root");
+    auto& mid = rt.createObject("Mid", &root.transform());
+    auto& leaf = rt.createObject("Leaf", &mid.transform());
+    mid.transform().setLocalPosition({0, 1, 0});
+    leaf.transform().setLocalPosition({0, 0, 1});
+    expectVec(leaf.transform().position(), {0, 1, 1});
+    uint64_t v = leaf.transform().version();
+
+    root.transform().setLocalPosition({5, 0, 0});
+    expectVec(leaf.transform().position(), {5, 1, 1});
+    EXPECT_NE(leaf.transform().version(), v);
+
+    // Two changes above it in a row, with nothing read in between.
+    root.transform().setLocalScale({2, 2, 2});
+    root.transform().setLocalEulerAngles({0, 90, 0});
+    expectVec(leaf.transform().position(), {7, 2, 0});
+    expectVec(leaf.transform().lossyScale(), {2, 2, 2});
+
+    // A change of the middle object after only the leaf was read.
+    mid.transform().setLocalPosition({0, 0, 0});
+    expectVec(leaf.transform().position(), {7, 0, 0});
+
+    // A root with read children gains a parent, keeping or not keeping its world pose.
+    auto& stand = rt.createObject("Stand");
+    stand.transform().setPosition({0, 10, 0});
+    root.transform().setParent(&stand.transform(), false);
+    expectVec(leaf.transform().position(), {7, 10, 0});
+    stand.transform().setPosition({0, 20, 0});
+    expectVec(leaf.transform().position(), {7, 20, 0});
+    v = leaf.transform().version();
+    root.transform().setParent(nullptr, true);
+    expectVec(leaf.transform().position(), {7, 20, 0});
+    stand.transform().setPosition({0, 0, 0});
+    expectVec(leaf.transform().position(), {7, 20, 0});
+    EXPECT_NE(leaf.transform().version(), v);
+}
+
 TEST(Activation, FollowsTheHierarchy) {
     Runtime rt;
     auto& root = rt.createObject("Canvas");

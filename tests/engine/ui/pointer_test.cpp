@@ -77,6 +77,23 @@ TEST_F(Pointer, ATapWithinOneFrameClicks) {
     EXPECT_EQ(probe->calls, std::vector<std::string>{"B"});
 }
 
+// Frames without a press leave the layout alone; a press after the interface changed, whether it
+// spans two frames or begins and ends in one, must still find the controls where they are now.
+TEST_F(Pointer, APressAfterQuietFramesHitsTheControlsWhereTheyAreNow) {
+    GameObject* b = rt.find("B");
+    EXPECT_EQ(ui().raycast({250, 300}), b);  // laid out with B in its first place
+    b->getComponent<RectTransform>()->anchoredPosition = {0, 100};  // now [300, 500] x [350, 450]
+    host.frames(2);
+    rt.input().touchDown(0, {450, 400});
+    rt.input().touchUp(0, {450, 400});
+    host.frame();
+    tap({250, 300});  // where B was: now only A
+    b->setActive(false);
+    host.frame();
+    tap({450, 400});
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"B", "A"}));
+}
+
 TEST_F(Pointer, ReleasingAwayFromTheButtonDoesNotClick) {
     rt.input().touchDown(0, {350, 300});
     host.frame();
