@@ -35,16 +35,15 @@ int levelCount(int mode) {
 }
 
 /// The reason the level's course was refused, or empty when it was built.
-std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& lm) {
+std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& lm, int level) {
     std::vector<GameObject*> slots;
     for (const auto* list : {&lm.Levels, &lm.Difficult_Levels})
         for (const Ref<GameObject>& go : *list)
             if (go && go->activeSelf()) slots.push_back(go.get());
-    for (GameObject* go : rt.findAllNamed("TournamentTrack")) slots.push_back(go);
-    // The tournament tracks' slots of the gameplay scene; only the raced one is switched on.
-    for (int i = 1; i <= game::mode::kTournaments; ++i)
-        for (GameObject* go : rt.findAllNamed(fmt::format("TournamentLevel{}", i)))
-            if (go->activeInHierarchy()) slots.push_back(go);
+    // Tournament tracks hang under the tournament manager's own list, or stand in as one empty slot.
+    for (const std::string& name : {std::string("TournamentTrack"), fmt::format("TournamentLevel{}", level)})
+        for (GameObject* go : rt.findAllNamed(name))
+            if (go->activeInHierarchy() && go->getComponent<game::CourseSlot>()) slots.push_back(go);
     for (GameObject* go : slots)
         if (auto* slot = go->getComponent<game::CourseSlot>(); slot && slot->failed) return slot->error;
     if (slots.empty()) return std::string("no course slot was activated");
@@ -131,7 +130,7 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         error = "the gameplay scene has no level manager";
         return std::nullopt;
     }
-    if (auto problem = courseProblem(rt, *lm)) {
+    if (auto problem = courseProblem(rt, *lm, opts.level)) {
         error = *problem;
         return std::nullopt;
     }
@@ -160,9 +159,11 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
             const BikeReading& b = *pilot.lastReading();
             const ControlState& c = pilot.lastDecision().controls;
             std::string ball;
+            if (const CourseAhead& v = pilot.lastView(); v.wallAt)
+                ball = fmt::format(" wall={:.1f}@{:.1f}", v.wallHeight, *v.wallAt);
             if (lm->MetalBall && lm->MetalBall->activeInHierarchy() && lm->BallBalancer) {
                 Vec3 off = lm->MetalBall->transform().position() - lm->BallBalancer->transform().position();
-                ball = fmt::format(" ball={:.2f},{:.2f},{:.2f} lost={}", off.x, off.y, off.z, lm->failureCount);
+                ball += fmt::format(" ball={:.2f},{:.2f},{:.2f} lost={}", off.x, off.y, off.z, lm->failureCount);
             }
             *trace << fmt::format("{} z={:.2f} y={:.2f} vz={:.2f} vy={:.2f} pitch={:.1f} rate={:.1f} g={}{} keys={}{}{}{}{}\n",
                                   rt.time().frameCount, b.position.z, b.position.y, b.velocity.z, b.velocity.y,

@@ -112,6 +112,12 @@ TEST(Autopilot, DecidesFromTheBikeAndTheGroundAhead) {
          false, false},
         {"a slot without the ball: ridden over", riding(10), ground(0, 0, 2.3f, 3.5f), {}, true, false, false,
          false, false},
+        {"a kerb just ahead: hop", riding(10), [] {
+             CourseAhead a = ground(0, 0);
+             a.wallAt = 1.7f;
+             a.wallHeight = 0.4f;
+             return a;
+         }(), {}, true, false, false, false, true},
     };
     for (const DecideCase& c : cases) {
         RiderDecision r = decide(c.bike, c.ahead, c.style);

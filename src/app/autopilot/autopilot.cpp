@@ -28,6 +28,8 @@ constexpr float kNarrowPit = 2.5f;
 // The front axle is this far ahead of the main body, and a jump lifts off this long after its tap.
 constexpr float kFrontWheelAhead = 0.72f;
 constexpr float kJumpDelay = 0.125f;
+// Faces of a kerb's height: above the wheel's reach, below what a hop lifts the bike over.
+constexpr float kKerbFrom = 0.3f, kKerbTo = 0.45f;
 // A seam narrower than this the wheels roll over without dropping in.
 constexpr float kUnfeltSlot = 0.5f;
 
@@ -100,8 +102,7 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
 
     float cap = bike.maxSpeed * std::clamp(style.pace, 0.5f, 1.f);
     if (style.gentle) cap = std::min(cap, crestSpeed(bike, ahead) * style.caution);
-    // A pit is cleared only at speed, whatever the pace; a slot narrower than the wheelbase is rolled
-    // over, and with the ball on board rolled over gently.
+    // A pit is cleared only at speed, whatever the pace; a slot in the road needs no speed.
     const bool slot = pitLength && *pitLength <= kNarrowPit;
     if (pitLength && (!style.gentle || !slot)) cap = bike.maxSpeed;
     // With the ball on board a slot is hopped: a wheel that drops into it is thrown up by the far
@@ -110,6 +111,13 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
     if (style.gentle && slot && *pitLength > kUnfeltSlot && bike.frontGround && bike.backGround) {
         float lead = *pitStart - kFrontWheelAhead - bike.speed * kJumpDelay;
         d.jump = lead > 0.1f && lead < 0.1f + std::max(0.4f, bike.speed / 40);
+    }
+    // A kerb too tall for the front wheel to roll up is hopped; taller faces are ramps or walls that
+    // the speed takes care of.
+    if (ahead.wallAt && ahead.wallHeight > kKerbFrom && ahead.wallHeight < kKerbTo && bike.frontGround &&
+        bike.backGround) {
+        float lead = *ahead.wallAt - bike.speed * kJumpDelay;
+        d.jump = d.jump || (lead > 0.2f && lead < 0.2f + std::max(0.4f, bike.speed / 40));
     }
     c.throttle = bike.speed < cap;
     // Braking pitches the bike forward; with the ball on board only on level ground with both wheels
@@ -129,7 +137,7 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
     } else {
         auto landing = predictLanding(bike, ahead, kFlightGravity);
         float target = landing ? landing->slope : 0.f;
-        // Early in a long flight hold the take-off angle a little nose-up; level out for the landing.
+        // Level out to the ground it will land on; over void, to level.
         float error = wrap(target - bike.pitch);
         lean = leanFor(error, bike.pitchRate, style.gentle ? 0.35f : 0.25f, style.gentle ? 6.f : 4.f);
     }
