@@ -38,6 +38,7 @@
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/ui_build.h"
 #include "game/world/camera_follow_prototype.h"
+#include "game/world/environment.h"
 #include "game/world/steel_ball.h"
 
 namespace rr::game {
@@ -216,7 +217,8 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     sound.transform().setParent(R, false);
 
     // World: light, flood lights at the start, the bike.
-    rt.createObject("DirectionalLight", R).addComponent<Light>().transform().setEulerAngles({50, -30, 0});
+    GameObject& sun = rt.createObject("DirectionalLight", R);
+    sun.addComponent<Light>().transform().setEulerAngles({50, -30, 0});
     for (auto [name, color] : {std::pair{"RedFloodLight", Color{1, 0.15f, 0.1f, 1}},
                                std::pair{"GreenFloodLight", Color{0.2f, 1, 0.3f, 1}}}) {
         GameObject& l = rt.createObject(name, R);
@@ -260,6 +262,14 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     camObj.transform().setPosition(rig.body->transform().position() + follow.offset);
     lm.MainCamera = &cam;
     lm.cameraFollowScript = &follow;
+    // Classic level 8 starts in a grey world; its course's colour-return zone asks the manager for
+    // the colours back.
+    auto& grey = camObj.addComponent<Greyscale>();
+    grey.mat = world.createMaterial("GreyscaleMaterial", ShaderKind::Greyscale);
+    auto& environment = rt.createObject("EnvironmentManager", R).addComponent<EnvironmentManager>();
+    environment.greyscale = &grey;
+    environment.MainCamera = &cam;
+    environment.DirectionalLight = &sun;
 
     GameObject& mid = rt.createObject("MidPoint", R);
     mid.addComponent<MidPoint>().PlayerPosition = rig.body;

@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/content/course.h"
+#include "game/world/environment.h"
 #include "gameplay_fixture.h"
 
 namespace rr::game::test {
@@ -73,6 +74,26 @@ TEST(GameplayScene, ACrashAfterTheCheckpointRespawnsTheWholeBikeThere) {
         EXPECT_LT((wheel->position() - body.position()).length(), 1.5f);
     for (int f = 0; f < 60 * 30 && run.prefs("UnlockedLevels", 1) == 1; ++f) run.rideFrame();
     EXPECT_EQ(run.prefs("UnlockedLevels"), 2) << "bike at z " << body.position().z;
+}
+
+// Classic level 8 is ridden in a grey world until its course's colour-return zone; level 7 is not.
+TEST(GameplayScene, LevelEightIsGreyUntilItsColourZone) {
+    {
+        GameplayRun run(1, 7);
+        run.frame();
+        ASSERT_TRUE(EnvironmentManager::instance.get());
+        EXPECT_FALSE(EnvironmentManager::instance->greyscale->enabled());
+    }
+    GameplayRun run(1, 8);
+    run.frame();
+    ASSERT_TRUE(EnvironmentManager::instance->greyscale->enabled());
+    GameObject* zone = findDescendant(*run.scene.root, "ReturnColors");
+    ASSERT_TRUE(zone);
+    // The colours come back behind the white flash, half a second after the zone.
+    const float past = zone->transform().position().z + 25;
+    for (int f = 0; f < 60 * 60 && run.lm().MainRigidBody->position().z < past; ++f) run.rideFrame();
+    ASSERT_GE(run.lm().MainRigidBody->position().z, past);
+    EXPECT_FALSE(EnvironmentManager::instance->greyscale->enabled());
 }
 
 TEST(GameplayScene, BuildsOnlyTheActiveCourse) {
