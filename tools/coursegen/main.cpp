@@ -97,7 +97,6 @@ void scatterProps(Course& c, Rng& r, PropDealer& dealer, int count, std::vector<
     auto free = [&](double a, double b) {
         for (auto [u0, u1] : used)
             if (a < u1 + 4 && b > u0 - 4) return false;
-        // Checkpoints keep their own stretch of road.
         return true;
     };
     const double length = c.z;
@@ -202,7 +201,6 @@ Course classic(int level, PropDealer& dealer) {
         }
     }
     c.finish(30, false);
-    std::vector<Prop> extra;
     if (level == 8) {
         // The grey world of this level gets its colours back past the middle.
         for (const Flat& f : c.flats)
@@ -216,7 +214,7 @@ Course classic(int level, PropDealer& dealer) {
                 break;
             }
     }
-    scatterProps(c, r, dealer, int(std::lround(lerp(2, 6, t))), extra);
+    scatterProps(c, r, dealer, int(std::lround(lerp(2, 6, t))));
     coinRows(c, r, int(std::lround(lerp(2, 5, t))));
     return c;
 }
