@@ -138,6 +138,22 @@ void coinRows(Course& c, Rng& r, int rows) {
     }
 }
 
+/// Looks only, without colliders: striped posts along the road's edges.
+void decorate(Course& c) {
+    double nextPost = 10;
+    for (const Flat& f : c.flats) {
+        for (double at = std::max(f.z0 + 1, nextPost); at < f.z1 - 1; at += 16) {
+            for (double side : {-1.0, 1.0}) {
+                Json post = Course::box(c.uid("EdgePost"), vec(side * (f.width / 2 + 0.35), f.y + 0.5, at),
+                                        vec(0.2, 1, 0.2), "pillar", false);
+                post["collider"] = "none";
+                c.add(std::move(post));
+            }
+            nextPost = at + 16;
+        }
+    }
+}
+
 void start(Course& c, double width) {
     c.width = width;
     c.roadBox(-20, 0, 0, width, false);
@@ -216,6 +232,7 @@ Course classic(int level, PropDealer& dealer) {
     }
     scatterProps(c, r, dealer, int(std::lround(lerp(2, 6, t))));
     coinRows(c, r, int(std::lround(lerp(2, 5, t))));
+    decorate(c);
     return c;
 }
 
@@ -277,6 +294,7 @@ Course difficult(int level, PropDealer& dealer) {
     c.finish(20, false);
     scatterProps(c, r, dealer, int(std::lround(lerp(2, 4, t))));
     coinRows(c, r, 3);
+    decorate(c);
     return c;
 }
 
@@ -310,6 +328,7 @@ Course tournament(int n, PropDealer& dealer) {
     c.finish(40, true);
     scatterProps(c, r, dealer, 4 + n, {Prop::CameraZone});
     coinRows(c, r, 6);
+    decorate(c);
     return c;
 }
 
