@@ -169,12 +169,39 @@ public:
     }
 
     static std::string brief(const json& j) {
-        std::string s = j.dump();
+        std::string s;
+        briefInto(j, s);
         if (s.size() > 40) s = s.substr(0, 37) + "...";
         return s;
     }
 
 private:
+    // Writes like dump() but stops once the text is long enough to be cut: a hostile file nests
+    // lists a hundred thousand deep, which a whole dump would recurse through to a stack overflow.
+    static void briefInto(const json& j, std::string& out) {
+        constexpr size_t kEnough = 41;
+        if (j.is_array()) {
+            out += '[';
+            for (size_t i = 0; i < j.size() && out.size() < kEnough; ++i) {
+                if (i) out += ',';
+                briefInto(j[i], out);
+            }
+            out += ']';
+        } else if (j.is_object()) {
+            out += '{';
+            bool first = true;
+            for (auto it = j.begin(); it != j.end() && out.size() < kEnough; ++it) {
+                if (!first) out += ',';
+                first = false;
+                out += json(it.key()).dump() + ':';
+                briefInto(it.value(), out);
+            }
+            out += '}';
+        } else {
+            out += j.dump();
+        }
+    }
+
     const std::string& file_;
     CourseError& error_;
 };

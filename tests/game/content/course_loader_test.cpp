@@ -92,6 +92,7 @@ TEST(CourseLoader, RefusesMalformedFilesWithThePlaceAndTheReason) {
          "/pieces/0/material", "no material"},
         {"negative size", withReplaced("[6, 1, 60]", "[6, -1, 60]"), "/pieces/0/size", "negative"},
         {"not an object", "[1, 2]", "/", "expected an object"},
+        {"number past a double", withReplaced("[0, 2, 30]", "[0, 2, 1e400]"), "7:", "not valid JSON"},
     };
     for (const Refusal& c : cases) {
         CourseError err;
