@@ -22,7 +22,7 @@ cmake --build "$dir" -j "$(rr_jobs)" --target course_loader_fuzz
 # so a course added to data/courses seeds the next run.
 mkdir -p "$dir/corpus" "$RR_ROOT/fuzz/regressions"
 cp "$RR_ROOT"/data/courses/*.json "$dir/corpus/"
-before=$(ls "$RR_ROOT/fuzz/regressions" | wc -l)
+touch "$dir/started"
 
 echo "== fuzzing the course loader for ${seconds}s" >&2
 status=0
@@ -35,6 +35,6 @@ grep -E '^(stat::|Done )' "$dir/fuzz.log" >&2 || true
 if [ "$status" -ne 0 ]; then
     tail -n 60 "$dir/fuzz.log" >&2
     echo "fuzz: the course loader failed (exit $status); new inputs in fuzz/regressions/:" >&2
-    ls -t "$RR_ROOT/fuzz/regressions" | head -n $(( $(ls "$RR_ROOT/fuzz/regressions" | wc -l) - before )) >&2
+    find "$RR_ROOT/fuzz/regressions" -type f -newer "$dir/started" >&2
     exit 1
 fi

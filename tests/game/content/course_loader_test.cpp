@@ -93,6 +93,11 @@ TEST(CourseLoader, RefusesMalformedFilesWithThePlaceAndTheReason) {
         {"negative size", withReplaced("[6, 1, 60]", "[6, -1, 60]"), "/pieces/0/size", "negative"},
         {"not an object", "[1, 2]", "/", "expected an object"},
         {"number past a double", withReplaced("[0, 2, 30]", "[0, 2, 1e400]"), "7:", "not valid JSON"},
+        {"layer past an int", withReplaced("\"layer\": \"ground\"", "\"layer\": 4294967296"), "/pieces/0/layer",
+         "out of range"},
+        {"spun too far", withReplaced("\"shape\": \"ramp\",", "\"shape\": \"ramp\", \"rotation\": [0, 1e30, 0],"),
+         "/pieces/1/rotation/1", "out of range"},
+        {"colour past one", withReplaced("[0.5, 0.5, 0.5]", "[0.5, 1.5, 0.5]"), "/materials/road/color/1", "out of range"},
     };
     for (const Refusal& c : cases) {
         CourseError err;
