@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -517,8 +518,8 @@ public:
                 std::string at = p.plan->place + "/refs/" + key;
                 std::vector<GameObject*> objs;
                 for (const std::string& n : names) {
-                    GameObject* g = n == p.owner->name ? p.owner : findDescendant(*p.owner, n);
-                    if (!g) g = findDescendant(courseRoot, n);
+                    GameObject* g = n == p.owner->name ? p.owner : nearest(*p.owner, n);
+                    if (!g) g = nearest(courseRoot, n);
                     if (!g) return fail(at, "no object named \"" + n + "\" in the course");
                     objs.push_back(g);
                 }
@@ -535,6 +536,22 @@ private:
         const CourseComponent* plan;
         GameObject* owner;
     };
+
+    /// The object of this name nearest below `root`, as findDescendant finds it. Each subtree's names
+    /// are gathered once: a file with a million references into twenty thousand pieces would
+    /// otherwise search the whole course a million times.
+    GameObject* nearest(const GameObject& root, const std::string& name) {
+        auto [it, fresh] = names_.try_emplace(&root);
+        if (fresh) {
+            std::deque<GameObject*> queue(root.transform().children().begin(), root.transform().children().end());
+            for (; !queue.empty(); queue.pop_front()) {
+                it->second.emplace(queue.front()->name, queue.front());
+                for (GameObject* c : queue.front()->transform().children()) queue.push_back(c);
+            }
+        }
+        auto found = it->second.find(name);
+        return found == it->second.end() ? nullptr : found->second;
+    }
 
     bool fail(const std::string& place, std::string reason) {
         error_ = {spec_.file, place, std::move(reason)};
@@ -589,6 +606,7 @@ private:
     CourseError& error_;
     std::map<std::string, MaterialRef, std::less<>> materials_;
     std::vector<Pending> pending_;
+    std::map<const GameObject*, std::map<std::string, GameObject*, std::less<>>> names_;
 };
 
 }  // namespace

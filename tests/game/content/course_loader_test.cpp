@@ -129,6 +129,29 @@ TEST(CourseLoader, RefusesAtBuildWithoutLeavingHalfACourse) {
     }
 }
 
+// A name is looked up below the piece first, nearest first, then in the whole course.
+TEST(CourseLoader, ReferencesFindTheNearestObjectOfTheirName) {
+    const char* text = R"({"format": 1, "name": "Refs", "finish": [0, 0, 10], "pieces": [
+      {"name": "Far", "children": [{"name": "Sign"}]},
+      {"name": "A", "components": [{"type": "CheckPoint", "refs": {"CheckPointSign": "Sign"}},
+                                   {"type": "LookAt", "refs": {"target": "Tip"}}],
+       "children": [{"name": "Arm", "children": [{"name": "Sign"}]}, {"name": "Sign"}]},
+      {"name": "B", "components": [{"type": "LookAt", "refs": {"target": "Sign"}}]},
+      {"name": "Tip"}]})";
+    CourseError err;
+    auto plan = parseCourse(text, "refs.json", err);
+    ASSERT_TRUE(plan) << err.message();
+    Runtime rt;
+    GameObject& slot = rt.createObject("Level");
+    ASSERT_TRUE(buildCourse(rt, *plan, slot.transform(), err)) << err.message();
+    GameObject& a = *findDescendant(slot, "A");
+    GameObject& b = *findDescendant(slot, "B");
+    EXPECT_EQ(a.getComponent<CheckPoint>()->CheckPointSign.get(), &a.transform().child(1).gameObject());
+    EXPECT_EQ(a.getComponent<LookAt>()->target.get(), findDescendant(slot, "Tip"));
+    EXPECT_EQ(b.getComponent<LookAt>()->target.get(), findDescendant(slot, "Sign"));
+    EXPECT_EQ(b.getComponent<LookAt>()->target->transform().parent()->gameObject().name, "Far");
+}
+
 TEST(CourseLoader, EveryShippedCourseLoadsAndBuilds) {
     CourseError err;
     auto index = parseCourseIndex(slurp(courseDataDir() / "index.json"), "index.json", err);
