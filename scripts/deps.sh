@@ -3,7 +3,8 @@
 RR_PACKAGES="build-essential cmake ninja-build pkg-config git
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
   libsqlite3-dev libcurl4-openssl-dev libfmt-dev nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth"
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev"
 
 rr_ensure_packages() {
     local missing=()

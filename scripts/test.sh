@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests, scenario scripts and the front-end smoke test, then the
-# same tests again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
-# Set RR_SKIP_SANITIZE=1 to skip the second build.
+# same tests again in a build with AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of
+# fuzzing the course loader (scripts/fuzz.sh).
+# Set RR_SKIP_SANITIZE=1 to skip the second build, RR_SKIP_FUZZ=1 to skip the fuzzing.
 set -euo pipefail
 RR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$RR_ROOT/scripts/deps.sh"
@@ -22,4 +23,7 @@ run_suite "$RR_ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${RR_SKIP_SANITIZE:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         run_suite "$RR_ROOT/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DRAMPRIDER_SANITIZE=ON -DRAMPRIDER_BENCH=OFF
+fi
+if [ "${RR_SKIP_FUZZ:-0}" != 1 ]; then
+    "$RR_ROOT/scripts/fuzz.sh" 60
 fi

@@ -97,7 +97,6 @@ void scatterProps(Course& c, Rng& r, PropDealer& dealer, int count, std::vector<
     auto free = [&](double a, double b) {
         for (auto [u0, u1] : used)
             if (a < u1 + 4 && b > u0 - 4) return false;
-        // Checkpoints keep their own stretch of road.
         return true;
     };
     const double length = c.z;
@@ -136,6 +135,22 @@ void coinRows(Course& c, Rng& r, int rows) {
         double start = r.uniform(f.z0 + 2, f.z1 - 2.5 * n - 2);
         for (int j = 0; j < n; ++j) c.coin(start + 2.5 * j, f.y + 1.2);
         ++placed;
+    }
+}
+
+/// Looks only, without colliders: striped posts along the road's edges.
+void decorate(Course& c) {
+    double nextPost = 10;
+    for (const Flat& f : c.flats) {
+        for (double at = std::max(f.z0 + 1, nextPost); at < f.z1 - 1; at += 16) {
+            for (double side : {-1.0, 1.0}) {
+                Json post = Course::box(c.uid("EdgePost"), vec(side * (f.width / 2 + 0.35), f.y + 0.5, at),
+                                        vec(0.2, 1, 0.2), "pillar", false);
+                post["collider"] = "none";
+                c.add(std::move(post));
+            }
+            nextPost = at + 16;
+        }
     }
 }
 
@@ -202,7 +217,6 @@ Course classic(int level, PropDealer& dealer) {
         }
     }
     c.finish(30, false);
-    std::vector<Prop> extra;
     if (level == 8) {
         // The grey world of this level gets its colours back past the middle.
         for (const Flat& f : c.flats)
@@ -216,8 +230,9 @@ Course classic(int level, PropDealer& dealer) {
                 break;
             }
     }
-    scatterProps(c, r, dealer, int(std::lround(lerp(2, 6, t))), extra);
+    scatterProps(c, r, dealer, int(std::lround(lerp(2, 6, t))));
     coinRows(c, r, int(std::lround(lerp(2, 5, t))));
+    decorate(c);
     return c;
 }
 
@@ -279,6 +294,7 @@ Course difficult(int level, PropDealer& dealer) {
     c.finish(20, false);
     scatterProps(c, r, dealer, int(std::lround(lerp(2, 4, t))));
     coinRows(c, r, 3);
+    decorate(c);
     return c;
 }
 
@@ -312,6 +328,7 @@ Course tournament(int n, PropDealer& dealer) {
     c.finish(40, true);
     scatterProps(c, r, dealer, 4 + n, {Prop::CameraZone});
     coinRows(c, r, 6);
+    decorate(c);
     return c;
 }
 

@@ -199,9 +199,19 @@ inline void placeProp(Course& c, Rng& r, Prop p, double at, double top) {
             break;
         }
         case Prop::CameraZone: {
-            c.add(zoneAt(c, "CameraZone", at, top, 2,
-                         Json::array({C::component("SetCameraDistance", Json{{"myDistance", r.range(1, 3)}},
-                                                   Json{{"cameraFollowPrototype", "Main_Camera"}})})));
+            // The camera pulls back for a stretch and comes in again to the chase view. The zones are
+            // tall, for the road may have climbed or dropped between them.
+            Json wide = zoneAt(c, "CameraZone", at, top, 2,
+                               Json::array({C::component("SetCameraDistance", Json{{"myDistance", r.range(1, 3)}},
+                                                         Json{{"cameraFollowPrototype", "Main_Camera"}})}));
+            wide["size"] = vec(c.width + 2, 30, 2);
+            c.add(std::move(wide));
+            Json back = zoneAt(c, "CameraZone", at + 45, top, 2,
+                               Json::array({C::component("SetCameraDistance",
+                                                         Json{{"myDistance", -1}, {"newOffset", vec(11, 3.5, -3)}},
+                                                         Json{{"cameraFollowPrototype", "Main_Camera"}})}));
+            back["size"] = vec(c.width + 2, 30, 2);
+            c.add(std::move(back));
             c.feature("camera zones");
             break;
         }

@@ -59,9 +59,6 @@ inline void kickerGap(Course& c, Rng& r, double t, double scale, double drop, bo
     }
     c.landed();
     c.road(landLen);
-    char what[96];
-    std::snprintf(what, sizeof what, "%s %.0f m kicker over a %.0f m gap%s%s", rise >= 2.4 ? "a big" : "a",
-                  rise, gap, drop > 0.4 ? " to a lower road" : "", slope ? " onto a landing slope" : "");
     c.feature(rise >= 2.4 ? "big jumps" : "kickers over gaps");
     if (drop > 0.4) c.feature("step-down jumps");
     if (slope) c.feature("landing slopes");
@@ -209,33 +206,6 @@ inline void slalom(Course& c, Rng& r, double t) {
                           "pillar", false));
     }
     c.feature("a pillar slalom");
-}
-
-/// A gap too short to fly: the wheels roll over it.
-inline void crack(Course& c, Rng& r) {
-    runUpTo(c, r, 10, 8);
-    double gap = r.uniform(1.0, 1.8);
-    c.gapZone(c.z, c.z + gap, c.y);
-    c.z += gap;
-    c.road(r.uniform(10, 16));
-    c.feature("cracks");
-}
-
-/// A long gentle hill: up a slope, along the top, down again.
-inline void hill(Course& c, Rng& r, double rise, double ratio) {
-    runUpTo(c, r, 12, 10);
-    double run = rise * ratio, top = r.uniform(10, 22);
-    const double foot = c.z;
-    c.roadBox(foot, foot + 2 * run + top, c.y, c.width, false);
-    c.ramp("HillUp", foot, c.y, rise, run, c.width);
-    c.add(Course::box(c.uid("HillTop"), vec(0, c.y + rise / 2, foot + run + top / 2), vec(c.width, rise, top), "ramp",
-                      true));
-    c.flats.push_back({foot + run, foot + run + top, c.y + rise, c.width});
-    c.downRamp("HillDown", foot + run + top, c.y + rise, rise, run, c.width);
-    c.climb(rise, run);
-    c.descend(rise);
-    c.z = foot + 2 * run + top;
-    c.feature("long hills");
 }
 
 /// A long slope down that eases in and out: a steel ball rides over a sharp crest badly.

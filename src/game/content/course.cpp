@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -184,12 +185,39 @@ public:
     }
 
     static std::string brief(const json& j) {
-        std::string s = j.dump();
+        std::string s;
+        briefInto(j, s);
         if (s.size() > 40) s = s.substr(0, 37) + "...";
         return s;
     }
 
 private:
+    // Writes like dump() but stops once the text is long enough to be cut: a hostile file nests
+    // lists a hundred thousand deep, which a whole dump would recurse through to a stack overflow.
+    static void briefInto(const json& j, std::string& out) {
+        constexpr size_t kEnough = 41;
+        if (j.is_array()) {
+            out += '[';
+            for (size_t i = 0; i < j.size() && out.size() < kEnough; ++i) {
+                if (i) out += ',';
+                briefInto(j[i], out);
+            }
+            out += ']';
+        } else if (j.is_object()) {
+            out += '{';
+            bool first = true;
+            for (auto it = j.begin(); it != j.end() && out.size() < kEnough; ++it) {
+                if (!first) out += ',';
+                first = false;
+                out += json(it.key()).dump() + ':';
+                briefInto(it.value(), out);
+            }
+            out += '}';
+        } else {
+            out += j.dump();
+        }
+    }
+
     const std::string& file_;
     CourseError& error_;
 };
@@ -546,8 +574,8 @@ public:
                 std::string at = p.plan->place + "/refs/" + key;
                 std::vector<GameObject*> objs;
                 for (const std::string& n : names) {
-                    GameObject* g = n == p.owner->name ? p.owner : findDescendant(*p.owner, n);
-                    if (!g) g = findDescendant(courseRoot, n);
+                    GameObject* g = n == p.owner->name ? p.owner : nearest(*p.owner, n);
+                    if (!g) g = nearest(courseRoot, n);
                     if (!g) g = rt_.find(n);
                     if (!g) return fail(at, "no object named \"" + n + "\" in the course or the scene");
                     objs.push_back(g);
@@ -565,6 +593,22 @@ private:
         const CourseComponent* plan;
         GameObject* owner;
     };
+
+    /// The object of this name nearest below `root`, as findDescendant finds it. Each subtree's names
+    /// are gathered once: a file with a million references into twenty thousand pieces would
+    /// otherwise search the whole course a million times.
+    GameObject* nearest(const GameObject& root, const std::string& name) {
+        auto [it, fresh] = names_.try_emplace(&root);
+        if (fresh) {
+            std::deque<GameObject*> queue(root.transform().children().begin(), root.transform().children().end());
+            for (; !queue.empty(); queue.pop_front()) {
+                it->second.emplace(queue.front()->name, queue.front());
+                for (GameObject* c : queue.front()->transform().children()) queue.push_back(c);
+            }
+        }
+        auto found = it->second.find(name);
+        return found == it->second.end() ? nullptr : found->second;
+    }
 
     bool fail(const std::string& place, std::string reason) {
         error_ = {spec_.file, place, std::move(reason)};
@@ -619,6 +663,7 @@ private:
     CourseError& error_;
     std::map<std::string, MaterialRef, std::less<>> materials_;
     std::vector<Pending> pending_;
+    std::map<const GameObject*, std::map<std::string, GameObject*, std::less<>>> names_;
 };
 
 }  // namespace

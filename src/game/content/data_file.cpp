@@ -15,24 +15,58 @@ std::optional<std::string> readDataFile(const std::filesystem::path& file) {
     return ss.str();
 }
 
+namespace {
+
+// "line:column" of the byte the parser stopped at, which it counts from 1.
+std::string lineColumn(std::string_view text, size_t byte) {
+    size_t at = byte > 0 ? byte - 1 : 0;
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return fmt::format("{}:{}", line, col);
+}
+
+// Accepts every value and keeps where the parser gave up: a number too large for a double
+// ("1e400") is refused with an error that carries no place of its own.
+struct FaultFinder : nlohmann::json::json_sax_t {
+    size_t byte = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) override {
+        byte = position;
+        return false;
+    }
+};
+
+}  // namespace
+
 std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error) {
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        // The parser counts the byte it stopped at from 1.
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < at && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        error = {fmt::format("{}:{}", line, col), e.what()};
-        return std::nullopt;
+        error = {lineColumn(text, e.byte), e.what()};
+    } catch (const nlohmann::json::exception& e) {
+        FaultFinder finder;
+        nlohmann::json::sax_parse(text, &finder);
+        error = {lineColumn(text, finder.byte), e.what()};
     }
+    return std::nullopt;
 }
 
 std::optional<nlohmann::json> parseJsonObject(std::string_view text, const std::string& file, std::string_view what,

@@ -99,6 +99,12 @@ TEST(CourseLoader, RefusesMalformedFilesWithThePlaceAndTheReason) {
          "/pieces/0/material", "no material"},
         {"negative size", withReplaced("[6, 1, 60]", "[6, -1, 60]"), "/pieces/0/size", "negative"},
         {"not an object", "[1, 2]", "/", "expected an object"},
+        {"number past a double", withReplaced("[0, 2, 30]", "[0, 2, 1e400]"), "7:", "not valid JSON"},
+        {"layer past an int", withReplaced("\"layer\": \"ground\"", "\"layer\": 4294967296"), "/pieces/0/layer",
+         "out of range"},
+        {"spun too far", withReplaced("\"shape\": \"ramp\",", "\"shape\": \"ramp\", \"rotation\": [0, 1e30, 0],"),
+         "/pieces/1/rotation/1", "out of range"},
+        {"colour past one", withReplaced("[0.5, 0.5, 0.5]", "[0.5, 1.5, 0.5]"), "/materials/road/color/1", "out of range"},
     };
     for (const Refusal& c : cases) {
         CourseError err;
@@ -128,6 +134,29 @@ TEST(CourseLoader, RefusesAtBuildWithoutLeavingHalfACourse) {
         EXPECT_EQ(slot.transform().childCount(), 0u);
         EXPECT_EQ(CheckPoint::instance.get(), nullptr);
     }
+}
+
+// A name is looked up below the piece first, nearest first, then in the whole course.
+TEST(CourseLoader, ReferencesFindTheNearestObjectOfTheirName) {
+    const char* text = R"({"format": 1, "name": "Refs", "finish": [0, 0, 10], "pieces": [
+      {"name": "Far", "children": [{"name": "Sign"}]},
+      {"name": "A", "components": [{"type": "CheckPoint", "refs": {"CheckPointSign": "Sign"}},
+                                   {"type": "LookAt", "refs": {"target": "Tip"}}],
+       "children": [{"name": "Arm", "children": [{"name": "Sign"}]}, {"name": "Sign"}]},
+      {"name": "B", "components": [{"type": "LookAt", "refs": {"target": "Sign"}}]},
+      {"name": "Tip"}]})";
+    CourseError err;
+    auto plan = parseCourse(text, "refs.json", err);
+    ASSERT_TRUE(plan) << err.message();
+    Runtime rt;
+    GameObject& slot = rt.createObject("Level");
+    ASSERT_TRUE(buildCourse(rt, *plan, slot.transform(), err)) << err.message();
+    GameObject& a = *findDescendant(slot, "A");
+    GameObject& b = *findDescendant(slot, "B");
+    EXPECT_EQ(a.getComponent<CheckPoint>()->CheckPointSign.get(), &a.transform().child(1).gameObject());
+    EXPECT_EQ(a.getComponent<LookAt>()->target.get(), findDescendant(slot, "Tip"));
+    EXPECT_EQ(b.getComponent<LookAt>()->target.get(), findDescendant(slot, "Sign"));
+    EXPECT_EQ(b.getComponent<LookAt>()->target->transform().parent()->gameObject().name, "Far");
 }
 
 TEST(CourseLoader, EveryShippedCourseLoadsAndBuilds) {
