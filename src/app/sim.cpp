@@ -16,6 +16,7 @@
 #include "game/content/course.h"
 #include "game/core/modes.h"
 #include "game/core/pref_keys.h"
+#include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
 #include "game/riding/bike_controller.h"
 #include "game/scenes/gameplay_scene.h"
@@ -49,41 +50,6 @@ std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& 
     if (slots.empty()) return std::string("no course slot was activated");
     return std::nullopt;
 }
-
-/// The bike's path as a recorded rider replays it: one pose a frame, only when the bike moved.
-class GhostRecorder {
-public:
-    void sample(const Rigidbody& body) {
-        const Transform& t = body.transform();
-        Vec3 p = t.position();
-        Quat q = t.rotation();
-        if (!poses_.empty()) {
-            Vec3 d = p - last_.first;
-            bool moved = d.sqrLength() >= 1e-10f;
-            bool turned = dot(q, last_.second) <= 0.999999f;
-            if (!moved && !turned) return;
-        }
-        last_ = {p, q};
-        poses_.push_back({p.x, p.y, p.z, q.x, q.y, q.z, q.w});
-    }
-    bool write(const std::filesystem::path& file, std::string& error) const {
-        nlohmann::json j;
-        j["format"] = 1;
-        j["poses"] = poses_;
-        std::ofstream out(file);
-        out << j.dump() << '\n';
-        if (!out) {
-            error = fmt::format("{}: cannot be written", file.string());
-            return false;
-        }
-        return true;
-    }
-    size_t size() const { return poses_.size(); }
-
-private:
-    std::vector<std::array<float, 7>> poses_;
-    std::pair<Vec3, Quat> last_;
-};
 
 }  // namespace
 
@@ -137,8 +103,15 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
 
     std::unique_ptr<std::ofstream> trace;
     if (opts.trace) trace = std::make_unique<std::ofstream>(*opts.trace);
-    std::optional<GhostRecorder> ghost;
-    if (opts.recordGhost) ghost.emplace();
+    // The path is recorded the way the game's own ghost rider records a live bike. The recorder must
+    // not take over the published ghost, which is the scene's level-5 opponent.
+    game::GhostManager* ghost = nullptr;
+    if (opts.recordGhost && lm->MainRigidBody) {
+        game::GhostManager* opponent = game::GhostManager::instance.get();
+        ghost = &rt.createObject("GhostRecorder").addComponent<game::GhostManager>();
+        ghost->Bike = &lm->MainRigidBody->gameObject();
+        if (opponent) game::GhostManager::instance.set(opponent);
+    }
 
     SimResult r;
     r.mode = opts.mode;
@@ -154,7 +127,7 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         // A respawn is the run becoming failable again after a crash took that away.
         if (lm->canFail && !wasFailable && lm->canStartTimer) ++r.respawns;
         wasFailable = lm->canFail;
-        if (ghost && lm->canStartTimer && lm->MainRigidBody) ghost->sample(*lm->MainRigidBody);
+        if (ghost) ghost->recording = lm->canStartTimer;
         if (trace && pilot.lastReading()) {
             const BikeReading& b = *pilot.lastReading();
             const ControlState& c = pilot.lastDecision().controls;
@@ -197,7 +170,14 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         r.flips = r.frontFlips + r.backFlips;
         r.airTime = bike->TotalairTime;
     }
-    if (ghost && !ghost->write(*opts.recordGhost, error)) return std::nullopt;
+    if (ghost) {
+        std::ofstream out(*opts.recordGhost);
+        out << game::ghostPathText(ghost->recordedGhostTransform);
+        if (!out) {
+            error = fmt::format("{}: cannot be written", opts.recordGhost->string());
+            return std::nullopt;
+        }
+    }
     r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     return r;
 }

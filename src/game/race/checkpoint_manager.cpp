@@ -78,8 +78,17 @@ void CheckpointManager::SetPosition() {
     }
     doScale(transform(), Vec3{1, 1, 1}, 0.25f).onComplete([this] { MyCallback(); });
     if (lm) {
-        if (lm->MetalBall && lm->BallSpawnPosition)
-            lm->MetalBall->transform().setPosition(lm->BallSpawnPosition->transform().position());
+        // The ball goes back still: moved through its body, or the physics would put it back where it
+        // fell, and with the speed it fell at, and it would fail again at once.
+        if (lm->MetalBall && lm->BallSpawnPosition) {
+            const Vec3 spawn = lm->BallSpawnPosition->transform().position();
+            lm->MetalBall->transform().setPosition(spawn);
+            if (lm->Steelball) {
+                lm->Steelball->setPosition(spawn);
+                lm->Steelball->setVelocity({});
+                lm->Steelball->setAngularVelocity({});
+            }
+        }
         if (lm->Steelball) lm->Steelball->setIsKinematic(false);
         lm->canClear = true;
     }

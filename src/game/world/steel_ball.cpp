@@ -45,7 +45,9 @@ void CheckForSteelBall::update() {
 RR_DESCRIBE(SteelBall, Component) {}
 
 void SteelBall::onCollisionEnter(const Collision& c) {
-    if (c.gameObject && c.gameObject->compareTag("Player")) return;
+    // The front wheel carries its own tag for the props that look for it, but it is the bike all the
+    // same, and touching the bike never loses the ball.
+    if (c.gameObject && (c.gameObject->compareTag("Player") || c.gameObject->compareTag("FrontWheel"))) return;
     LevelManager* lm = LevelManager::instance.get();
     if (!lm || !lm->canClear) return;
     lm->LevelFailed(0);

@@ -134,6 +134,7 @@ TEST_F(CheckpointTest, SteelBallFailuresOneToFourRespawnAndTheFifthIsFinal) {
     for (int failure = 1; failure <= 5; ++failure) {
         SCOPED_TRACE(failure);
         s.ball->transform().setPosition({4, -20, 50});
+        s.ball->setVelocity({0, -9, 3});
         // What the ball does when it touches the ground.
         s.lm->LevelFailed(1);
         s.checkpoints->FailureTriggered();
@@ -143,6 +144,7 @@ TEST_F(CheckpointTest, SteelBallFailuresOneToFourRespawnAndTheFifthIsFinal) {
             EXPECT_TRUE(s.lm->canFail) << "respawned and riding again";
             EXPECT_FALSE(s.active("FailedPanel"));
             EXPECT_FLOAT_EQ(s.ball->transform().position().y, 0) << "the ball is back on the bike";
+            EXPECT_FLOAT_EQ(s.ball->velocity().sqrLength(), 0) << "and still";
         } else {
             EXPECT_FALSE(s.lm->canFail);
             EXPECT_FALSE(s.lm->canClear);

@@ -317,7 +317,7 @@ TEST_P(SteelBallContact, FailsOnlyOnGroundWhileTheLevelCanBeCleared) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, SteelBallContact,
                          ::testing::Values(BallCase{"Untagged", true, true}, BallCase{"Wood", true, true},
-                                           BallCase{"Player", true, false},
+                                           BallCase{"Player", true, false}, BallCase{"FrontWheel", true, false},
                                            BallCase{"Untagged", false, false}));
 
 TEST_F(SteelBallDrop, CarrierHoldsTheBallAndClosesItsGuardsOverIt) {
