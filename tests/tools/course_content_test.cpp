@@ -9,16 +9,12 @@
 #include <string>
 
 #include "game/content/course.h"
+#include "game/content/data_file.h"
 
 namespace rr::game::test {
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string slurp(const std::filesystem::path& p) { return readDataFile(p).value_or(""); }
 
 void walk(const std::vector<CoursePiece>& pieces, const std::function<void(const CoursePiece&)>& f) {
     for (const CoursePiece& p : pieces) {

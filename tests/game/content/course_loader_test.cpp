@@ -9,6 +9,7 @@
 #include "engine/core/wiring.h"
 #include "engine/physics/collider.h"
 #include "game/content/course.h"
+#include "game/content/data_file.h"
 #include "game/race/check_point.h"
 #include "engine/physics/joints.h"
 #include "engine/render/material.h"
@@ -22,12 +23,7 @@
 namespace rr::game::test {
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string slurp(const std::filesystem::path& p) { return readDataFile(p).value_or(""); }
 
 /// A small course that uses every part of the format once; cases below break one thing in it.
 const char* kCourse = R"({
