@@ -317,8 +317,9 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         build::text(rt, "Label", hint, {}, {300, 70}, "HOLD GAS!", 36, kAccent);
         hint.setActive(false);
     }
-    build::text(rt, "GameplayCoinsText", hud, {-140, -130}, {200, 50}, "+0", 36, kGold);
-    build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel");
+    // The coins under the level label, the skip offer under the pause button: both clear of the bike.
+    anchorAt(build::text(rt, "GameplayCoinsText", hud, {110, -110}, {200, 50}, "+0", 36, kGold).gameObject(), {0, 1});
+    anchorAt(build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel").gameObject(), {1, 1});
     GameObject& controls = build::stretched(rt, "Controls", hud).gameObject();
     GameObject& rightLayout = controlsLayout(rt, "RightOrientation", controls, *rig.controller, true);
     GameObject& leftLayout = controlsLayout(rt, "LeftOrientation", controls, *rig.controller, false);
@@ -450,7 +451,8 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
             tm.eliminationCriteria.push_back({int(i + 1), index.tournament[i].finishingCriteria});
         tm.AllLevels = findDescendant(root, "Levels");
         if (GameObject* bar = findDescendant(hud, "MedalBar")) tm.MedalBar = bar->getComponent<ui::Image>();
-        tm.SkipLevelButton = findDescendant(*end.failedPanel, "FailedSkipButton");
+        // A tournament is raced, not skipped: the skip offer on the screen during the race goes.
+        tm.SkipLevelButton = findDescendant(hud, "skipbtn1");
         if (GameObject* next = findDescendant(*end.clearPanel, "NextTournamentButton")) {
             tm.NextTournamentButton = next;
             if (auto* b = next->getComponent<ui::Button>()) b->onClick.push_back(ui::Binding::to(tm, "NextTournament"));
