@@ -125,6 +125,8 @@ SteelBallRig buildSteelBallRig(Runtime& rt, GameObject& bikeBody, Transform* bal
         group.MainCamera = &view;
         group.targets = {&bikeBody, &ball};
         group.offset = {12, 4, -6};
+        // From this far back a view narrower than this shows the tray and not the road ahead.
+        group.maxZoom = 45;
         cam.transform().setPosition(bikeBody.transform().position() + group.offset);
         cam.transform().lookAt(bikeBody.transform());
         rig.SteelBall_Camera = &cam;
