@@ -48,6 +48,7 @@ struct Look {
 };
 
 // Six bikes on the one rig: a dirt bike, a racer, a chopper, a trials bike, a cruiser and a rocket.
+// The garage paints its display bikes in the same colours (data/menu/garage.json).
 const std::array<Look, 6> kLooks{{
     {{0.95f, 0.45f, 0.1f, 1}, {0.15f, 0.15f, 0.15f, 1}, 1.05f, 0.35f, PrimitiveType::Box, 0.18f, 20},
     {{0.1f, 0.35f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1}, 1.25f, 0.3f, PrimitiveType::Wedge, 0.22f, 24},
