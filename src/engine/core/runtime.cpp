@@ -384,25 +384,26 @@ void Runtime::forEachRunnable(F&& f) {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->go_->activeInHierarchy_ && !c->destroyed_) f(*c);
+        if (c && runsNow(*c)) f(*c);
     }
 }
 
-void Runtime::gatherRunning(int k) {
-    const uint8_t bit = uint8_t(1u << k);
+Component* Runtime::hookMember(int k, size_t i) {
     auto& list = hookLists_[k];
+    Component* c = list[i];
+    if (c && (c->unusedHooks_ & (1u << k))) {
+        list[i] = nullptr;
+        ++deadInHook_[k];
+        return nullptr;
+    }
+    return c;
+}
+
+void Runtime::gatherRunning(int k) {
     auto& run = running_[k];
     run.clear();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c) continue;
-        if (c->unusedHooks_ & bit) {
-            list[i] = nullptr;
-            ++deadInHook_[k];
-            continue;
-        }
-        if (c->started_ && c->enabled_ && c->go_->activeInHierarchy_ && !c->destroyed_) run.push_back(c);
-    }
+    for (size_t i = 0; i < hookLists_[k].size(); ++i)
+        if (Component* c = hookMember(k, i); c && runsNow(*c)) run.push_back(c);
     runningStale_[k] = false;
 }
 
@@ -433,16 +434,8 @@ void Runtime::forEachWithHook(int k, F&& f) {
             break;
         }
     }
-    for (size_t i = resumeAt; i < n; ++i) {
-        Component* c = list[i];
-        if (!c) continue;
-        if (c->unusedHooks_ & bit) {
-            list[i] = nullptr;
-            ++deadInHook_[k];
-            continue;
-        }
-        if (c->started_ && c->enabled_ && c->go_->activeInHierarchy_ && !c->destroyed_) f(*c);
-    }
+    for (size_t i = resumeAt; i < n; ++i)
+        if (Component* c = hookMember(k, i); c && runsNow(*c)) f(*c);
 }
 
 void Runtime::runStarts() {

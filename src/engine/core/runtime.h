@@ -215,6 +215,12 @@ private:
     bool runningStale_[3] = {true, true, true};
     void runningChanged() { runningStale_[0] = runningStale_[1] = runningStale_[2] = true; }
     void gatherRunning(int k);
+    /// Member i of hook k's list, or null when the slot is empty or its class turned out not to use
+    /// the hook (the slot is then emptied).
+    Component* hookMember(int k, size_t i);
+    static bool runsNow(const Component& c) {
+        return c.started_ && c.enabled_ && c.go_->activeInHierarchy_ && !c.destroyed_;
+    }
     size_t deadObjects_ = 0;
     // Handles, so a component destroyed while queued simply reads as empty.
     std::vector<Ref<Component>> pendingStart_;
