@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/bench/lent_world.h"
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
@@ -132,16 +133,13 @@ void BM_FrameBreakdown(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBreakdown)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5);
 
-// Bullet's own step of the same world, as the gameplay benchmarks' bare side runs it, for
+// Bullet alone stepping the same bodies, as the gameplay benchmarks' bare side runs it, for
 // instruction counts beside the steady frames.
 void BM_ProfileBareSteps(benchmark::State& state) {
     SteadyRide r;
-    btDiscreteDynamicsWorld& world = PhysicsWorld::of(r.rt).bullet();
-    for (int i = 0; i < world.getNumCollisionObjects(); ++i)
-        if (btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i]); b && !b->isStaticObject())
-            b->setActivationState(DISABLE_DEACTIVATION);
+    bench::LentWorld bare(PhysicsWorld::of(r.rt), *r.scene.levelManager->MainRigidBody);
     CALLGRIND_ZERO_STATS;
-    for (auto _ : state) world.stepSimulation(0.02f, 1, 0.02f);
+    for (auto _ : state) bare.step();
     CALLGRIND_DUMP_STATS_AT("bare steps");
 }
 BENCHMARK(BM_ProfileBareSteps)->Unit(benchmark::kMicrosecond)->Iterations(2000);

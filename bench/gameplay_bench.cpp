@@ -1,11 +1,14 @@
-// The gameplay scene as the game runs it: a riding frame against the bare physics step of the same
-// bodies, building the scene with its course, and a whole course ridden headless.
+// The gameplay scene as the game runs it: a riding frame against Bullet alone stepping the same
+// bodies with its default settings, building the scene with its course, and a whole course ridden
+// headless.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "app/bench/alloc_counter.h"
+#include "app/bench/lent_world.h"
 #include "app/bench/ride.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/content/course.h"
 #include "game/race/level_manager.h"
@@ -24,19 +27,29 @@ void BM_RideGameplayFrame(benchmark::State& state) {
     });
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["z"] = r.lm().MainRigidBody->position().z;
+    state.counters["y"] = r.lm().MainRigidBody->position().y;
+    state.counters["v"] = r.lm().MainRigidBody->velocity().length();
+    btDiscreteDynamicsWorld& w = PhysicsWorld::of(r.rt).bullet();
+    state.counters["pairs"] = w.getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
+    state.counters["manifolds"] = w.getDispatcher()->getNumManifolds();
     state.counters["cleared_or_failed"] = r.lm().canClear && r.lm().canFail ? 0 : 1;
 }
 BENCHMARK(BM_RideGameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(kSteadyFrames)->Repetitions(5);
 
-// The same bodies stepped by Bullet alone: one 0.02 s step per frame, as 60 frames a second at time
-// scale 1.2 ask for, without the game, the triggers or the interface.
+// The same bodies stepped by Bullet alone, in a world with Bullet's default settings: one 0.02 s step
+// per frame, as 60 frames a second at time scale 1.2 ask for, without the game or the interface.
 void BM_GameplayBarePhysicsStep(benchmark::State& state) {
     LongRoad road;
     Ride r(road.dir);
     r.rideFor(kWarmUpFrames);
-    btDiscreteDynamicsWorld& world = r.awakeBulletWorld();
-    for (auto _ : state) world.stepSimulation(0.02f, 1, 0.02f);
-    state.counters["bodies"] = double(world.getNumCollisionObjects());
+    LentWorld bare(PhysicsWorld::of(r.rt), *r.lm().MainRigidBody);
+    for (auto _ : state) bare.step();
+    state.counters["bodies"] = double(bare.objects());
+    state.counters["z"] = bare.carrier().getWorldTransform().getOrigin().z();
+    state.counters["y"] = bare.carrier().getWorldTransform().getOrigin().y();
+    state.counters["v"] = bare.carrier().getLinearVelocity().length();
+    state.counters["pairs"] = bare.world().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
+    state.counters["manifolds"] = bare.world().getDispatcher()->getNumManifolds();
 }
 BENCHMARK(BM_GameplayBarePhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteadyFrames)->Repetitions(5);
 

@@ -21,10 +21,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/bench/alloc_counter.h"
+#include "app/bench/lent_world.h"
 #include "app/bench/physics_rig.h"
 #include "app/bench/prefs_fixture.h"
 #include "app/bench/ride.h"
 #include "app/session.h"
+#include "engine/physics/physics_world.h"
 #include "game/content/course.h"
 #include "game/core/modes.h"
 #include "game/race/level_manager.h"
@@ -116,10 +118,11 @@ FrameFigures measureFrame(const bench::LongRoad& road) {
     int64_t allocs = bench::allocationsDuring(frames);
     if (bench::allocationsCounted()) f.allocsPerFrame = double(allocs) / kSteadyFrames;
     f.stillRiding = r.lm().canClear && r.lm().canFail;
-    // Bullet alone, one 0.02 s step per frame, as 60 frames a second at time scale 1.2 give.
-    btDiscreteDynamicsWorld& world = r.awakeBulletWorld();
+    // The same bodies in Bullet alone, with its default settings: one 0.02 s step per frame, as 60
+    // frames a second at time scale 1.2 give.
+    bench::LentWorld bare(PhysicsWorld::of(r.rt), *r.lm().MainRigidBody);
     f.bareUs = secondsOf([&] {
-                   for (int i = 0; i < kSteadyFrames; ++i) world.stepSimulation(0.02f, 1, 0.02f);
+                   for (int i = 0; i < kSteadyFrames; ++i) bare.step();
                }) *
                1e6 / kSteadyFrames;
     return f;
@@ -400,7 +403,7 @@ int runBench(const BenchOptions& opts) {
                     shown(m(physicsRatio), "%.2fx").c_str(), shown(m(wrapperUs), "%.1f us").c_str(),
                     shown(m(bareUs), "%.1f us").c_str(), kRigPieces);
         std::printf("  the same against a tuned bare loop       %s\n", shown(m(tunedRatio), "%.2fx").c_str());
-        std::printf("  gameplay frame against its physics step  %s  (%s against %s, time scale %s)\n",
+        std::printf("  gameplay frame against Bullet alone      %s  (%s against %s, time scale %s)\n",
                     shown(m(frameRatio), "%.2fx").c_str(), shown(m(frameUs), "%.1f us").c_str(),
                     shown(m(frameBareUs), "%.1f us").c_str(), shown(m(timeScale), "%.2g").c_str());
         std::printf("  building scene 3 with course 1           %s\n", shown(m(buildMs), "%.2f ms").c_str());

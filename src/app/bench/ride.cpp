@@ -67,15 +67,6 @@ void Ride::rideFor(int frames) {
     for (int i = 0; i < frames; ++i) rideFrame();
 }
 
-btDiscreteDynamicsWorld& Ride::awakeBulletWorld() {
-    btDiscreteDynamicsWorld& world = PhysicsWorld::of(rt).bullet();
-    for (int i = 0; i < world.getNumCollisionObjects(); ++i)
-        if (btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
-            b && !b->isStaticObject())
-            b->setActivationState(DISABLE_DEACTIVATION);
-    return world;
-}
-
 CourseRun rideWholeCourse(int level) {
     Ride r(game::courseDataDir(), level);
     CourseRun run;

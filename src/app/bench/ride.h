@@ -2,8 +2,6 @@
 // The gameplay scene as the game runs it, for measuring: scene 3 built on a course and ridden
 // headless by a simple rider, and a long straight road to ride steadily for as long as a measurement
 // needs.
-#include <btBulletDynamicsCommon.h>
-
 #include <filesystem>
 
 #include "engine/core/runtime.h"
@@ -39,9 +37,6 @@ struct Ride {
     void rideFrame();
     /// Rides `frames` frames: past the countdown and up to top speed, when given enough.
     void rideFor(int frames);
-    /// The game's physics world as Bullet sees it, its moving bodies kept awake as they are while
-    /// riding, so Bullet alone can step them without putting the bike to sleep.
-    btDiscreteDynamicsWorld& awakeBulletWorld();
 };
 
 /// The warm-up before steady frames: past the countdown and up to top speed.
