@@ -136,7 +136,15 @@ void RiderIK::solve(const RiderGoals& g) {
          fwd + right * 0.3f);
 }
 
+// The parts are placed once a frame, after the frame's physics. When a frame takes more than one
+// physics step (below 60 frames a second at the riding time scale), the bike moves on between them:
+// the parts follow it before each further step, or they would trail it into the ball's tray.
+void RiderIK::fixedUpdate() {
+    if (stepsSincePlaced_++ > 0 && !ragdollLoose()) solve(targetGoals());
+}
+
 void RiderIK::lateUpdate() {
+    stepsSincePlaced_ = 0;
     if (ragdollLoose()) return;
     solve(targetGoals());
 }

@@ -52,10 +52,12 @@ public:
     bool ragdollLoose() const;
 
 protected:
+    void fixedUpdate() override;
     void lateUpdate() override;
 
 private:
     void placeSegment(const Ref<GameObject>& part, Vec3 from, Vec3 to, Vec3 up);
+    int stepsSincePlaced_ = 0;
 };
 
 /// The ragdoll's joints, built only while the ragdoll is loose: between kinematic parts they hold

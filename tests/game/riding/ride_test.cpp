@@ -9,6 +9,24 @@
 // Headless rides on the shipped tuning: how the bike feels, measured in real seconds at the riding
 // time scale, the way a player holds the keys.
 namespace rr::game::test {
+
+// Where the rider's hips are against their target at every physics step.
+class HipWatch : public Component {
+    RR_COMPONENT(HipWatch)
+public:
+    RiderIK* ik = nullptr;
+    float worst = 0;
+    int steps = 0;
+
+protected:
+    void fixedUpdate() override {
+        ++steps;
+        Vec3 hips = ik->Pelvis->transform().position();
+        worst = std::max(worst, distance(hips, ik->MainbodyTarget->transform().position()));
+    }
+};
+RR_DESCRIBE(HipWatch, Component) {}
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
@@ -165,6 +183,24 @@ TEST(RiderBody, RidesOnItsTargetsAsAKinematicRagdollAndFallsLooseWhenReleased) {
     };
     EXPECT_LT(distance(end(ik.LeftThigh, ik.thighLength), start(ik.LeftShin, ik.shinLength)), 0.05f);
     EXPECT_LT(distance(end(ik.RightUpperArm, ik.upperArmLength), start(ik.RightForearm, ik.forearmLength)), 0.05f);
+}
+
+// Below 60 frames a second a frame takes two physics steps; the bike moves on between them, and the
+// rider's bodies must be on it for the second step too (trailing, they knocked the steel ball out of
+// its tray).
+TEST(RiderBody, StaysOnTheBikeForEveryStepOfASlowFrame) {
+    RideScene s;
+    s.key(Key::W, true);
+    s.frames(240);
+    ASSERT_GT(s.bike().currentSpeed, 0.8f * s.tuning.maxSpeed);
+    HipWatch* watch = nullptr;
+    s.rt.batch([&] {
+        watch = &s.rt.createObject("HipWatch").addComponent<HipWatch>();
+        watch->ik = s.rig.ik;
+    });
+    for (int i = 0; i < 30; ++i) s.rt.frame(1.0 / 30);
+    EXPECT_GE(watch->steps, 58);
+    EXPECT_LT(watch->worst, 0.2f);
 }
 
 TEST(RiderBody, TheWonPoseRaisesTheArmsOnceTheIkIsOff) {
