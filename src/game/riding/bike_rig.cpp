@@ -48,7 +48,7 @@ struct Look {
 };
 
 // Six bikes on the one rig: a dirt bike, a racer, a chopper, a trials bike, a cruiser and a rocket.
-// The garage paints its display bikes in the same colours (data/menu/garage.json).
+// The garage shows these looks; its names and reveal tints (data/menu/garage.json) follow these colours.
 const std::array<Look, 6> kLooks{{
     {{0.95f, 0.45f, 0.1f, 1}, {0.15f, 0.15f, 0.15f, 1}, 1.05f, 0.35f, PrimitiveType::Box, 0.18f, 20},
     {{0.1f, 0.35f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1}, 1.25f, 0.3f, PrimitiveType::Wedge, 0.22f, 24},
@@ -75,9 +75,12 @@ public:
         GameObject& go = object(name, &parent, localPos, parent.gameObject().layer);
         go.transform().setLocalScale(size);
         go.transform().setLocalEulerAngles(euler);
-        auto mat = std::make_shared<Material>(name, alpha < 1 ? ShaderKind::Transparent : ShaderKind::Lit);
-        color.a *= alpha;
-        mat->setColor(color);
+        MaterialRef mat = every;
+        if (!mat) {
+            mat = std::make_shared<Material>(name, alpha < 1 ? ShaderKind::Transparent : ShaderKind::Lit);
+            color.a *= alpha;
+            mat->setColor(color);
+        }
         go.addComponent<MeshRenderer>(mesh(type), mat);
         return go;
     }
@@ -96,6 +99,8 @@ public:
 
     /// Paint opacity of the shapes made from here on; below 1 they are drawn see-through.
     float alpha = 1;
+    /// When set, the one material of every shape made from here on.
+    MaterialRef every;
 
 private:
     Runtime& rt_;
@@ -310,9 +315,10 @@ void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, co
 }  // namespace
 
 GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& name, int bike, const BikeTuning& t,
-                          float alpha, int layer) {
+                          float alpha, int layer, MaterialRef every) {
     Builder b(rt);
     b.alpha = alpha;
+    b.every = std::move(every);
     GameObject& body = b.object(name, parent, {}, layer);
     GameObject& back = b.object("BackWheel", &body.transform(), {0, -kAxleDrop, -t.wheelBase * 0.5f}, layer);
     GameObject& front = b.object("FrontWheel", &body.transform(), {0, -kAxleDrop, t.wheelBase * 0.5f}, layer);
@@ -320,6 +326,8 @@ GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& nam
     buildLook(b, look, body.transform(), back.transform(), front.transform(), t.wheelRadius);
     return body;
 }
+
+float lookStandHeight(const BikeTuning& t) { return kAxleDrop + t.wheelRadius; }
 
 BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTuning& t) {
     Builder b(rt);
@@ -334,7 +342,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
     rig.bikes = &root.addComponent<BikeManager>();
 
     // The main body.
-    GameObject& body = b.object("BikeBody", &root.transform(), {0, kAxleDrop + t.wheelRadius, 0});
+    GameObject& body = b.object("BikeBody", &root.transform(), {0, lookStandHeight(t), 0});
     body.tag = "Player";
     rig.body = &body;
     auto& chassis = body.addComponent<BoxCollider>();

@@ -2,6 +2,7 @@
 // Builds the player's bike: the main body and two wheel bodies on sprung joints, the rider with its
 // targets, ragdoll and animator, the six bike looks, the engine loop and the exhaust flames, with the
 // bike controller and its neighbours wired to them.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/riding/bike_tuning.h"
 
 namespace rr {
+class Material;
 class Rigidbody;
 class Animator;
 class AudioSource;
@@ -53,9 +55,12 @@ struct BikeRig {
 
 /// Look `bike` (1 to 6) alone, with no physics: an object named `name` placed like the rig's main body,
 /// with the body shell and forks on it and the wheels where the rig's axles ride. With `alpha` below 1
-/// the paint is see-through; every part is on `layer`. The ghost riders wear these.
+/// the paint is see-through; every part is on `layer`. With `every` given, all parts are drawn in that
+/// one material instead. The ghost riders and the garage's display bikes wear these.
 GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& name, int bike, const BikeTuning& t,
-                          float alpha, int layer);
+                          float alpha, int layer, std::shared_ptr<Material> every = nullptr);
+/// How far above the ground a look's object sits when its wheels stand on that ground.
+float lookStandHeight(const BikeTuning& t);
 
 /// Builds the rig at `position` (the back of the bike's wheels on the ground below it is up to the
 /// caller) under `parent`. Call inside Runtime::batch so fields are set before the components wake.

@@ -18,6 +18,8 @@
 #include "game/menus/garage_values.h"
 #include "game/menus/main_manager.h"
 #include "game/menus/menu_camera_aim.h"
+#include "game/riding/bike_rig.h"
+#include "game/riding/bike_tuning.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/ui_build.h"
@@ -81,26 +83,6 @@ GameObject& part(Runtime& rt, const std::string& name, GameObject& parent, const
     return go;
 }
 
-/// One bike built from primitives, nose along +z: its paint on the frame, tank and fairing, the rest
-/// dark. Each bike has a different fairing so the six read apart even in silhouette.
-GameObject& bikeModel(Runtime& rt, const std::string& name, GameObject& parent, const Meshes& m,
-                      MaterialRef paint, MaterialRef dark, int bike) {
-    GameObject& root = rt.createObject(name, &parent.transform());
-    Vec3 wheel{0.7f, 0.12f, 0.7f};
-    part(rt, "BackWheel", root, m.cylinder, dark, {0, 0.35f, -0.72f}, wheel, {0, 0, 90});
-    part(rt, "FrontWheel", root, m.cylinder, dark, {0, 0.35f, 0.72f}, wheel, {0, 0, 90});
-    part(rt, "Frame", root, m.box, paint, {0, 0.62f, 0}, {0.22f, 0.22f, 1.2f}, {-8, 0, 0});
-    part(rt, "Tank", root, m.box, paint, {0, 0.82f, 0.18f}, {0.34f, 0.22f, 0.45f});
-    part(rt, "Seat", root, m.box, dark, {0, 0.82f, -0.35f}, {0.28f, 0.08f, 0.55f});
-    part(rt, "Fork", root, m.box, dark, {0, 0.62f, 0.62f}, {0.08f, 0.6f, 0.08f}, {-25, 0, 0});
-    part(rt, "Handlebar", root, m.box, dark, {0, 0.95f, 0.52f}, {0.7f, 0.05f, 0.05f});
-    float fairing = 0.12f + 0.05f * float(bike);
-    part(rt, "Fairing", root, bike % 2 ? m.sphere : m.box, paint, {0, 0.78f, 0.5f}, {0.3f, fairing, 0.25f});
-    if (bike >= 4)
-        part(rt, "Exhaust", root, m.cylinder, dark, {0.18f, 0.45f, -0.5f}, {0.1f, 0.3f, 0.1f}, {70, 0, 0});
-    return root;
-}
-
 struct Showroom {
     GameObject* stand = nullptr;
     GameObject* pivot = nullptr;
@@ -131,19 +113,24 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
     sway.Xspeed = 0.7f;
     GameObject& bodies = rt.createObject("BikeBodies", &showcase.transform());
     GameObject& transitions = rt.createObject("BikeTransitionBodies", &showcase.transform());
-    MaterialRef dark = makeMaterial("BikeDark", ShaderKind::Lit, {0.08f, 0.08f, 0.09f, 1});
+    // The bikes on show are the looks the player rides, standing on their wheels.
+    const BikeTuning tuning = loadBikeTuning(rt);
+    const Vec3 standing{0, lookStandHeight(tuning), 0};
     for (size_t i = 0; i < GarageValues::kBikes; ++i) {
         const GarageBike& b = values.bikes[i];
         int n = int(i) + 1;
-        MaterialRef paint = makeMaterial(fmt::format("BikePaint{}", n), ShaderKind::Lit, b.color);
-        garage.BikeBodies.push_back(&bikeModel(rt, fmt::format("Bike{}", n), bodies, m, paint, dark, n));
+        GameObject& body = buildBikeLook(rt, &bodies.transform(), fmt::format("Bike{}", n), n, tuning, 1, 0);
+        body.transform().setLocalPosition(standing);
+        garage.BikeBodies.push_back(&body);
         // The reveal copy sits just outside the body: as the cutting plane sweeps across it, the bike
         // seems to be drawn into place.
         MaterialRef reveal = makeMaterial(fmt::format("BikeReveal{}", n), ShaderKind::Reveal,
                                           lerp(b.color, Color::white(), 0.5f));
         reveal->setVector("_PlaneDir", GarageManager::kHiddenPlane);
         garage.BikeTransitionMaterials.push_back(reveal);
-        GameObject& t = bikeModel(rt, fmt::format("BikeTransition{}", n), transitions, m, reveal, reveal, n);
+        GameObject& t =
+            buildBikeLook(rt, &transitions.transform(), fmt::format("BikeTransition{}", n), n, tuning, 1, 0, reveal);
+        t.transform().setLocalPosition(standing);
         t.transform().setLocalScale({1.03f, 1.03f, 1.03f});
         garage.BikeTransitionBodies.push_back(&t);
     }

@@ -5,6 +5,7 @@
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/garage_manager.h"
@@ -82,6 +83,16 @@ TEST_F(MenuScene, BuildsWholeWithThePricesFromData) {
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(g.BikePrices[i], data.bikes[i].price);
     ASSERT_EQ(g.BikeTransitionMaterials.size(), 6u);
     EXPECT_EQ(g.BikeTransitionMaterials[0]->shader(), ShaderKind::Reveal);
+    // The bikes on show are the looks the player rides; each reveal copy is drawn in its bike's reveal.
+    ASSERT_EQ(g.BikeBodies.size(), 6u);
+    ASSERT_EQ(g.BikeTransitionBodies.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        const std::string shell = "BikeBody" + std::to_string(i + 1);
+        EXPECT_TRUE(g.BikeBodies[i]->transform().find(shell)) << shell;
+        Transform* copy = g.BikeTransitionBodies[i]->transform().find(shell);
+        ASSERT_TRUE(copy) << shell;
+        EXPECT_EQ(copy->gameObject().getComponent<MeshRenderer>()->material, g.BikeTransitionMaterials[i]);
+    }
 }
 
 TEST_F(MenuScene, BuyingFromThePanelButtonSpendsTheDataPrice) {
