@@ -236,9 +236,10 @@ void LevelManager::start() {
     runtime().device().targetFrameRate = runtime().device().memoryMb <= 4096 ? 30 : 144;
 }
 
+// The ridden body: the rig's root object stays where the bike was spawned.
 float LevelManager::bikeZ() const {
-    if (bikebodyMain) return bikebodyMain->transform().position().z;
     if (MainRigidBody) return MainRigidBody->transform().position().z;
+    if (bikebodyMain) return bikebodyMain->transform().position().z;
     return 0;
 }
 

@@ -131,6 +131,16 @@ AnimClipPtr countdownClip() {
     return clip;
 }
 
+/// The checkpoint banner pops in, stays a moment and puts itself away; showing it again replays it.
+AnimClipPtr checkpointBannerClip() {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "CheckPointBanner";
+    clip->length = 1.8f;
+    clip->track(TrackProperty::LocalScale, "", {{0, {0.6f, 0.6f, 1}}, {0.15f, {1.1f, 1.1f, 1}}, {0.3f, {1, 1, 1}}});
+    clip->track(TrackProperty::Active, "", {{0, {1, 0, 0}}, {1.8f, {0, 0, 0}}});
+    return clip;
+}
+
 /// A ghost rider under `parent`, replaying `path` on a see-through copy of bike look `look`, hidden until
 /// it plays. A rival carries a trigger named after it and tagged "Enemy", which the finish line ranks;
 /// the body is kinematic because playback sets its pose each physics step.
@@ -284,6 +294,19 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     GameObject& canvas = build::canvas(rt, "Canvas");
     canvas.transform().setParent(R, false);
     GameObject& hud = panel(rt, "GameplayPanel", canvas, false);
+    // The medal bar outlives the heads-up display at a clear: the scene dims behind it while its panel
+    // drops in from above and fills.
+    GameObject& medal = build::stretched(rt, "MedalBar", canvas).gameObject();
+    medal.addComponent<ui::Image>().color = Color{0, 0, 0, 0.6f};
+    // Its place is high on the screen, clear of the bike the camera turns to.
+    GameObject& medalSmall = rect(rt, "MedalBarSmall", medal, {0, 300}, {520, 130}, {0.5f, 0.8f}).gameObject();
+    medalSmall.addComponent<ui::Image>().color = kPanel;
+    build::text(rt, "Label", medalSmall, {0, 30}, {500, 50}, "LEVEL COMPLETE", 36, kGold);
+    build::image(rt, "MedalBarTrack", medalSmall, {0, -28}, {440, 26}, kDim);
+    ui::Image& medalFill = build::image(rt, "MedalBarFillBar", medalSmall, {0, -28}, {440, 26}, kGold);
+    medalFill.fillMethod = ui::FillMethod::Horizontal;
+    medalFill.setFillAmount(0);
+    medal.setActive(false);
     anchorAt(build::button(rt, "PauseButton", hud, {-60, -50}, {80, 80}, "II", lm, "Pause").gameObject(), {1, 1});
     anchorAt(build::text(rt, "StopWatchText", hud, {0, -40}, {300, 60}, "00:00", 44).gameObject(), {0.5f, 1});
     ui::RectTransform& track = rect(rt, "DistanceTrack", hud, {0, -90}, {500, 14}, {0.5f, 1});
@@ -297,11 +320,6 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     GameObject& tc = rect(rt, "TournamentCondition", hud, {170, -45}, {320, 60}, {0, 1}).gameObject();
     tm.TournamentConditionText = &build::text(rt, "TournamentConditionText", tc, {}, {320, 60}, "", 26);
     tc.setActive(false);
-    ui::RectTransform& medal = rect(rt, "MedalBar", hud, {0, -130}, {420, 24}, {0.5f, 1});
-    medal.gameObject().addComponent<ui::Image>().color = kDim;
-    ui::Image& medalFill = build::image(rt, "MedalBarFillBar", medal.gameObject(), {}, {420, 24}, kGold);
-    medalFill.fillMethod = ui::FillMethod::Horizontal;
-    rect(rt, "MedalBarSmall", medal.gameObject(), {0, -30}, {200, 12});
     stuntMeter(rt, hud, "AirTime", "AirTime2", "AirTimeCounter", {-160, 0});
     stuntMeter(rt, hud, "WheelieTime", "WheelieTime2", "WheelieTimeCounter", {160, 0});
     for (const char* n : {"frontFlip", "backFlip"}) {
@@ -311,6 +329,11 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     }
     GameObject& cpBanner = build::image(rt, "CheckPointImage", hud, {0, 160}, {460, 70}, kPanel).gameObject();
     build::text(rt, "Label", cpBanner, {}, {460, 70}, "CHECKPOINT", 44, kAccent);
+    {
+        auto ctl = std::make_shared<AnimatorController>();
+        ctl->state("CheckPointBanner", checkpointBannerClip());
+        cpBanner.addComponent<Animator>().setController(ctl);
+    }
     cpBanner.setActive(false);
     for (auto [name, x] : {std::pair{"PressRacePanelLeft", -420.f}, std::pair{"PressRacePanelRight", 420.f}}) {
         GameObject& hint = build::image(rt, name, hud, {x, 240}, {300, 70}, kPanel).gameObject();
@@ -450,7 +473,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         for (size_t i = 0; i < index.tournament.size(); ++i)
             tm.eliminationCriteria.push_back({int(i + 1), index.tournament[i].finishingCriteria});
         tm.AllLevels = findDescendant(root, "Levels");
-        if (GameObject* bar = findDescendant(hud, "MedalBar")) tm.MedalBar = bar->getComponent<ui::Image>();
+        if (GameObject* bar = findDescendant(canvas, "MedalBar")) tm.MedalBar = bar->getComponent<ui::Image>();
         // A tournament is raced, not skipped: the skip offer on the screen during the race goes.
         tm.SkipLevelButton = findDescendant(hud, "skipbtn1");
         if (GameObject* next = findDescendant(*end.clearPanel, "NextTournamentButton")) {

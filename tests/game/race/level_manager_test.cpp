@@ -76,6 +76,22 @@ TEST(LevelManagerStart, SetsUpTheStoredCourseAndTheCountdownPhase) {
     EXPECT_EQ(s.obj("StopWatchText").getComponent<ui::Text>()->color, s.lm->TimerWhiteColor);
 }
 
+// On the real rig the bike's root object stays at the spawn point while its main body rides on.
+TEST(LevelManagerStart, TheDistanceBarFollowsTheRiddenBodyNotTheRigsRoot) {
+    RaceScene s;
+    s.setPrefs({{"CurrentMode", mode::kTime}, {"TimeCurrentLevel", 7}});
+    s.bikeBody->transform().setPosition({0, 0, 20});
+    GameObject* root = nullptr;
+    s.rt.batch([&] { root = &s.rt.createObject("SpawnPoint"); });
+    root->transform().setPosition({0, 0, 20});
+    s.lm->bikebodyMain = root;
+    s.begin();
+    s.lm->StartGame();
+    s.bikeBody->setPosition({0, 0, 60});
+    s.seconds(1);
+    EXPECT_NEAR(s.lm->currentDistance, 0.5f, 1e-4f);
+}
+
 TEST(LevelManagerStart, DifficultModeRunsTheBallCameraBesideTheChaseCamera) {
     RaceScene s;
     s.setPrefs({{"CurrentMode", mode::kDifficult}, {"DifficultCurrentLevel", 4}});
