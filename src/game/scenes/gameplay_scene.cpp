@@ -341,7 +341,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         hint.setActive(false);
     }
     // The coins under the level label, the skip offer under the pause button: both clear of the bike.
-    anchorAt(build::text(rt, "GameplayCoinsText", hud, {110, -110}, {200, 50}, "+0", 36, kGold).gameObject(), {0, 1});
+    anchorAt(build::text(rt, "GameplayCoinsText", hud, {110, -110}, {200, 50}, "0", 36, kGold).gameObject(), {0, 1});
     anchorAt(build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel").gameObject(), {1, 1});
     GameObject& controls = build::stretched(rt, "Controls", hud).gameObject();
     GameObject& rightLayout = controlsLayout(rt, "RightOrientation", controls, *rig.controller, true);
@@ -489,7 +489,9 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         for (const TournamentEntry& t : index.tournament)
             rows = std::max({rows, 2 * t.finishingCriteria, int(t.rivals.size()) + 1});
         GameObject& board = panel(rt, "ResultBoard", canvas, false);
-        ui::RectTransform& boardRect = rect(rt, "ResultBoardRect", board, {1100, 0}, {560, 120 + 52.f * float(rows)});
+        // Below the screen's middle, so the medal bar's panel above it stays in view.
+        ui::RectTransform& boardRect =
+            rect(rt, "ResultBoardRect", board, {1100, 0}, {560, 120 + 52.f * float(rows)}, {0.5f, 0.4f});
         boardRect.gameObject().addComponent<ui::Image>().color = kPanel;
         const float top = boardRect.sizeDelta.y * 0.5f;
         build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {520, 50}, "RESULTS", 40, kAccent);
