@@ -55,6 +55,7 @@ bool freeBikeOn() {
     return rc && rc->freeitem == "1";
 }
 
+constexpr float kFailedEntranceDrop = 900;  // beyond the edge of the 720-unit-high screen
 constexpr int kFirstGiftBike = 2;
 constexpr int kLastGiftBike = 6;
 
@@ -136,6 +137,12 @@ void AnimationManager::RemainingClearFunction() {
 }
 
 void AnimationManager::ShowLevelFailedAnimations() {
+    // The failed screen rests in view; its entrance starts each part beyond the screen's edges (the
+    // panel above, the buttons below) with the backdrop clear.
+    if (LevelFailPanel) LevelFailPanel->anchoredPosition = {0, kFailedEntranceDrop};
+    for (const auto* button : {&FailedSkipButton, &FailedHomeButton, &FailedRestartButton})
+        if (*button) (*button)->anchoredPosition = {0, -kFailedEntranceDrop};
+    if (LevelFailPanelBG) LevelFailPanelBG->setAlpha(0);
     auto seq = runtime().tweens().sequence(this);
     seq.insert(0, fadeIn(LevelFailPanelBG, 2));
     seq.insert(0, moveIn(LevelFailPanel, 2));

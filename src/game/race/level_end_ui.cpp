@@ -19,6 +19,7 @@ namespace rr::game::build {
 namespace {
 
 const Color kShade{0.02f, 0.02f, 0.04f, 0};  // backdrops start see-through and fade in
+const Color kFailShade{0.02f, 0.02f, 0.04f, 1};
 const Color kPanel{0.12f, 0.13f, 0.18f, 0.96f};
 const Color kRow{0.2f, 0.21f, 0.28f, 1};
 const Color kGold{1, 0.8f, 0.2f, 1};
@@ -129,16 +130,17 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
     out.failedPanel = &root;
     lm.FailedPanel = &root;
 
-    stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = kShade;
-    auto& panel = element(rt, "LevelFailPanel", root, kAbove, {700, 420});
+    // Unlike the clear screen, the failed screen rests in view: a crash or a time-out shows it as it
+    // stands, and only a lost steel ball slides it in (from beyond the screen's edges).
+    stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = kFailShade;
+    auto& panel = element(rt, "LevelFailPanel", root, {}, {700, 420});
     panel.gameObject().addComponent<ui::Image>().color = kPanel;
     text(rt, "Heading", panel.gameObject(), {0, 90}, {660, 90}, "LEVEL FAILED", 60, kFailRed);
-    text(rt, "Hint", panel.gameObject(), {0, -10}, {660, 50}, "Keep the ball on the bike", 28);
 
     for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.3f},
                                       std::tuple{"FailedHomeButton", "HOME", "Home", 0.5f},
                                       std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.7f}}) {
-        ui::Button& b = button(rt, name, root, kBelow, {200, 70}, label, lm, op);
+        ui::Button& b = button(rt, name, root, {}, {200, 70}, label, lm, op);
         anchoredAt(rectOf(b), {x, 0.25f});
     }
     root.setActive(false);

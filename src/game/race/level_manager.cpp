@@ -293,6 +293,9 @@ void LevelManager::SetLevel() {
 }
 
 void LevelManager::StartGame() {
+    // The bike can be ridden into a crash before the countdown ends; a run that ended so stays on its
+    // failed panel instead of starting under it.
+    if (fail) return;
     show(GameplayPanel, true);
     show(StartFlames, true);
     canStartTimer = true;

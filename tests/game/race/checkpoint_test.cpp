@@ -127,6 +127,10 @@ TEST_F(CheckpointTest, ACrashBeforeAnyCheckpointEndsTheRun) {
     EXPECT_FALSE(s.bike->isRace);
     s.seconds(2);
     EXPECT_FALSE(s.lm->canFail) << "no respawn follows";
+    // A crash before the countdown's end: its last event comes after, and the run stays ended.
+    s.lm->StartGame();
+    EXPECT_TRUE(s.active("FailedPanel"));
+    EXPECT_FALSE(s.active("GameplayPanel"));
 }
 
 TEST_F(CheckpointTest, SteelBallFailuresOneToFourRespawnAndTheFifthIsFinal) {

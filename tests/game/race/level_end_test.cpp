@@ -137,6 +137,17 @@ TEST(LevelEnd, FailedScreenBringsButtonsInBeforeThePanel) {
     EXPECT_FLOAT_EQ(e.find("LevelFailPanelBG").getComponent<ui::Image>()->alpha(), 1);
 }
 
+// A crash or a time-out shows the failed panel without the entrance: it must stand in view, its
+// buttons ready to press.
+TEST(LevelEnd, FailedScreenStandsInViewWithoutItsEntrance) {
+    LevelEndScene e;
+    e.s.lm->FailedPanel->setActive(true);
+    e.cues(0.1, {});
+    for (const char* part : {"LevelFailPanel", "FailedSkipButton", "FailedHomeButton", "FailedRestartButton"})
+        EXPECT_EQ(e.rect(part).anchoredPosition, (Vec2{0, 0})) << part;
+    EXPECT_FLOAT_EQ(e.find("LevelFailPanelBG").getComponent<ui::Image>()->alpha(), 1);
+}
+
 TEST(LevelEnd, BuilderWiresEveryScreenPart) {
     LevelEndScene e;
     EXPECT_TRUE(e.ui.problems.empty()) << e.ui.problems.front();
@@ -168,11 +179,12 @@ TEST(LevelEnd, LevelManagerBringsTheScreensIn) {
         EXPECT_TRUE(e.active("ClearPanel"));
     }
     LevelEndScene f;
-    Vec2 away = f.rect("LevelFailPanel").anchoredPosition;
     f.s.lm->failureCount = 1;
     f.s.lm->LevelFailed(1);
-    f.s.host.seconds(2.5);
-    EXPECT_NE(f.rect("LevelFailPanel").anchoredPosition, away);
+    f.s.host.seconds(1);
+    EXPECT_GT(f.rect("LevelFailPanel").anchoredPosition.y, 1) << "on its way in";
+    f.s.host.seconds(1.5);
+    EXPECT_NEAR(f.rect("LevelFailPanel").anchoredPosition.y, 0, 1e-3);
 }
 
 }  // namespace
