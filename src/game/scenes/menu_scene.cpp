@@ -372,7 +372,8 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     mm.levelsScrollRect = &cs;
     ui::Image& track = image(rt, "levelsScrollBar", campaign, {0, -200}, {1160, 18}, kCard);
     auto& bar = track.gameObject().addComponent<ui::Scrollbar>();
-    bar.handleRect = image(rt, "Handle", track.gameObject(), {}, {200, 18}, kAccent)
+    // The bar spans the handle between its anchors; the handle adds nothing to that span.
+    bar.handleRect = image(rt, "Handle", track.gameObject(), {}, {0, 0}, kAccent)
                          .gameObject()
                          .getComponent<ui::RectTransform>();
     cs.horizontalScrollbar = &bar;

@@ -7,6 +7,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/garage_values.h"
@@ -92,6 +94,32 @@ TEST_F(MenuScene, BuildsWholeWithThePricesFromData) {
         Transform* copy = g.BikeTransitionBodies[i]->transform().find(shell);
         ASSERT_TRUE(copy) << shell;
         EXPECT_EQ(copy->gameObject().getComponent<MeshRenderer>()->material, g.BikeTransitionMaterials[i]);
+    }
+}
+
+// The level grid's scroll bar keeps its handle inside the track, at either end of the scroll.
+TEST_F(MenuScene, TheLevelScrollBarsHandleStaysInsideItsTrack) {
+    load();
+    rt.find("LevelsPanel")->setActive(true);
+    host.frame();
+    GameObject* trackObject = rt.find("levelsScrollBar");
+    ASSERT_TRUE(trackObject);
+    Transform* handleObject = trackObject->transform().find("Handle");
+    ASSERT_TRUE(handleObject);
+    ui::RectTransform& track = *trackObject->getComponent<ui::RectTransform>();
+    ui::RectTransform& handle = *handleObject->gameObject().getComponent<ui::RectTransform>();
+    auto* bar = trackObject->getComponent<ui::Scrollbar>();
+    for (float v : {0.f, 1.f}) {
+        bar->setValue(v);
+        host.frame();
+        Vec2 t[4], h[4];
+        track.worldCorners(t);
+        handle.worldCorners(h);
+        EXPECT_GE(h[0].x, t[0].x - 0.01f) << v;
+        EXPECT_LE(h[2].x, t[2].x + 0.01f) << v;
+        EXPECT_NEAR(h[0].y, t[0].y, 0.01f) << v;
+        EXPECT_NEAR(h[2].y, t[2].y, 0.01f) << v;
+        EXPECT_GT(h[2].x - h[0].x, 1) << v;
     }
 }
 
