@@ -37,7 +37,7 @@ LentWorld::LentWorld(PhysicsWorld& from, const Rigidbody& carrier) : from_(from)
 
     for (int i = 0; i < game.getNumConstraints(); ++i) {
         btTypedConstraint* c = game.getConstraint(i);
-        joined_.push_back({c, !linksWithoutCollision(*c)});
+        joined_.push_back({c, linksWithoutCollision(*c)});
     }
     for (const Joined& j : joined_) game.removeConstraint(j.constraint);
 
@@ -66,7 +66,7 @@ LentWorld::LentWorld(PhysicsWorld& from, const Rigidbody& carrier) : from_(from)
             world_.addCollisionObject(l.object, l.group, l.mask);
         }
     }
-    for (const Joined& j : joined_) world_.addConstraint(j.constraint, !j.linkedCollide);
+    for (const Joined& j : joined_) world_.addConstraint(j.constraint, j.noCollisionBetween);
 }
 
 LentWorld::~LentWorld() {
@@ -87,7 +87,7 @@ LentWorld::~LentWorld() {
         }
         l.object->forceActivationState(l.activation);
     }
-    for (const Joined& j : joined_) game.addConstraint(j.constraint, !j.linkedCollide);
+    for (const Joined& j : joined_) game.addConstraint(j.constraint, j.noCollisionBetween);
 }
 
 void LentWorld::step() {

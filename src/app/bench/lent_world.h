@@ -49,7 +49,7 @@ private:
     };
     struct Joined {
         btTypedConstraint* constraint;
-        bool linkedCollide;
+        bool noCollisionBetween;  // the two bodies it joins do not collide with each other
     };
 
     PhysicsWorld& from_;
