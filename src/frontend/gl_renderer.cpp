@@ -331,7 +331,7 @@ GLuint TextureCache::get(const std::string& requested) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     bool sprite = name == "particle" || name == "flame" || name == "blob" || name == "circle" || name == "rounded" ||
-                  name == "gloss";
+                  name == "gloss" || name == "coin";
     GLint wrap = sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

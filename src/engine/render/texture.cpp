@@ -127,6 +127,15 @@ const std::vector<Entry>& entries() {
                  return Rgba{1, 1, 1, 1 - smoothstep(0.97f, 1.f, d)};
              });
          }},
+        {"coin", [] {  // a gold coin face on: a rim, a raised disc and a glint
+             return make(64, 64, [](float u, float v, int, int) {
+                 float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+                 float shade = d > 0.78f ? 0.75f : 1.f - 0.2f * d;
+                 float glint = std::max(0.f, 1 - std::hypot(u - 0.38f, v - 0.62f) * 6) * 0.6f;
+                 return Rgba{std::min(1.f, shade + glint), std::min(1.f, 0.8f * shade + glint), 0.2f * shade + glint,
+                             1 - smoothstep(0.9f, 1.f, d)};
+             });
+         }},
         {"rounded", [] {  // a button face with rounded corners
              return make(128, 128, [](float u, float v, int, int) {
                  const float r = 0.2f;

@@ -285,10 +285,21 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     mid.addComponent<MidPoint>().PlayerPosition = rig.body;
     rt.createObject("CheckpointManager", R).addComponent<CheckpointManager>();
     GameObject& coins = rt.createObject("CoinsParticleSystem", rig.body ? &rig.body->transform() : R);
+    // A handful of coins springs up from the bike and falls away.
+    coins.transform().setLocalEulerAngles({-90, 0, 0});
     auto& coinFx = coins.addComponent<ParticleSystem>();
     coinFx.texture = "coin";
+    coinFx.additive = false;
     coinFx.looping = false;
     coinFx.duration = 1;
+    coinFx.emissionRate = 0;
+    coinFx.bursts.push_back({0, 12});
+    coinFx.startLifetime = 0.9f;
+    coinFx.startSpeed = 5;
+    coinFx.startSize = 0.35f;
+    coinFx.coneAngle = 35;
+    coinFx.gravityModifier = 1.5f;
+    coinFx.endColor = {1, 1, 1, 0.6f};
 
     // The heads-up display.
     GameObject& canvas = build::canvas(rt, "Canvas");

@@ -6,6 +6,9 @@
 
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "game/menus/fake_loading_panel.h"
@@ -140,6 +143,23 @@ TEST_F(GameScenes, ScenesLayOutOnScreen) {
             }
         }
         EXPECT_GE(texts, 2u);
+    }
+}
+
+// Every texture a scene names (meshes, particles, interface images) is one the renderer can make; a
+// missing one is drawn as a plain white square.
+TEST_F(GameScenes, EveryTextureTheScenesNameExists) {
+    for (int i : {kSplashScene, kMenuScene, kLoadingScene, kGameplayScene}) {
+        SCOPED_TRACE(i);
+        load(i);
+        host.frame();
+        std::vector<std::string> named;
+        for (GameObject* go : rt.allObjects()) {
+            if (auto* r = go->getComponent<MeshRenderer>(); r && r->material) named.push_back(r->material->mainTexture());
+            if (auto* p = go->getComponent<ParticleSystem>()) named.push_back(p->texture);
+            if (auto* img = go->getComponent<ui::Image>()) named.push_back(img->sprite);
+        }
+        for (const std::string& name : named) EXPECT_TRUE(name.empty() || proceduralImage(name)) << name;
     }
 }
 
