@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/wiring.h"
 #include "engine/ui/ui_tween.h"
+#include "game/menus/garage_values.h"
 #include "game/race/animation_manager.h"
 #include "game/race/countdown.h"
 #include "game/race/level_manager.h"
@@ -155,9 +156,12 @@ void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndU
 
     GameObject& bikes = element(rt, "CarReward", root, {0, 40}, {600, 260}).gameObject();
     lm.CarReward.clear();
+    // Each card names its bike as the garage does, in the bike's colour.
+    const GarageValues garage = loadGarageValues(rt);
     for (int n = 1; n <= 6; ++n) {
+        const GarageBike& bike = garage.bikes[size_t(n - 1)];
         ui::Image& card = image(rt, "Bike" + std::to_string(n), bikes, {}, {600, 260}, kRow);
-        text(rt, "Name", card.gameObject(), {}, {600, 260}, "BIKE " + std::to_string(n), 72, kAccent);
+        text(rt, "Name", card.gameObject(), {}, {600, 260}, bike.name, 72, bike.color);
         card.gameObject().setActive(false);
         lm.CarReward.push_back(&card.gameObject());
     }
