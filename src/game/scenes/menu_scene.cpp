@@ -107,7 +107,7 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
     // The bike sways gently on its stand, facing the places the menu camera stops at.
     GameObject& showcase = rt.createObject("LeftRightMove", &world.transform());
     // Turned a little off the garage camera's line, so the bike shows its side as well as its nose.
-    showcase.transform().setLocalEulerAngles({0, 215, 0});
+    showcase.transform().setLocalEulerAngles({0, 245, 0});
     auto& sway = showcase.addComponent<LeftRightMove>();
     sway.delta = 0.08f;
     sway.Xspeed = 0.7f;
