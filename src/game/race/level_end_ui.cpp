@@ -8,12 +8,36 @@
 #include "engine/anim/animator.h"
 #include "engine/core/wiring.h"
 #include "engine/ui/ui_tween.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/menus/garage_values.h"
 #include "game/race/animation_manager.h"
 #include "game/race/countdown.h"
 #include "game/race/level_manager.h"
 #include "game/race/reward_index.h"
+#include "game/riding/bike_rig.h"
+#include "game/riding/bike_tuning.h"
+#include "game/world/motion_props.h"
 #include "game/scenes/ui_build.h"
+
+namespace rr::game {
+
+RR_DESCRIBE(GiftBikeName, Component) {
+    d.ref("label", &GiftBikeName::label).ref("bikes", &GiftBikeName::bikes);
+}
+
+void GiftBikeName::onEnable() {
+    if (!label) return;
+    for (size_t i = 0; i < bikes.size() && i < names.size(); ++i)
+        if (bikes[i] && bikes[i]->activeSelf()) {
+            label->text = names[i];
+            if (i < colors.size()) label->color = colors[i];
+        }
+}
+
+}  // namespace rr::game
 
 namespace rr::game::build {
 
@@ -147,23 +171,61 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
     root.setActive(false);
 }
 
+// The offered bike on a turntable of its own, far below the course, seen by a camera of its own while
+// the gift panel is up (the level manager switches the main camera off for it).
+void buildGiftView(Runtime& rt, Transform* sceneRoot, LevelManager& lm) {
+    GameObject& parent = rt.createObject("CarRewardParent", sceneRoot);
+    parent.transform().setPosition({0, -500, 0});
+    lm.CarRewardParent = &parent;
+    GameObject& stand = rt.createObject("GiftStand", &parent.transform());
+    stand.transform().setLocalPosition({0, -0.05f, 0});
+    stand.transform().setLocalScale({2.6f, 0.05f, 2.6f});
+    stand.addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Cylinder),
+                                     makeMaterial("GiftStand", ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}));
+    GameObject& turntable = rt.createObject("GiftTurntable", &parent.transform());
+    auto& spin = turntable.addComponent<rotation>();
+    spin.y = true;
+    spin.speed = 30;
+    const BikeTuning tuning = loadBikeTuning(rt);
+    lm.CarReward.clear();
+    for (int n = 1; n <= 6; ++n) {
+        GameObject& look = buildBikeLook(rt, &turntable.transform(), "Bike" + std::to_string(n), n, tuning, 1, 0);
+        look.transform().setLocalPosition({0, lookStandHeight(tuning), 0});
+        look.setActive(false);
+        lm.CarReward.push_back(&look);
+    }
+    GameObject& cam = rt.createObject("CarRewardPanelCamera", &parent.transform());
+    // The bike in the middle of the screen, between the caption and the buttons.
+    const Vec3 eye{3.6f, 1.6f, 3.6f};
+    cam.transform().setLocalPosition(eye);
+    cam.transform().setRotation(Quat::lookRotation(Vec3{0, 0.5f, 0} - eye));
+    auto& view = cam.addComponent<Camera>();
+    view.clearFlags = CameraClear::SolidColor;
+    view.backgroundColor = {0.05f, 0.06f, 0.09f, 1};
+    view.fieldOfView = 45;
+    view.depth = 1;
+    lm.CarRewardPanelCamera = &cam;
+    cam.setActive(false);
+    parent.setActive(false);
+}
+
 void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndUi& out) {
+    buildGiftView(rt, canvas.transform().parent(), lm);
     GameObject& root = stretched(rt, "CarRewardPanel", canvas).gameObject();
     out.giftPanel = &root;
     lm.CarRewardPanel = &root;
-    root.addComponent<ui::Image>().color = Color{0.02f, 0.02f, 0.04f, 0.85f};
-    text(rt, "Heading", root, {0, 250}, {900, 90}, "FREE BIKE!", 64, kGold);
+    // Clear, so the bike's own view shows through; it still takes the taps meant for what lies behind.
+    root.addComponent<ui::Image>().color = Color{0, 0, 0, 0};
+    text(rt, "Heading", root, {0, 280}, {900, 90}, "FREE BIKE!", 64, kGold);
 
-    GameObject& bikes = element(rt, "CarReward", root, {0, 40}, {600, 260}).gameObject();
-    lm.CarReward.clear();
-    // Each card names its bike as the garage does, in the bike's colour.
+    // The caption names the bike as the garage does, in the bike's colour.
+    auto& caption = root.addComponent<GiftBikeName>();
+    caption.label = &text(rt, "BikeName", root, {0, 200}, {700, 70}, "", 48, kAccent);
     const GarageValues garage = loadGarageValues(rt);
-    for (int n = 1; n <= 6; ++n) {
-        const GarageBike& bike = garage.bikes[size_t(n - 1)];
-        ui::Image& card = image(rt, "Bike" + std::to_string(n), bikes, {}, {600, 260}, kRow);
-        text(rt, "Name", card.gameObject(), {}, {600, 260}, bike.name, 72, bike.color);
-        card.gameObject().setActive(false);
-        lm.CarReward.push_back(&card.gameObject());
+    for (size_t i = 0; i < lm.CarReward.size(); ++i) {
+        caption.bikes.push_back(lm.CarReward[i]);
+        caption.names.push_back(garage.bikes[i].name);
+        caption.colors.push_back(garage.bikes[i].color);
     }
     button(rt, "ClaimBikeButton", root, {140, -200}, {240, 80}, "CLAIM", lm, "GiveCarReward");
     button(rt, "NoThanksButton", root, {-140, -200}, {240, 80}, "NO THANKS", lm, "GiveCarRewardNO");
@@ -175,7 +237,7 @@ void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndU
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "GiftIn";
     clip->length = 0.3f;
-    clip->track(TrackProperty::LocalScale, "CarReward", {{0, {0.6f, 0.6f, 1}}, {0.3f, {1, 1, 1}}});
+    clip->track(TrackProperty::LocalScale, "BikeName", {{0, {0.6f, 0.6f, 1}}, {0.3f, {1, 1, 1}}});
     clip->event(0, "StartTimer");
     auto ctl = std::make_shared<AnimatorController>();
     ctl->state("GiftIn", clip);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game/race/countdown.h"
-
 #include <optional>
 
+#include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "game/core/modes.h"
+#include "game/menus/garage_values.h"
+#include "game/race/countdown.h"
 #include "level_end_fixture.h"
 
 namespace rr::game::test {
@@ -85,6 +86,11 @@ TEST(LevelEnd, FreeBikeGiftHoldsTheClearScreenUntilItCloses) {
         EXPECT_EQ(at[kSwish].size(), gift ? 0u : 1u) << "the sequence runs only without a gift";
 
         if (gift) {
+            // The offered bike is shown by its own camera, named as the garage names it.
+            EXPECT_TRUE(e.s.lm->CarRewardPanelCamera->activeInHierarchy());
+            EXPECT_NE(e.s.lm->CarRewardPanelCamera->getComponent<Camera>(), nullptr);
+            EXPECT_EQ(e.find("BikeName").getComponent<ui::Text>()->text,
+                      loadGarageValues(e.s.rt).bikes[size_t(c.offered - 1)].name);
             // The offer's five seconds tick down from the moment the panel came in.
             auto* timer = e.s.lm->CarRewardPanel->getComponent<TimeCounter>();
             ASSERT_NE(timer, nullptr);
