@@ -385,6 +385,7 @@ const DrawList& UiSystem::drawList() {
                 cmd.text = text->text;
             }
             cmd.fontSize = float(text->fontSize) * n.unitScale;
+            if (cmd.fontSize < 1) continue;  // under a pixel: nothing to read
             cmd.align = text->alignment;
             if (shadow) {
                 cmd.shadow = true;

@@ -193,6 +193,12 @@ TEST_F(Widgets, DrawnColoursCombineTintGroupAlphaAndTags) {
     EXPECT_TRUE(text.shadow);
     EXPECT_EQ(text.shadowOffset, Vec2(2, -2));
 
+    // Scaled down to nothing (a pop-up label waiting to grow), the text is not drawn: a renderer
+    // would still raster it at its smallest size.
+    t.transform().setLocalScale({0, 0, 0});
+    EXPECT_EQ(ui().drawList().size(), 1u);
+    t.transform().setLocalScale({1, 1, 1});
+
     group.alpha = 0;  // fully faded elements are not drawn
     EXPECT_TRUE(ui().drawList().empty());
 }
