@@ -8,10 +8,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/wiring.h"
 #include "engine/ui/ui_tween.h"
-#include "engine/render/camera.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
 #include "game/menus/garage_values.h"
 #include "game/race/animation_manager.h"
 #include "game/race/countdown.h"
@@ -19,7 +15,7 @@
 #include "game/race/reward_index.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
-#include "game/world/motion_props.h"
+#include "game/world/bike_turntable.h"
 #include "game/scenes/ui_build.h"
 
 namespace rr::game {
@@ -174,39 +170,20 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
 // The offered bike on a turntable of its own, far below the course, seen by a camera of its own while
 // the gift panel is up (the level manager switches the main camera off for it).
 void buildGiftView(Runtime& rt, Transform* sceneRoot, LevelManager& lm) {
-    GameObject& parent = rt.createObject("CarRewardParent", sceneRoot);
-    parent.transform().setPosition({0, -500, 0});
-    lm.CarRewardParent = &parent;
-    GameObject& stand = rt.createObject("GiftStand", &parent.transform());
-    stand.transform().setLocalPosition({0, -0.05f, 0});
-    stand.transform().setLocalScale({2.6f, 0.05f, 2.6f});
-    stand.addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Cylinder),
-                                     makeMaterial("GiftStand", ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}));
-    GameObject& turntable = rt.createObject("GiftTurntable", &parent.transform());
-    auto& spin = turntable.addComponent<rotation>();
-    spin.y = true;
-    spin.speed = 30;
+    BikeTurntable view = buildBikeTurntable(rt, sceneRoot, "CarRewardParent", {0, -500, 0}, "CarRewardPanelCamera",
+                                            {0.05f, 0.06f, 0.09f, 1});
+    lm.CarRewardParent = view.root;
+    lm.CarRewardPanelCamera = view.camera;
     const BikeTuning tuning = loadBikeTuning(rt);
     lm.CarReward.clear();
     for (int n = 1; n <= 6; ++n) {
-        GameObject& look = buildBikeLook(rt, &turntable.transform(), "Bike" + std::to_string(n), n, tuning, 1, 0);
+        GameObject& look = buildBikeLook(rt, &view.turntable->transform(), "Bike" + std::to_string(n), n, tuning, 1, 0);
         look.transform().setLocalPosition({0, lookStandHeight(tuning), 0});
         look.setActive(false);
         lm.CarReward.push_back(&look);
     }
-    GameObject& cam = rt.createObject("CarRewardPanelCamera", &parent.transform());
-    // The bike in the middle of the screen, between the caption and the buttons.
-    const Vec3 eye{3.6f, 1.6f, 3.6f};
-    cam.transform().setLocalPosition(eye);
-    cam.transform().setRotation(Quat::lookRotation(Vec3{0, 0.5f, 0} - eye));
-    auto& view = cam.addComponent<Camera>();
-    view.clearFlags = CameraClear::SolidColor;
-    view.backgroundColor = {0.05f, 0.06f, 0.09f, 1};
-    view.fieldOfView = 45;
-    view.depth = 1;
-    lm.CarRewardPanelCamera = &cam;
-    cam.setActive(false);
-    parent.setActive(false);
+    view.camera->setActive(false);
+    view.root->setActive(false);
 }
 
 void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndUi& out) {

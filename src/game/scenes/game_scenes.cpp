@@ -4,15 +4,21 @@
 #include "engine/audio/clip_library.h"
 #include "engine/core/statics.h"
 #include "engine/core/wiring.h"
+#include "engine/render/light.h"
 #include "engine/ui/ui_tween.h"
 #include "game/menus/fake_loading_panel.h"
 #include "game/menus/loading_manager.h"
+#include "game/core/player_prefs.h"
+#include "game/core/pref_keys.h"
 #include "game/menus/splash_manager.h"
+#include "game/riding/bike_rig.h"
+#include "game/riding/bike_tuning.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/scene_values.h"
 #include "game/scenes/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
+#include "game/world/bike_turntable.h"
 
 namespace rr::game {
 
@@ -73,8 +79,18 @@ void buildLoadingScene(Runtime& rt) {
     src.setClip(rt.service<ClipLibrary>().musicLoop());
     src.loop = true;
 
+    // Behind the panel, the bike the player is about to ride turns on its stand; its camera's clear
+    // colour is the screen's backdrop.
+    // Aimed below the stand, the bike stands above the tip and the bar.
+    BikeTurntable show = buildBikeTurntable(rt, nullptr, "LoadingBike", {}, "LoadingCamera", kBackdrop, {0, 0.1f, 0});
+    // Lit from behind the camera, so the faces it sees are in the light.
+    rt.createObject("DirectionalLight").addComponent<Light>().transform().setEulerAngles({40, 225, 0});
+    const BikeTuning tuning = loadBikeTuning(rt);
+    GameObject& look = buildBikeLook(rt, &show.turntable->transform(), "Bike",
+                                     PlayerPrefs::GetInt(PrefKeys::_CURRENT_BIKE_PP, 1), tuning, 1, 0);
+    look.transform().setLocalPosition({0, lookStandHeight(tuning), 0});
+
     GameObject& canvas = build::canvas(rt, "Canvas");
-    build::stretched(rt, "Background", canvas).gameObject().addComponent<ui::Image>().color = kBackdrop;
 
     // The panel scales in from slightly small; the manager waits for that before it starts the load.
     ui::RectTransform& root = build::stretched(rt, "LoadingManager", canvas);
@@ -86,7 +102,8 @@ void buildLoadingScene(Runtime& rt) {
     auto& fake = panel.addComponent<FakeLoadingPanel>();
     ui::Image& top = build::image(rt, "topBar", panel, {0, 300}, {1280, 120}, kTrack);
     build::text(rt, "Heading", top.gameObject(), {}, {1280, 120}, "LOADING", 56, kAccent);
-    build::image(rt, "fakeImage", panel, {0, 40}, {360, 200}, Color{0.3f, 0.32f, 0.4f, 1});
+    // The bike shows through where the picture sits.
+    build::image(rt, "fakeImage", panel, {0, 40}, {360, 200}, Color{0, 0, 0, 0});
     build::text(rt, "Tip", panel, {0, -110}, {1000, 40}, "Land on both wheels to keep your speed", 28);
     fillingBar(rt, panel, {0, -200}, {720, 28}, kLoadingFillSeconds);
     build::text(rt, "percentText", panel, {0, -250}, {300, 50}, "0 %", 36);

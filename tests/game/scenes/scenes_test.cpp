@@ -11,6 +11,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/player_prefs.h"
+#include "game/core/pref_keys.h"
 #include "game/menus/fake_loading_panel.h"
 #include "game/menus/loading_manager.h"
 #include "game/menus/splash_manager.h"
@@ -112,7 +114,12 @@ TEST_F(GameScenes, SplashShowsItsTitleForItsLoadTimeThenOpensTheMenu) {
 }
 
 TEST_F(GameScenes, LoadingBarCountsUpWhileTheSceneRunsAndThenGameplayLoads) {
+    PlayerPrefs::SetInt(PrefKeys::_CURRENT_BIKE_PP, 4);
     load(kLoadingScene);
+    // The bike about to be ridden turns on its stand behind the panel.
+    ASSERT_TRUE(rt.find("LoadingBike/Turntable/Bike"));
+    EXPECT_TRUE(rt.find("LoadingBike/Turntable/Bike")->transform().find("BikeBody4"));
+    PlayerPrefs::DeleteKey(PrefKeys::_CURRENT_BIKE_PP);
     EXPECT_EQ(rt.scenes().activeScene().name(), "Loading");
     ASSERT_TRUE(LoadingManager::instance);
     EXPECT_EQ(LoadingManager::instance->gameObject().name, "LoadingManager");
