@@ -15,8 +15,8 @@
 #include "game/race/reward_index.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
-#include "game/world/bike_turntable.h"
 #include "game/scenes/ui_build.h"
+#include "game/world/bike_turntable.h"
 
 namespace rr::game {
 

@@ -6,10 +6,10 @@
 #include "engine/core/wiring.h"
 #include "engine/render/light.h"
 #include "engine/ui/ui_tween.h"
-#include "game/menus/fake_loading_panel.h"
-#include "game/menus/loading_manager.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
+#include "game/menus/fake_loading_panel.h"
+#include "game/menus/loading_manager.h"
 #include "game/menus/splash_manager.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
@@ -80,8 +80,7 @@ void buildLoadingScene(Runtime& rt) {
     src.loop = true;
 
     // Behind the panel, the bike the player is about to ride turns on its stand; its camera's clear
-    // colour is the screen's backdrop.
-    // Aimed below the stand, the bike stands above the tip and the bar.
+    // colour is the screen's backdrop, and aimed low it puts the bike above the tip and the bar.
     BikeTurntable show = buildBikeTurntable(rt, nullptr, "LoadingBike", {}, "LoadingCamera", kBackdrop, {0, 0.1f, 0});
     // Lit from behind the camera, so the faces it sees are in the light.
     rt.createObject("DirectionalLight").addComponent<Light>().transform().setEulerAngles({40, 225, 0});
