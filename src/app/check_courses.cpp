@@ -210,7 +210,6 @@ int runCheckCourses(const CheckOptions& opts) {
     std::atomic<size_t> next{0};
     std::mutex printing;
     int done = 0, failures = 0;
-    std::vector<std::optional<std::string>> verdicts(runs.size());
     auto worker = [&] {
         for (size_t i; (i = next++) < runs.size();) {
             CourseRun& run = runs[i];

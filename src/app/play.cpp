@@ -370,10 +370,7 @@ int runPlay(const PlayOptions& opts) {
     if (!shot) rt.service<game::GamePlatform>().setLinks(&links);
     std::string scene = opts.scene;
     if (opts.mode > 0) {
-        session->prefs().setInt("CurrentMode", opts.mode);
-        session->prefs().setInt(std::string(game::mode::currentLevelKey(opts.mode)), opts.level > 0 ? opts.level : 1);
-        // As the menu does when a mode is chosen: only the tournament mode runs a tournament.
-        session->prefs().setInt(std::string(game::PrefKeys::_TOURNAMENT_MODE_PP), opts.mode == game::mode::kTournament);
+        game::mode::storeChoice(session->prefs(), opts.mode, opts.level > 0 ? opts.level : 1);
         if (scene.empty()) scene = std::to_string(game::scene::kLoading);
     }
     if (scene.empty()) scene = rt.scenes().hasScene(0) ? "0" : scenes().front().name;

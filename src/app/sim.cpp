@@ -78,10 +78,8 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
             for (const std::string& p : s.problems) r.log().error(p);
         });
     }
-    auto& prefs = session.prefs();
-    prefs.setInt(std::string(game::PrefKeys::_CURRENT_MODE_PP), opts.mode);
-    prefs.setInt(std::string(game::mode::currentLevelKey(opts.mode)), opts.level);
-    if (opts.mode == game::mode::kTournament) prefs.setInt(std::string(game::PrefKeys::_TOURNAMENT_MODE_PP), 1);
+    // A store kept from a tournament run must not make a later classic run a tournament.
+    game::mode::storeChoice(session.prefs(), opts.mode, opts.level);
 
     Autopilot& pilot = rt.service<Autopilot>();
     pilot.setStyle({.pace = opts.pace});

@@ -33,11 +33,6 @@ constexpr float kKerbFrom = 0.3f, kKerbTo = 0.45f;
 // A seam narrower than this the wheels roll over without dropping in.
 constexpr float kUnfeltSlot = 0.5f;
 
-float wrap(float deg) {
-    while (deg > 180) deg -= 360;
-    while (deg <= -180) deg += 360;
-    return deg;
-}
 
 /// Turns the pitch error into a lean: positive asks for nose up (lean back). The rate term looks a
 /// little ahead, since a lean keeps turning the bike after it is let go.
@@ -132,13 +127,13 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
     if (bike.onGround()) {
         // On the ground the wheels follow the road; lean only to keep both of them on it.
         float slope = ahead.slopeAt(bike.position.z);
-        float error = wrap(slope - bike.pitch);
+        float error = deltaAngle(bike.pitch, slope);
         lean = leanFor(error, bike.pitchRate, 0.3f, style.gentle ? 14.f : 10.f);
     } else {
         auto landing = predictLanding(bike, ahead, kFlightGravity);
         float target = landing ? landing->slope : 0.f;
         // Level out to the ground it will land on; over void, to level.
-        float error = wrap(target - bike.pitch);
+        float error = deltaAngle(bike.pitch, target);
         lean = leanFor(error, bike.pitchRate, style.gentle ? 0.35f : 0.25f, style.gentle ? 6.f : 4.f);
     }
     c.leanBack = lean > 0;

@@ -121,8 +121,7 @@ CourseAhead lookAhead(Runtime& rt, const BikeReading& bike, uint32_t groundMask)
         // Feel for the top of the face with rays from above, just past where the level ray met it.
         RaycastHit top;
         Vec3 over{bike.position.x, bike.position.y + kRayRise, wall.point.z + 0.05f};
-        float under = view.groundAt(bike.position.z).value_or(bike.position.y - 0.7f);
-        if (groundRay(world, over, down, kRayReach, groundMask, top)) view.wallHeight = top.point.y - under;
+        if (groundRay(world, over, down, kRayReach, groundMask, top)) view.wallHeight = top.point.y - road;
         else view.wallHeight = kRayRise;
     }
     return view;

@@ -161,8 +161,8 @@ void Runtime::deactivate(GameObject& go) {
 }
 
 void Runtime::componentEnabledChanged(Component& c) {
-    runningChanged();
     if (c.destroyed_ || !c.go_->activeInHierarchy()) return;
+    runningChanged();
     if (c.enabled_) {
         if (batchDepth_ > 0 && !c.awoken_) return;
         awakeAndEnable(c);
@@ -415,14 +415,13 @@ void Runtime::forEachWithHook(int k, F&& f) {
     const size_t n = list.size();
     auto& run = running_[k];
     size_t resumeAt = n;
+    bool dropped = false;
     for (size_t i = 0; i < run.size(); ++i) {
         Component* c = run[i];
         if (c->unusedHooks_ & bit) {
-            // Left out from now on; the list of running members drops it when next gathered.
-            if (list[c->hookIndex_[k]] == c) {
-                list[c->hookIndex_[k]] = nullptr;
-                ++deadInHook_[k];
-            }
+            // Left out from now on: the next gathering takes it out of the hook's list. (Its place in
+            // that list is only good until the end-of-frame compaction, so it is not touched here.)
+            dropped = true;
             continue;
         }
         const size_t at = c->hookIndex_[k];
@@ -436,6 +435,7 @@ void Runtime::forEachWithHook(int k, F&& f) {
     }
     for (size_t i = resumeAt; i < n; ++i)
         if (Component* c = hookMember(k, i); c && runsNow(*c)) f(*c);
+    if (dropped) runningStale_[k] = true;
 }
 
 void Runtime::runStarts() {

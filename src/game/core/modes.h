@@ -39,6 +39,14 @@ constexpr std::string_view unlockedLevelKey(int m) {
         default: return {};
     }
 }
+/// Stores mode `m` and its level `level` as the ones to play next, and whether that is a tournament,
+/// as choosing them in the menu does. `Store` is any preference store.
+template <class Store>
+void storeChoice(Store& prefs, int m, int level) {
+    prefs.setInt(PrefKeys::_CURRENT_MODE_PP, m);
+    prefs.setInt(currentLevelKey(m), level);
+    prefs.setInt(PrefKeys::_TOURNAMENT_MODE_PP, m == kTournament ? 1 : 0);
+}
 }  // namespace mode
 
 namespace scene {

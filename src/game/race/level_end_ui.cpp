@@ -169,12 +169,11 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
 
 // The offered bike on a turntable of its own, far below the course, seen by a camera of its own while
 // the gift panel is up (the level manager switches the main camera off for it).
-void buildGiftView(Runtime& rt, Transform* sceneRoot, LevelManager& lm) {
+void buildGiftView(Runtime& rt, Transform* sceneRoot, LevelManager& lm, const BikeTuning& tuning) {
     BikeTurntable view = buildBikeTurntable(rt, sceneRoot, "CarRewardParent", {0, -500, 0}, "CarRewardPanelCamera",
                                             {0.05f, 0.06f, 0.09f, 1});
     lm.CarRewardParent = view.root;
     lm.CarRewardPanelCamera = view.camera;
-    const BikeTuning tuning = loadBikeTuning(rt);
     lm.CarReward.clear();
     for (int n = 1; n <= 6; ++n) {
         GameObject& look = buildBikeLook(rt, &view.turntable->transform(), "Bike" + std::to_string(n), n, tuning, 1, 0);
@@ -186,8 +185,8 @@ void buildGiftView(Runtime& rt, Transform* sceneRoot, LevelManager& lm) {
     view.root->setActive(false);
 }
 
-void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndUi& out) {
-    buildGiftView(rt, canvas.transform().parent(), lm);
+void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, const BikeTuning& tuning, LevelEndUi& out) {
+    buildGiftView(rt, canvas.transform().parent(), lm, tuning);
     GameObject& root = stretched(rt, "CarRewardPanel", canvas).gameObject();
     out.giftPanel = &root;
     lm.CarRewardPanel = &root;
@@ -272,12 +271,12 @@ void buildOfferPanel(Runtime& rt, GameObject& canvas, LevelEndUi& out) {
 
 }  // namespace
 
-LevelEndUi levelEndUi(Runtime& rt, GameObject& canvas, LevelManager& lm) {
+LevelEndUi levelEndUi(Runtime& rt, GameObject& canvas, LevelManager& lm, const BikeTuning& tuning) {
     LevelEndUi out;
     rt.batch([&] {
         buildClearPanel(rt, canvas, lm, out);
         buildFailedPanel(rt, canvas, lm, out);
-        buildGiftPanel(rt, canvas, lm, out);
+        buildGiftPanel(rt, canvas, lm, tuning, out);
         buildOfferPanel(rt, canvas, out);
         out.animation =
             &rt.createObject("AnimationManager", &canvas.transform()).addComponent<AnimationManager>();

@@ -28,6 +28,7 @@ protected:
 };
 
 class AnimationManager;
+struct BikeTuning;
 class LevelManager;
 class RewardIndex;
 
@@ -45,11 +46,11 @@ struct LevelEndUi {
 namespace build {
 
 /// Builds the panels under `canvas`, hidden, the clear screen's moving parts at their off-screen rests
-/// (the failed screen rests in view), and the gift's bike view beside the canvas. The
-/// "AnimationManager" object is created beside them and wired to them; the level manager's level-end
+/// (the failed screen rests in view), and the gift's bike view (looks of `tuning`) beside the canvas.
+/// The "AnimationManager" object is created beside them and wired to them; the level manager's level-end
 /// fields (ClearPanel, FailedPanel, Stars, the statistic texts, the gift and double-reward parts) are
 /// set directly, so its other fields of the same names (the riding display's AirTime) stay its own.
-LevelEndUi levelEndUi(Runtime& rt, GameObject& canvas, LevelManager& lm);
+LevelEndUi levelEndUi(Runtime& rt, GameObject& canvas, LevelManager& lm, const BikeTuning& tuning);
 
 }  // namespace build
 }  // namespace rr::game

@@ -406,7 +406,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         p.setActive(false);
     }
 
-    LevelEndUi end = build::levelEndUi(rt, canvas, lm);
+    LevelEndUi end = build::levelEndUi(rt, canvas, lm, tuning);
     for (auto& p : end.problems) out.problems.push_back(p);
     if (GameObject* next = findDescendant(*end.clearPanel, "NextButton")) lm.NextLevelButtons.push_back(next);
     for (const char* n : {"CarRewardParent", "CarRewardPanelCamera", "CarRewardPanelCanvas"})

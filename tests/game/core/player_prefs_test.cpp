@@ -2,8 +2,10 @@
 
 #include "engine/core/runtime.h"
 #include "game/core/game_platform.h"
+#include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
+#include "platform/prefs/memory_store.h"
 
 namespace rr::game {
 namespace {
@@ -32,6 +34,18 @@ TEST(PrefKeys, NumberedKeysAreDecimalWithoutPadding) {
     EXPECT_EQ(bikeLockKey(6), "BikeLock6");
     EXPECT_EQ(numberedKey("BikeLock", 10), "BikeLock10");
     EXPECT_EQ(numberedKey("BikeLock", 0), "BikeLock0");
+}
+
+// A tournament chosen once must not make a later classic choice a tournament.
+TEST(ModeChoice, StoresTheModeItsLevelAndWhetherItIsATournament) {
+    platform::MemoryPreferenceStore store;
+    mode::storeChoice(store, mode::kTournament, 2);
+    EXPECT_EQ(store.getInt(PrefKeys::_CURRENT_MODE_PP, 0), mode::kTournament);
+    EXPECT_EQ(store.getInt(PrefKeys::_TOURNAMENT_CURRENT_LEVEL_PP, 0), 2);
+    EXPECT_EQ(store.getInt(PrefKeys::_TOURNAMENT_MODE_PP, 0), 1);
+    mode::storeChoice(store, mode::kClassic, 7);
+    EXPECT_EQ(store.getInt(PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP, 0), 7);
+    EXPECT_EQ(store.getInt(PrefKeys::_TOURNAMENT_MODE_PP, 1), 0);
 }
 
 TEST(PlayerPrefs, ResolvesThroughTheCurrentRuntime) {

@@ -9,6 +9,7 @@
 #include "game/race/animation_manager.h"
 #include "game/race/level_end_ui.h"
 #include "game/race/reward_index.h"
+#include "game/riding/bike_tuning.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
@@ -28,7 +29,7 @@ struct LevelEndScene {
         s.rt.service<AudioSystem>().setPulled(true);
         s.rt.batch([&] {
             canvas = &build::canvas(s.rt, "LevelEndCanvas");
-            ui = build::levelEndUi(s.rt, *canvas, *s.lm);
+            ui = build::levelEndUi(s.rt, *canvas, *s.lm, loadBikeTuning(s.rt));
             sound = &build::soundManager(s.rt);
             remote = &s.rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
         });
