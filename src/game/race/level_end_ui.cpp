@@ -177,7 +177,6 @@ void buildGiftView(Runtime& rt, Transform* sceneRoot, LevelManager& lm, const Bi
     lm.CarReward.clear();
     for (int n = 1; n <= 6; ++n) {
         GameObject& look = buildBikeLook(rt, &view.turntable->transform(), "Bike" + std::to_string(n), n, tuning, 1, 0);
-        look.transform().setLocalPosition({0, lookStandHeight(tuning), 0});
         look.setActive(false);
         lm.CarReward.push_back(&look);
     }

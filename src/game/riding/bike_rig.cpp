@@ -38,6 +38,9 @@ constexpr float kAxleDrop = 0.3f;
 constexpr float kRiderFrameScale = 0.5f;
 constexpr Vec3 kRiderFramePos{0, 0.2f, 0.25f};
 
+// How far above the ground the main body's origin sits when the wheels stand on it.
+float standHeight(const BikeTuning& t) { return kAxleDrop + t.wheelRadius; }
+
 struct Look {
     Color color;
     Color trim;
@@ -319,15 +322,13 @@ GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& nam
     Builder b(rt);
     b.alpha = alpha;
     b.every = std::move(every);
-    GameObject& body = b.object(name, parent, {}, layer);
+    GameObject& body = b.object(name, parent, {0, standHeight(t), 0}, layer);
     GameObject& back = b.object("BackWheel", &body.transform(), {0, -kAxleDrop, -t.wheelBase * 0.5f}, layer);
     GameObject& front = b.object("FrontWheel", &body.transform(), {0, -kAxleDrop, t.wheelBase * 0.5f}, layer);
     size_t look = size_t(std::clamp(bike, 1, int(kLooks.size())) - 1);
     buildLook(b, look, body.transform(), back.transform(), front.transform(), t.wheelRadius);
     return body;
 }
-
-float lookStandHeight(const BikeTuning& t) { return kAxleDrop + t.wheelRadius; }
 
 BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTuning& t) {
     Builder b(rt);
@@ -342,7 +343,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
     rig.bikes = &root.addComponent<BikeManager>();
 
     // The main body.
-    GameObject& body = b.object("BikeBody", &root.transform(), {0, lookStandHeight(t), 0});
+    GameObject& body = b.object("BikeBody", &root.transform(), {0, standHeight(t), 0});
     body.tag = "Player";
     rig.body = &body;
     auto& chassis = body.addComponent<BoxCollider>();

@@ -53,14 +53,13 @@ struct BikeRig {
     RiderIK* ik = nullptr;
 };
 
-/// Look `bike` (1 to 6) alone, with no physics: an object named `name` placed like the rig's main body,
-/// with the body shell and forks on it and the wheels where the rig's axles ride. With `alpha` below 1
-/// the paint is see-through; every part is on `layer`. With `every` given, all parts are drawn in that
-/// one material instead. The ghost riders and the garage's display bikes wear these.
+/// Look `bike` (1 to 6) alone, with no physics: an object named `name` placed like the rig's main body
+/// (its wheels standing on the parent's ground plane), with the body shell and forks on it and the
+/// wheels where the rig's axles ride. With `alpha` below 1 the paint is see-through; every part is on
+/// `layer`. With `every` given, all parts are drawn in that one material instead. The ghost riders, the
+/// garage, the free-bike gift and the loading screen show these.
 GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& name, int bike, const BikeTuning& t,
                           float alpha, int layer, std::shared_ptr<Material> every = nullptr);
-/// How far above the ground a look's object sits when its wheels stand on that ground.
-float lookStandHeight(const BikeTuning& t);
 
 /// Builds the rig at `position` (the back of the bike's wheels on the ground below it is up to the
 /// caller) under `parent`. Call inside Runtime::batch so fields are set before the components wake.

@@ -85,9 +85,8 @@ void buildLoadingScene(Runtime& rt) {
     // Lit from behind the camera, so the faces it sees are in the light.
     rt.createObject("DirectionalLight").addComponent<Light>().transform().setEulerAngles({40, 225, 0});
     const BikeTuning tuning = loadBikeTuning(rt);
-    GameObject& look = buildBikeLook(rt, &show.turntable->transform(), "Bike",
-                                     PlayerPrefs::GetInt(PrefKeys::_CURRENT_BIKE_PP, 1), tuning, 1, 0);
-    look.transform().setLocalPosition({0, lookStandHeight(tuning), 0});
+    buildBikeLook(rt, &show.turntable->transform(), "Bike", PlayerPrefs::GetInt(PrefKeys::_CURRENT_BIKE_PP, 1), tuning,
+                  1, 0);
 
     GameObject& canvas = build::canvas(rt, "Canvas");
 

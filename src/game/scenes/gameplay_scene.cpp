@@ -353,7 +353,9 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     }
     // The coins under the level label, the skip offer under the pause button: both clear of the bike.
     anchorAt(build::text(rt, "GameplayCoinsText", hud, {110, -110}, {200, 50}, "0", 36, kGold).gameObject(), {0, 1});
-    anchorAt(build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel").gameObject(), {1, 1});
+    GameObject& raceSkip =
+        build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel").gameObject();
+    anchorAt(raceSkip, {1, 1});
     GameObject& controls = build::stretched(rt, "Controls", hud).gameObject();
     GameObject& rightLayout = controlsLayout(rt, "RightOrientation", controls, *rig.controller, true);
     GameObject& leftLayout = controlsLayout(rt, "LeftOrientation", controls, *rig.controller, false);
@@ -484,9 +486,9 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         for (size_t i = 0; i < index.tournament.size(); ++i)
             tm.eliminationCriteria.push_back({int(i + 1), index.tournament[i].finishingCriteria});
         tm.AllLevels = findDescendant(root, "Levels");
-        if (GameObject* bar = findDescendant(canvas, "MedalBar")) tm.MedalBar = bar->getComponent<ui::Image>();
+        tm.MedalBar = medal.getComponent<ui::Image>();
         // A tournament is raced, not skipped: the skip offer on the screen during the race goes.
-        tm.SkipLevelButton = findDescendant(hud, "skipbtn1");
+        tm.SkipLevelButton = &raceSkip;
         if (GameObject* next = findDescendant(*end.clearPanel, "NextTournamentButton")) {
             tm.NextTournamentButton = next;
             if (auto* b = next->getComponent<ui::Button>()) b->onClick.push_back(ui::Binding::to(tm, "NextTournament"));

@@ -23,6 +23,7 @@
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/ui_build.h"
+#include "game/world/bike_turntable.h"
 #include "game/world/motion_props.h"
 #include "game/world/showroom_camera.h"
 
@@ -65,12 +66,6 @@ void addClick(ui::Button& b, Component& target, const std::string& op,
 
 // ---- the showroom
 
-struct Meshes {
-    MeshRef box = Mesh::primitiveMesh(PrimitiveType::Box);
-    MeshRef cylinder = Mesh::primitiveMesh(PrimitiveType::Cylinder);
-    MeshRef sphere = Mesh::primitiveMesh(PrimitiveType::Sphere);
-};
-
 GameObject& part(Runtime& rt, const std::string& name, GameObject& parent, const MeshRef& mesh,
                  const MaterialRef& material, Vec3 pos, Vec3 scale, Vec3 euler = {}) {
     GameObject& go = rt.createObject(name, &parent.transform());
@@ -93,14 +88,11 @@ struct Showroom {
 };
 
 Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& garage) {
-    Meshes m;
     Showroom s;
     GameObject& world = rt.createObject("Showroom");
     world.transform().setPosition(kStandPosition);
 
-    s.stand =
-        &part(rt, "Stand", world, m.cylinder, makeMaterial("Stand", ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}),
-              {0, -0.05f, 0}, {2.6f, 0.05f, 2.6f});
+    s.stand = &buildBikeStand(rt, &world.transform(), "Stand");
     part(rt, "Floor", world, Mesh::primitiveMesh(PrimitiveType::Plane),
          makeMaterial("Floor", ShaderKind::Lit, {0.12f, 0.13f, 0.16f, 1}), {0, -0.12f, 0}, {4, 1, 4});
 
@@ -113,14 +105,12 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
     sway.Xspeed = 0.7f;
     GameObject& bodies = rt.createObject("BikeBodies", &showcase.transform());
     GameObject& transitions = rt.createObject("BikeTransitionBodies", &showcase.transform());
-    // The bikes on show are the looks the player rides, standing on their wheels.
+    // The bikes on show are the looks the player rides.
     const BikeTuning tuning = loadBikeTuning(rt);
-    const Vec3 standing{0, lookStandHeight(tuning), 0};
     for (size_t i = 0; i < GarageValues::kBikes; ++i) {
         const GarageBike& b = values.bikes[i];
         int n = int(i) + 1;
         GameObject& body = buildBikeLook(rt, &bodies.transform(), fmt::format("Bike{}", n), n, tuning, 1, 0);
-        body.transform().setLocalPosition(standing);
         garage.BikeBodies.push_back(&body);
         // The reveal copy sits just outside the body: as the cutting plane sweeps across it, the bike
         // seems to be drawn into place.
@@ -130,7 +120,6 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
         garage.BikeTransitionMaterials.push_back(reveal);
         GameObject& t =
             buildBikeLook(rt, &transitions.transform(), fmt::format("BikeTransition{}", n), n, tuning, 1, 0, reveal);
-        t.transform().setLocalPosition(standing);
         t.transform().setLocalScale({1.03f, 1.03f, 1.03f});
         garage.BikeTransitionBodies.push_back(&t);
     }

@@ -8,17 +8,22 @@
 
 namespace rr::game {
 
+GameObject& buildBikeStand(Runtime& rt, Transform* parent, const std::string& name) {
+    GameObject& stand = rt.createObject(name, parent);
+    stand.transform().setLocalPosition({0, -0.05f, 0});
+    stand.transform().setLocalScale({2.6f, 0.05f, 2.6f});
+    stand.addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Cylinder),
+                                     makeMaterial(name, ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}));
+    return stand;
+}
+
 BikeTurntable buildBikeTurntable(Runtime& rt, Transform* parent, const std::string& name, Vec3 position,
                                  const std::string& cameraName, Color background, Vec3 aim) {
     BikeTurntable out;
     GameObject& root = rt.createObject(name, parent);
     root.transform().setPosition(position);
     out.root = &root;
-    GameObject& stand = rt.createObject("Stand", &root.transform());
-    stand.transform().setLocalPosition({0, -0.05f, 0});
-    stand.transform().setLocalScale({2.6f, 0.05f, 2.6f});
-    stand.addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Cylinder),
-                                     makeMaterial(name + "Stand", ShaderKind::Lit, {0.25f, 0.26f, 0.3f, 1}));
+    buildBikeStand(rt, &root.transform(), "Stand");
     GameObject& turntable = rt.createObject("Turntable", &root.transform());
     auto& spin = turntable.addComponent<rotation>();
     spin.y = true;

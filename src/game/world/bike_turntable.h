@@ -17,6 +17,9 @@ struct BikeTurntable {
 
 /// The camera looks from the front quarter, a little above, at `aim` on the turntable: the higher the
 /// aim, the lower the bike sits in the picture.
+/// The round stand a bike on show stands on, its top at the parent's origin.
+GameObject& buildBikeStand(Runtime& rt, Transform* parent, const std::string& name);
+
 BikeTurntable buildBikeTurntable(Runtime& rt, Transform* parent, const std::string& name, Vec3 position,
                                  const std::string& cameraName, Color background, Vec3 aim = {0, 0.5f, 0});
 

@@ -84,7 +84,8 @@ private:
         }
         tm->MedalBar = s.obj("MedalBar").getComponent<ui::Image>();
         tm->NextTournamentButton = &e.find("NextTournamentButton");
-        tm->SkipLevelButton = &e.find("FailedSkipButton");
+        // As the scene wires it: in a tournament the race's own skip offer goes.
+        tm->SkipLevelButton = &s.obj("skipbtn1");
         tm->TournamentConditionText = &child(root, "TournamentConditionText").addComponent<ui::Text>();
 
         GameObject& ghosts = child(root, "ghostManagers");

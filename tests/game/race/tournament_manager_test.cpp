@@ -38,7 +38,7 @@ TEST(Tournament, TheFinishingOrderFillsTheBoardAndDecidesTheVerdict) {
         EXPECT_EQ(t.tm->racerNames[size_t(me)]->color, qualified ? kBlack : kWhite);
         EXPECT_EQ(t.tm->racerPosition[size_t(me)]->color, qualified ? kBlack : kWhite);
         EXPECT_EQ(t.tm->racerPosition[size_t(me)]->gameObject().getComponent<ui::Shadow>()->enabled(), !qualified);
-        EXPECT_EQ(t.s.active("skipbtn1"), qualified);
+        EXPECT_FALSE(t.s.active("skipbtn1")) << "the race's skip offer went when the tournament began";
         EXPECT_EQ(t.s.active("skipbtn2"), qualified);
         EXPECT_EQ(t.tm->ResultBoardRect->anchoredPosition, (Vec2{0, 0}));
         EXPECT_NEAR(t.row(me).transform().localScale().x, 1.2f, 1e-5);
@@ -116,10 +116,10 @@ TEST(Tournament, SceneStartShowsTheTournamentOnlyInTournamentMode) {
             EXPECT_EQ(t.tm->MedalBar->gameObject().activeSelf(), !on);
             EXPECT_EQ(t.tm->AllTournamentLevels->activeSelf(), on);
             EXPECT_EQ(t.tm->ResultBoard->activeSelf(), on);
-            EXPECT_EQ(t.tm->SkipLevelButton->activeSelf(), !on);
             for (int i = 0; i < 3; ++i) EXPECT_EQ(t.tm->TournamentLevels[size_t(i)]->activeSelf(), i == current - 1);
             EXPECT_EQ(t.shownRows(), current == 2 ? 6 : 2);
-            EXPECT_EQ(t.s.active("skipbtn1"), current != 3);
+            // The race's own skip offer (the tournament's SkipLevelButton) goes in a tournament.
+            EXPECT_EQ(t.s.active("skipbtn1"), !on && current != 3);
             EXPECT_EQ(t.s.active("skipbtn2"), current != 3);
             EXPECT_FALSE(t.tm->NextTournamentButton->activeSelf());
             EXPECT_TRUE(t.s.rt.log().contains("SetTournamentLevel CALLED"));

@@ -82,6 +82,7 @@ struct GameScenes : ::testing::Test {
         for (int i : {kMenuScene, kGameplayScene})
             if (!rt.scenes().hasScene(i)) rt.scenes().registerScene(i, "StandIn", [](Runtime&) {});
     }
+    ~GameScenes() override { PlayerPrefs::DeleteKey(PrefKeys::_CURRENT_BIKE_PP); }
     int scene() { return rt.scenes().activeBuildIndex(); }
     void load(int i) {
         rt.scenes().loadScene(i);
@@ -119,7 +120,6 @@ TEST_F(GameScenes, LoadingBarCountsUpWhileTheSceneRunsAndThenGameplayLoads) {
     // The bike about to be ridden turns on its stand behind the panel.
     ASSERT_TRUE(rt.find("LoadingBike/Turntable/Bike"));
     EXPECT_TRUE(rt.find("LoadingBike/Turntable/Bike")->transform().find("BikeBody4"));
-    PlayerPrefs::DeleteKey(PrefKeys::_CURRENT_BIKE_PP);
     EXPECT_EQ(rt.scenes().activeScene().name(), "Loading");
     ASSERT_TRUE(LoadingManager::instance);
     EXPECT_EQ(LoadingManager::instance->gameObject().name, "LoadingManager");
