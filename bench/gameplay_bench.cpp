@@ -25,7 +25,7 @@ void BM_RideGameplayFrame(benchmark::State& state) {
     int64_t allocations = allocationsDuring([&] {
         for (auto _ : state) r.rt.frame(1.0 / 60);
     });
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    if (allocationsCounted()) state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["z"] = r.lm().MainRigidBody->position().z;
     state.counters["y"] = r.lm().MainRigidBody->position().y;
     state.counters["v"] = r.lm().MainRigidBody->velocity().length();

@@ -16,7 +16,8 @@ void run(benchmark::State& state, Rig& rig) {
     });
     benchmark::DoNotOptimize(grounded);
     state.counters["grounded"] = benchmark::Counter(grounded, benchmark::Counter::kAvgIterations);
-    state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+    if (rr::bench::allocationsCounted())
+        state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PhysicsStepWrapper(benchmark::State& state) {

@@ -55,12 +55,12 @@ struct RidingWorld {
 
 void BM_RidingFrame(benchmark::State& state) {
     RidingWorld w;
-    bench::countAllocations(true);
-    int64_t before = bench::allocationCount();
-    for (auto _ : state) w.rt.frame(1.0 / 60);
-    int64_t allocations = bench::allocationCount() - before;
-    bench::countAllocations(false);
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    int64_t allocations = bench::allocationsDuring([&] {
+        for (auto _ : state) w.rt.frame(1.0 / 60);
+    });
+    // A build without the counting allocator has no count to report.
+    if (bench::allocationsCounted())
+        state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["speed"] = w.rig.controller->currentSpeed;
     state.counters["z"] = w.rig.mainBody->position().z;
     state.counters["pitch"] = w.rig.controller->x;

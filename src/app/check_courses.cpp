@@ -84,31 +84,6 @@ std::string lastLine(const std::filesystem::path& file) {
     return last.empty() ? "the ride stopped without a word" : last;
 }
 
-std::optional<SimResult> resultFromJson(const std::string& text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    SimResult r;
-    try {
-        r.mode = j.at("mode");
-        r.level = j.at("level");
-        r.cleared = j.at("cleared");
-        r.failed = j.at("failed");
-        r.time = j.at("time");
-        r.sceneTime = j.at("scene_time");
-        r.respawns = j.at("respawns");
-        r.ballFailures = j.at("ball_failures");
-        r.flips = j.at("flips");
-        r.airTime = j.at("air_time");
-        r.wheelieTime = j.at("wheelie_time");
-        r.coins = j.at("coins");
-        r.frames = j.at("frames");
-        r.wallMs = j.at("wall_ms");
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
-    return r;
-}
-
 std::string describe(const CourseRun& run) {
     std::string name = fmt::format("{} {:>2} {:<22}", modeName(run.mode), run.level, run.file);
     if (!run.result) return fmt::format("{} not ridden: {}", name, run.error);
@@ -119,13 +94,6 @@ std::string describe(const CourseRun& run) {
 }
 
 }  // namespace
-
-float timeLimitFor(const std::vector<float>& written, const std::vector<float>& indexLimits, int level) {
-    size_t i = size_t(level - 1);
-    if (i < written.size()) return written[i];
-    if (i < indexLimits.size() && indexLimits[i] > 0) return indexLimits[i];
-    return 60;  // the gameplay scene's own default
-}
 
 int limitToWrite(float sceneTime) { return int(std::ceil(double(sceneTime) * kWrittenLimitMargin)); }
 
@@ -222,7 +190,7 @@ int runCheckCourses(const CheckOptions& opts) {
             if (!runProgram(args, errFile, out, status)) {
                 run.error = fmt::format("cannot start {}", opts.program.string());
             } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-                run.result = resultFromJson(out);
+                run.result = simResultFromJson(out);
                 if (!run.result) run.error = "the ride's result is not readable";
             } else if (WIFSIGNALED(status)) {
                 run.error = fmt::format("the ride crashed (signal {})", WTERMSIG(status));
@@ -243,7 +211,7 @@ int runCheckCourses(const CheckOptions& opts) {
     if (opts.writeTimeLimits) {
         // Every classic slot gets a limit; one the autopilot could not clear keeps what it had.
         std::vector<float> limits;
-        for (int level = 1; level <= int(classic.size()); ++level) limits.push_back(timeLimitFor(written, indexLimits, level));
+        for (int level = 1; level <= int(classic.size()); ++level) limits.push_back(game::timeLimitFor(written, indexLimits, level));
         for (const CourseRun& run : runs)
             if (run.mode == game::mode::kClassic && run.result && run.result->cleared)
                 limits[size_t(run.level - 1)] = float(limitToWrite(run.result->sceneTime));
@@ -264,7 +232,7 @@ int runCheckCourses(const CheckOptions& opts) {
     for (size_t i = 0; i < runs.size(); ++i) {
         const CourseRun& run = runs[i];
         std::optional<float> limit;
-        if (run.mode == game::mode::kClassic) limit = timeLimitFor(written, indexLimits, run.level);
+        if (run.mode == game::mode::kClassic) limit = game::timeLimitFor(written, indexLimits, run.level);
         if (auto why = judge(run, limit)) {
             ++failures;
             std::printf("FAIL %s %d (%s): %s\n", modeName(run.mode), run.level, run.file.c_str(), why->c_str());

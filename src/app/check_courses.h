@@ -37,8 +37,6 @@ struct CourseRun {
     std::string error;  // why it could not be ridden
 };
 
-/// The time mode's limit for classic level `level`: the written limits first, then the index's own.
-float timeLimitFor(const std::vector<float>& written, const std::vector<float>& indexLimits, int level);
 /// What to write for a course the autopilot cleared after `sceneTime` seconds.
 int limitToWrite(float sceneTime);
 /// The verdict on one ride, or empty when it passes; `limit` is the time limit of a classic course.

@@ -203,6 +203,34 @@ std::string simResultJson(const SimResult& r) {
     return j.dump();
 }
 
+std::optional<SimResult> simResultFromJson(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    SimResult r;
+    try {
+        r.mode = j.at("mode");
+        r.level = j.at("level");
+        r.cleared = j.at("cleared");
+        r.failed = j.at("failed");
+        r.time = j.at("time");
+        r.sceneTime = j.at("scene_time");
+        r.respawns = j.at("respawns");
+        r.ballFailures = j.at("ball_failures");
+        r.flips = j.at("flips");
+        r.frontFlips = j.at("front_flips");
+        r.backFlips = j.at("back_flips");
+        r.airTime = j.at("air_time");
+        r.wheelieTime = j.at("wheelie_time");
+        r.coins = j.at("coins");
+        r.award = j.at("award");
+        r.frames = j.at("frames");
+        r.wallMs = j.at("wall_ms");
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    return r;
+}
+
 int runSimCommand(const SimOptions& opts) {
     std::string error;
     std::optional<SimResult> r;

@@ -50,6 +50,8 @@ struct SimResult {
 std::optional<SimResult> runSim(const SimOptions& opts, std::string& error);
 
 std::string simResultJson(const SimResult& r);
+/// The result simResultJson wrote; empty for text that is not one.
+std::optional<SimResult> simResultFromJson(const std::string& text);
 
 /// The command: prints the result (JSON or a summary); 0 when it ran, 2 when it could not.
 int runSimCommand(const SimOptions& opts);

@@ -10,6 +10,7 @@
 #include "app/check_courses.h"
 #include "app/session.h"
 #include "app/sim.h"
+#include "game/content/course.h"
 
 namespace rr::app {
 namespace {
@@ -162,6 +163,12 @@ TEST(Sim, TheAutopilotClearsTheFirstCoursesTheSameWayEveryTime) {
     EXPECT_EQ(a->frames, b->frames);
     EXPECT_EQ(a->time, b->time);
     EXPECT_EQ(a->airTime, b->airTime);
+    // The course check reads back what the ride prints, every field of it.
+    auto back = simResultFromJson(simResultJson(*a));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(simResultJson(*back), simResultJson(*a));
+    EXPECT_EQ(back->award, a->award);
+    EXPECT_FALSE(simResultFromJson("{\"mode\": 1}"));
 }
 
 TEST(Sim, WithoutARiderTheRideRunsToTheTimeout) {
@@ -255,9 +262,9 @@ TEST(CheckCourses, JudgesEachRide) {
 }
 
 TEST(CheckCourses, TimeLimitsComeFromTheWrittenFileThenTheIndex) {
-    EXPECT_FLOAT_EQ(timeLimitFor({30, 40}, {45, 55, 65}, 2), 40);
-    EXPECT_FLOAT_EQ(timeLimitFor({30, 40}, {45, 55, 65}, 3), 65);
-    EXPECT_FLOAT_EQ(timeLimitFor({}, {45, 0}, 2), 60);  // the scene's default
+    EXPECT_FLOAT_EQ(game::timeLimitFor({30, 40}, {45, 55, 65}, 2), 40);
+    EXPECT_FLOAT_EQ(game::timeLimitFor({30, 40}, {45, 55, 65}, 3), 65);
+    EXPECT_FLOAT_EQ(game::timeLimitFor({}, {45, 0}, 2), game::kDefaultTimeLimit);
     // Written limits are whole seconds with room above the 1.25 margin.
     EXPECT_EQ(limitToWrite(10), 14);
     EXPECT_EQ(limitToWrite(20), 27);

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
-#include "engine/core/wiring.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
@@ -126,7 +125,7 @@ public:
     }
 
     bool object(const json& j, const std::string& place, std::initializer_list<std::string_view> allowed) {
-        if (!j.is_object()) return fail(place, "expected an object, not " + brief(j));
+        if (!j.is_object()) return fail(place, "expected an object, not " + briefJson(j));
         for (auto& [key, v] : j.items())
             if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
                 return fail(place + "/" + key, "not a key of this object");
@@ -134,7 +133,7 @@ public:
     }
 
     bool number(const json& j, const std::string& place, double lo, double hi, double& out) {
-        if (!j.is_number()) return fail(place, "expected a number, not " + brief(j));
+        if (!j.is_number()) return fail(place, "expected a number, not " + briefJson(j));
         double d = j.get<double>();
         if (!std::isfinite(d) || d < lo || d > hi)
             return fail(place, fmt::format("{} is out of range ({} to {})", j.dump(), lo, hi));
@@ -155,7 +154,7 @@ public:
         return true;
     }
     bool vec3(const json& j, const std::string& place, double limit, Vec3& out) {
-        if (!j.is_array() || j.size() != 3) return fail(place, "expected [x, y, z], not " + brief(j));
+        if (!j.is_array() || j.size() != 3) return fail(place, "expected [x, y, z], not " + briefJson(j));
         float v[3];
         for (size_t i = 0; i < 3; ++i)
             if (!number(j[i], place + "/" + std::to_string(i), -limit, limit, v[i])) return false;
@@ -164,7 +163,7 @@ public:
     }
     bool color(const json& j, const std::string& place, Color& out) {
         if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-            return fail(place, "expected [r, g, b] or [r, g, b, a], not " + brief(j));
+            return fail(place, "expected [r, g, b] or [r, g, b, a], not " + briefJson(j));
         float v[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i)
             if (!number(j[i], place + "/" + std::to_string(i), 0, 1, v[i])) return false;
@@ -172,52 +171,19 @@ public:
         return true;
     }
     bool string(const json& j, const std::string& place, std::string& out, bool allowEmpty = false) {
-        if (!j.is_string()) return fail(place, "expected a string, not " + brief(j));
+        if (!j.is_string()) return fail(place, "expected a string, not " + briefJson(j));
         out = j.get<std::string>();
         if (out.empty() && !allowEmpty) return fail(place, "must not be empty");
         if (out.size() > 200) return fail(place, "longer than 200 characters");
         return true;
     }
     bool boolean(const json& j, const std::string& place, bool& out) {
-        if (!j.is_boolean()) return fail(place, "expected true or false, not " + brief(j));
+        if (!j.is_boolean()) return fail(place, "expected true or false, not " + briefJson(j));
         out = j.get<bool>();
         return true;
     }
 
-    static std::string brief(const json& j) {
-        std::string s;
-        briefInto(j, s);
-        if (s.size() > 40) s = s.substr(0, 37) + "...";
-        return s;
-    }
-
 private:
-    // Writes like dump() but stops once the text is long enough to be cut: a hostile file nests
-    // lists a hundred thousand deep, which a whole dump would recurse through to a stack overflow.
-    static void briefInto(const json& j, std::string& out) {
-        constexpr size_t kEnough = 41;
-        if (j.is_array()) {
-            out += '[';
-            for (size_t i = 0; i < j.size() && out.size() < kEnough; ++i) {
-                if (i) out += ',';
-                briefInto(j[i], out);
-            }
-            out += ']';
-        } else if (j.is_object()) {
-            out += '{';
-            bool first = true;
-            for (auto it = j.begin(); it != j.end() && out.size() < kEnough; ++it) {
-                if (!first) out += ',';
-                first = false;
-                out += json(it.key()).dump() + ':';
-                briefInto(it.value(), out);
-            }
-            out += '}';
-        } else {
-            out += j.dump();
-        }
-    }
-
     const std::string& file_;
     CourseError& error_;
 };
@@ -765,6 +731,13 @@ std::optional<CourseIndex> parseCourseIndex(std::string_view text, const std::st
         index.opponent = std::move(g);
     }
     return index;
+}
+
+float timeLimitFor(const std::vector<float>& measured, const std::vector<float>& indexLimits, int level) {
+    const size_t i = size_t(level - 1);
+    if (i < measured.size()) return measured[i];
+    if (i < indexLimits.size() && indexLimits[i] > 0) return indexLimits[i];
+    return kDefaultTimeLimit;
 }
 
 std::optional<std::vector<float>> parseTimeLimits(std::string_view text, const std::string& file, CourseError& error) {

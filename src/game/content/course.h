@@ -118,6 +118,12 @@ std::optional<CourseIndex> parseCourseIndex(std::string_view text, const std::st
 /// the autopilot's times: {"format": 1, "timeLimits": [45, 55, ...]}.
 std::optional<std::vector<float>> parseTimeLimits(std::string_view text, const std::string& file, CourseError& error);
 
+/// The time mode's limit for level `level` when a course gives none.
+inline constexpr float kDefaultTimeLimit = 60;
+/// The time mode's limit for level `level`: the measured limits (time_limits.json) first, then the
+/// index's own (`indexLimits`, 0 for none), then kDefaultTimeLimit.
+float timeLimitFor(const std::vector<float>& measured, const std::vector<float>& indexLimits, int level);
+
 /// The shipped courses folder.
 std::filesystem::path courseDataDir();
 

@@ -54,7 +54,38 @@ struct FaultFinder : nlohmann::json::json_sax_t {
     }
 };
 
+void briefInto(const nlohmann::json& j, std::string& out) {
+    constexpr size_t kEnough = 41;
+    if (j.is_array()) {
+        out += '[';
+        for (size_t i = 0; i < j.size() && out.size() < kEnough; ++i) {
+            if (i) out += ',';
+            briefInto(j[i], out);
+        }
+        out += ']';
+    } else if (j.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() < kEnough; ++it) {
+            if (!first) out += ',';
+            first = false;
+            out += nlohmann::json(it.key()).dump() + ':';
+            briefInto(it.value(), out);
+        }
+        out += '}';
+    } else {
+        out += j.dump();
+    }
+}
+
 }  // namespace
+
+std::string briefJson(const nlohmann::json& j) {
+    std::string s;
+    briefInto(j, s);
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
 
 std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error) {
     try {

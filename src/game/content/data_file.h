@@ -20,6 +20,11 @@ struct JsonSyntaxError {
     std::string what;   // the parser's own words
 };
 
+/// A value as it reads in the file, cut to 40 characters for an error message. It stops writing once
+/// it has enough: a hostile file nests lists a hundred thousand deep, which a whole dump() would
+/// recurse through to a stack overflow.
+std::string briefJson(const nlohmann::json& j);
+
 /// Parses `text`; on a syntax error, nullopt with `error` set.
 std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error);
 

@@ -72,11 +72,6 @@ constexpr size_t kMaxPoses = 500000;
 // Recorded rotations are unit quaternions written with float precision.
 constexpr double kUnitTolerance = 1e-3;
 
-std::string brief(const nlohmann::json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-}
-
 }  // namespace
 
 std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text, const std::string& file,
@@ -96,9 +91,9 @@ std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text,
     if (!j.contains("format")) return fail("/format", "missing");
     if (!j.contains("poses")) return fail("/poses", "missing");
     if (!j["format"].is_number() || j["format"].get<double>() != 1)
-        return fail("/format", "this game reads format 1, not " + brief(j["format"]));
+        return fail("/format", "this game reads format 1, not " + briefJson(j["format"]));
     const json& poses = j["poses"];
-    if (!poses.is_array()) return fail("/poses", "expected a list of poses, not " + brief(poses));
+    if (!poses.is_array()) return fail("/poses", "expected a list of poses, not " + briefJson(poses));
     if (poses.size() > kMaxPoses) return fail("/poses", fmt::format("more than {} poses", kMaxPoses));
 
     std::vector<GhostTransform> out;
@@ -106,11 +101,11 @@ std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text,
     for (size_t i = 0; i < poses.size(); ++i) {
         const json& p = poses[i];
         const std::string at = "/poses/" + std::to_string(i);
-        if (!p.is_array() || p.size() != 7) return fail(at, "expected [px, py, pz, qx, qy, qz, qw], not " + brief(p));
+        if (!p.is_array() || p.size() != 7) return fail(at, "expected [px, py, pz, qx, qy, qz, qw], not " + briefJson(p));
         double v[7];
         for (size_t k = 0; k < 7; ++k) {
             const std::string vat = at + "/" + std::to_string(k);
-            if (!p[k].is_number()) return fail(vat, "expected a number, not " + brief(p[k]));
+            if (!p[k].is_number()) return fail(vat, "expected a number, not " + briefJson(p[k]));
             v[k] = p[k].get<double>();
             const double limit = k < 3 ? kMaxCoordinate : 1;
             if (!std::isfinite(v[k]) || v[k] < -limit || v[k] > limit)

@@ -449,21 +449,23 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     slots("Levels", "LevelEndPoints", index.classic, mode::kClassicLevels, "classic", out.classicSlots);
     slots("Difficult_Levels", "DifficultLevelEndPoints", index.difficult, mode::kDifficultLevels, "difficult",
           out.difficultSlots);
-    lm.Time_Levels_Time.assign(mode::kTimeLevels, 60.f);
-    for (size_t i = 0; i < index.classic.size() && i < lm.Time_Levels_Time.size(); ++i)
-        if (index.classic[i].timeLimit > 0) lm.Time_Levels_Time[i] = index.classic[i].timeLimit;
     // The course check writes the limits it measured beside the index; they win over the index's own.
+    std::vector<float> measured, indexLimits;
+    for (const CourseSlotEntry& e : index.classic) indexLimits.push_back(e.timeLimit);
     if (std::filesystem::path file = coursesDir / "time_limits.json"; std::filesystem::exists(file)) {
         auto text = readDataFile(file);
         CourseError err;
         if (!text) {
             out.problems.push_back(file.string() + ": cannot be read");
         } else if (auto limits = parseTimeLimits(*text, file.string(), err)) {
-            for (size_t i = 0; i < limits->size() && i < lm.Time_Levels_Time.size(); ++i) lm.Time_Levels_Time[i] = (*limits)[i];
+            measured = std::move(*limits);
         } else {
             out.problems.push_back(err.message());
         }
     }
+    lm.Time_Levels_Time.clear();
+    for (int level = 1; level <= mode::kTimeLevels; ++level)
+        lm.Time_Levels_Time.push_back(timeLimitFor(measured, indexLimits, level));
 
     // Tournaments: one track slot each, built when first shown, and the rules of the index.
     {

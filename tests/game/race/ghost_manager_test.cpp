@@ -132,8 +132,6 @@ TEST(GhostManager, RecordsABikeOnlyWhenItsPoseChanges) {
 
 // ---- path files
 
-std::string describe(const GhostPathError& e) { return e.message(); }
-
 TEST(GhostPath, RefusesAFileWithWhereAndWhy) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {R"({"format": 1, "poses": [[0, 0, 6.7e27, 0, 0, 0, 1]]})", "/poses/0/2", "out of range"},
@@ -148,27 +146,35 @@ TEST(GhostPath, RefusesAFileWithWhereAndWhy) {
         {"[1, 2]", "/", "expected an object"},
         {"{\"format\": 1,\n \"poses\": [}", "2:12", "not valid JSON"},
     };
+    // A value nested far too deep to print whole is still described, not recursed through.
+    const std::string deep = R"({"format": 1, "poses": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    GhostPathError deepErr;
+    EXPECT_FALSE(parseGhostPath(deep, "rival.json", deepErr));
+    EXPECT_EQ(deepErr.place, "/poses/0");
     for (auto [text, place, reason] : cases) {
         GhostPathError err;
         EXPECT_FALSE(parseGhostPath(text, "rival.json", err)) << text;
         EXPECT_EQ(err.file, "rival.json");
         EXPECT_EQ(err.place, place) << text;
-        EXPECT_NE(err.reason.find(reason), std::string::npos) << describe(err);
+        EXPECT_NE(err.reason.find(reason), std::string::npos) << err.message();
     }
 }
 
 TEST(GhostPath, AWrittenPathReadsBackPoseForPose) {
     std::vector<GhostTransform> poses = {{Vec3{0, 0.68f, 0}, Quat::identity()},
                                          {Vec3{0.f, 0.7012345f, 1.0000001f}, Quat::euler(12.5f, 0, 0)},
-                                         {Vec3{0, 2.5f, 9999}, Quat::euler(359, 0, 0)}};
+                                         {Vec3{0, 2.5f, 9999}, Quat::euler(359, 0, 0)},
+                                         {Vec3{-3, 1, 40}, Quat::euler(5, -30, 12)}};
     GhostPathError err;
     auto back = parseGhostPath(ghostPathText(poses), "rival.json", err);
     ASSERT_TRUE(back) << err.message();
     ASSERT_EQ(back->size(), poses.size());
     for (size_t i = 0; i < poses.size(); ++i) {
         EXPECT_EQ((*back)[i].position, poses[i].position) << i;
-        EXPECT_NEAR((*back)[i].rotation.x, poses[i].rotation.x, 1e-6f) << i;
-        EXPECT_NEAR((*back)[i].rotation.w, poses[i].rotation.w, 1e-6f) << i;
+        const Quat& got = (*back)[i].rotation;
+        const Quat& want = poses[i].rotation;
+        for (auto [a, b] : {std::pair{got.x, want.x}, {got.y, want.y}, {got.z, want.z}, {got.w, want.w}})
+            EXPECT_NEAR(a, b, 1e-6f) << i;
     }
 }
 

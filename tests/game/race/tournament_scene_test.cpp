@@ -143,14 +143,21 @@ TEST(TournamentScene, RivalsRaceTheirPathsThroughTheFinishLineOntoTheBoard) {
 }
 
 TEST(TournamentScene, LevelFiveOfAnyModeRacesTheOpponent) {
-    for (int level : {4, 5}) {
-        SCOPED_TRACE(level);
-        TournamentRun run({{"CurrentMode", 1}, {"CurrentLevel", level}});
+    struct Case {
+        int mode, level;
+        bool opponent;
+    };
+    const Case cases[] = {{mode::kClassic, 4, false}, {mode::kClassic, 5, true}, {mode::kTime, 5, true},
+                          {mode::kDifficult, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " level " << c.level);
+        TournamentRun run({{"CurrentMode", c.mode}, {mode::currentLevelKey(c.mode).data(), c.level}});
         EXPECT_TRUE(run.tm().ghostManagers.empty());
         EXPECT_FALSE(run.tm().ResultBoard->activeInHierarchy());
         EXPECT_FALSE(run.tm().AllTournamentLevels->activeInHierarchy());
-        EXPECT_EQ(run.scene.opponent != nullptr, level == 5);
-        if (level == 4) continue;
+        EXPECT_EQ(run.scene.opponent != nullptr, c.opponent);
+        // The data above has no difficult course to ride; the opponent is there all the same.
+        if (!c.opponent || c.mode == mode::kDifficult) continue;
         GhostManager& rex = *run.scene.opponent;
         EXPECT_EQ(GhostManager::instance.get(), &rex);
         EXPECT_FALSE(rex.GhostBike->activeSelf());
