@@ -116,15 +116,15 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
     r.level = opts.level;
     const double sceneStart = rt.time().time;
     const int64_t limit = session.framesFor(opts.timeout);
-    bool wasFailable = lm->canFail;
+    game::RunPhase was = lm->phase();
     for (int64_t f = 0; f < limit; ++f) {
         session.frame();
         ++r.frames;
         lm = game::LevelManager::instance.get();
         if (!lm) break;  // the game left the scene
-        // A respawn is the run becoming failable again after a crash took that away.
-        if (lm->canFail && !wasFailable && lm->canStartTimer) ++r.respawns;
-        wasFailable = lm->canFail;
+        const game::RunPhase now = lm->phase();
+        if (was == game::RunPhase::Respawning && now == game::RunPhase::Riding) ++r.respawns;
+        was = now;
         if (ghost) ghost->recording = lm->canStartTimer;
         if (trace && pilot.lastReading()) {
             const BikeReading& b = *pilot.lastReading();
@@ -142,16 +142,9 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
                                   c.throttle ? 'W' : '.', c.brake ? 'S' : '.', c.leanBack ? 'A' : '.',
                                   c.leanForward ? 'D' : '.', ball);
         }
-        // The medal bar comes up with the clear and with nothing else.
-        if (lm->MedalBar && lm->MedalBar->gameObject().activeSelf()) {
-            r.cleared = true;
-            break;
-        }
-        // Every final failure hides the bike: no checkpoint to respawn at, the last ball lost, time up.
-        if (lm->bikebodyMain && !lm->bikebodyMain->activeSelf()) {
-            r.failed = true;
-            break;
-        }
+        r.cleared = now == game::RunPhase::Cleared;
+        r.failed = now == game::RunPhase::Failed;
+        if (r.cleared || r.failed) break;
     }
     pilot.setEnabled(false);
     if (lm) {

@@ -223,7 +223,7 @@ void Autopilot::endOfFrame() {
     if (lm && lm->Current_Mode == game::mode::kDifficult && lm->MetalBall && lm->MetalBall->activeInHierarchy())
         style.gentle = true;
     // Waiting for the start like any rider: rolling through the countdown would be a head start.
-    if (lm && !lm->canStartTimer && lm->canClear) {
+    if (lm && lm->phase() == game::RunPhase::Countdown) {
         reading_.reset();
         apply(ControlState{});
         return;

@@ -47,6 +47,11 @@ public:
         remoteConfig_ = ownedRemoteConfig_.get();
     }
 
+    /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
+    /// session started for development.
+    bool devKeys() const { return devKeys_; }
+    void setDevKeys(bool on) { devKeys_ = on; }
+
     /// Work that other threads hand to the game (SDK callbacks, their error lines); run every frame after
     /// the updates.
     platform::MainThreadQueue& mainThread() { return mainThread_; }
@@ -64,6 +69,7 @@ private:
     platform::Reachability* reachability_ = nullptr;
     platform::LinkOpener* links_ = nullptr;
     platform::RemoteConfigService* remoteConfig_ = nullptr;
+    bool devKeys_ = false;
 };
 
 }  // namespace rr::game

@@ -96,6 +96,7 @@ void CheckpointManager::SetPosition() {
 
 void CheckpointManager::finalFailure() {
     LevelManager& lm = *LevelManager::instance.get();
+    lm.setPhase(RunPhase::Failed);
     show(lm.GameplayPanel, false);
     show(lm.FailedPanel, true);
     lm.fail = true;
@@ -108,6 +109,8 @@ void CheckpointManager::MyCallback() {
     LevelManager* lm = LevelManager::instance.get();
     if (!lm) return;
     lm->canFail = true;
+    // A crash before the lights went green goes back to waiting for them.
+    if (lm->phase() == RunPhase::Respawning) lm->setPhase(lm->canStartTimer ? RunPhase::Riding : RunPhase::Countdown);
     lm->AttachCharacter();
     show(lm->FailedPanel, false);
     show(lm->GameplayPanel, true);
@@ -131,6 +134,7 @@ void CheckpointManager::FailureTriggered() {
     lm->canFail = true;
     lm->canClear = false;
     lm->LevelFailed();
+    lm->setPhase(RunPhase::Failed);
     show(lm->GameplayPanel, false);
     show(lm->FailedPanel, true);
     show(lm->bikebodyMain, false);

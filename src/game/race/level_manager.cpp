@@ -43,7 +43,8 @@ RR_DESCRIBE(LevelManager, Component) {
         .field("freecar", &LevelManager::freecar)
         .field("rewardcar", &LevelManager::rewardcar)
         .field("Fade_Full", &LevelManager::Fade_Full)
-        .field("Fade_Empty", &LevelManager::Fade_Empty);
+        .field("Fade_Empty", &LevelManager::Fade_Empty)
+        .get("phase", [](const LevelManager& m) { return std::string(phaseName(m.phase())); });
     d.ref("Levels", &LevelManager::Levels)
         .ref("LevelEndPoints", &LevelManager::LevelEndPoints)
         .ref("Difficult_Levels", &LevelManager::Difficult_Levels)
@@ -170,13 +171,19 @@ RR_DESCRIBE(LevelManager, Component) {
 
 LevelManager::LevelManager() = default;
 
-void LevelManager::awake() { instance.set(this); }
+void LevelManager::awake() {
+    instance.set(this);
+    current.set(this);
+}
 
 void LevelManager::setRiderIK(bool on) {
     if (fullBodyBipedIKScript) fullBodyBipedIKScript->setEnabled(on);
 }
 
-void LevelManager::onDestroy() { instance.clearIf(this); }
+void LevelManager::onDestroy() {
+    instance.clearIf(this);
+    current.clearIf(this);
+}
 
 namespace {
 
@@ -234,6 +241,7 @@ void LevelManager::start() {
     show(TournamentCondition, tournament > 0);
     for (auto& p : FTUE_Panels) show(p, false);
     runtime().device().targetFrameRate = runtime().device().memoryMb <= 4096 ? 30 : 144;
+    setPhase(RunPhase::Countdown);
 }
 
 // The ridden body: the rig's root object stays where the bike was spawned.
@@ -301,6 +309,7 @@ void LevelManager::StartGame() {
     canStartTimer = true;
     show(RedFloodLight, false);
     show(GreenFloodLight, true);
+    setPhase(RunPhase::Riding);
     _StartRace();
 }
 
@@ -322,6 +331,8 @@ void LevelManager::releaseControls() {
 void LevelManager::Pause() {
     releaseControls();
     NoAutoAd = true;
+    if (phase() != RunPhase::Paused) pausedFrom_ = phase();
+    setPhase(RunPhase::Paused);
     show(PausePanel, true);
     show(GameplayPanel, false);
     if (BlackFade) ui::doFade(*BlackFade, Fade_Empty, 0.001f).setIgnoreTimeScale();
@@ -335,6 +346,7 @@ void LevelManager::Pause() {
 }
 
 void LevelManager::Resume() {
+    if (phase() == RunPhase::Paused) setPhase(pausedFrom_);
     show(PausePanel, false);
     show(GameplayPanel, true);
     NoAutoAd = false;
@@ -371,6 +383,7 @@ void LevelManager::LevelFailed() {
     DetachCharacter();
     canFail = canClear = false;
     if (failureCount >= 5) return;
+    setPhase(RunPhase::Respawning);
     fadeToRespawn();
     setEnginePitch(0.5f);
 }
@@ -381,7 +394,10 @@ void LevelManager::LevelFailed(int) {
     if (failureCount >= 5) return;
     show(GameplayPanel, false);
     canFail = canClear = false;
-    if (failureCount <= 3) fadeToRespawn();
+    if (failureCount <= 3) {
+        setPhase(RunPhase::Respawning);
+        fadeToRespawn();
+    }
     setEnginePitch(0.5f);
     if (AnimationManager::instance) AnimationManager::instance->ShowLevelFailedAnimations();
 }
@@ -418,6 +434,20 @@ void LevelManager::ResetHead() {
     if (CharactersHead && HeadReset) CharactersHead->transform().setLocalPosition(HeadReset->transform().localPosition());
 }
 
+void LevelManager::ballLost() {
+    LevelFailed(0);
+    if (CheckpointManager* cm = CheckpointManager::instance.get()) cm->FailureTriggered();
+}
+
+void LevelManager::coinCollected(int amount) {
+    // Switching the burst off and on plays it from the start.
+    show(CoinsParticleSystem, false);
+    show(CoinsParticleSystem, true);
+    GiveGameplayCoinsText(amount);
+}
+
+Transform* LevelManager::riddenBody() const { return BikeBody ? &BikeBody->transform() : nullptr; }
+
 void LevelManager::ShowCheckPointAnimation() {
     // Switching the banner off and on replays its animation from the start.
     show(CheckPointImage, false);
@@ -431,6 +461,7 @@ void LevelManager::LevelClear() {
     ShowMedalBar();
 
     canClear = false;
+    setPhase(RunPhase::Cleared);
     StartCountdown = false;
     if (bikeControllerScript) bikeControllerScript->isRace = false;
     canFail = false;
@@ -498,6 +529,7 @@ void LevelManager::lateUpdate() {
         timeLeft -= dt;
         if (timeLeft <= 0) {
             // Out of time: the run ends here, without a respawn.
+            setPhase(RunPhase::Failed);
             releaseControls();
             show(FailedPanel, true);
             show(bikebodyMain, false);

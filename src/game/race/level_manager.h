@@ -10,6 +10,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/random.h"
 #include "engine/core/statics.h"
+#include "game/core/race_run.h"
 
 namespace rr {
 class Rigidbody;
@@ -29,7 +30,7 @@ class BikeController;
 class RiderIK;
 class CameraFollowPrototype;
 
-class LevelManager : public Component {
+class LevelManager : public RaceRun {
     RR_COMPONENT(LevelManager)
 public:
     LevelManager();
@@ -75,7 +76,7 @@ public:
     Ref<GameObject> skipbtn1, skipbtn2;
     Ref<ui::RectTransform> MedalBar, MedalBarSmall, RaceWinText, RaceLostText;
     Color TimerRedColor{1, 0.2f, 0.2f, 1}, TimerWhiteColor{1, 1, 1, 1};
-    // Stunt UI, driven by the bike controller.
+    // Stunt UI, drawn by the gameplay HUD from the bike's meters.
     Ref<GameObject> AirTime, WheelieTime, frontFlip, backFlip;
     Ref<ui::Image> AirTime2, WheelieTime2;
     Ref<ui::Text> AirTimeCounter, WheelieTimeCounter;
@@ -115,13 +116,13 @@ public:
     void Pause();
     void Resume();
     void SetTimeScale();
-    void LevelFailed();
+    void LevelFailed() override;
     void LevelFailed(int ignored);
     void DetachCharacter();
     void AttachCharacter();
     void ResetHead();
     void ShowCheckPointAnimation();
-    void LevelClear();
+    void LevelClear() override;
     void ShowMedalBar();
     // Leaving.
     void Restart();
@@ -151,6 +152,14 @@ public:
     void _SkipLevel();
     void OpenRateUsLink();
 
+    // What the bike, the rider and the props ask of the run.
+    bool crashCounts() const override { return canFail; }
+    bool clearable() const override { return canClear; }
+    void ballLost() override;
+    void addWheelieTime(float seconds) override { wheelieTime += seconds; }
+    void coinCollected(int amount) override;
+    Transform* riddenBody() const override;
+
 protected:
     void awake() override;
     void start() override;
@@ -173,6 +182,8 @@ private:
     void setStopWatch(float seconds, Color c);
     void hideEndPanels();
     void closeCarRewardPanel();
+
+    RunPhase pausedFrom_ = RunPhase::Countdown;
 };
 
 }  // namespace rr::game

@@ -2,15 +2,16 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
+#include "engine/core/tween.h"
 #include "engine/input/input_controls.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "engine/ui/graphic.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 #include "game/menus/sound_manager.h"
-#include "game/race/level_manager.h"
+#include "game/core/game_platform.h"
+#include "game/core/race_run.h"
 #include "game/riding/bike_pitch.h"
 
 namespace rr::game {
@@ -66,6 +67,10 @@ RR_DESCRIBE(BikeController, Component) {
         .field("TotalairTime", &BikeController::TotalairTime)
         .field("AirCounter", &BikeController::AirCounter)
         .field("wheelieCounter", &BikeController::wheelieCounter)
+        .field("airFill", &BikeController::airFill)
+        .field("wheelieFill", &BikeController::wheelieFill)
+        .field("airShown", &BikeController::airShown)
+        .field("wheelieShown", &BikeController::wheelieShown)
         .op("Race", &BikeController::Race)
         .op("Brake", &BikeController::Brake)
         .op("TiltBack", &BikeController::TiltBack)
@@ -119,7 +124,7 @@ void BikeController::fixedUpdate() {
     const float dt = float(rt.time().deltaTime);
     const float realDt = float(rt.time().unscaledDeltaTime);
     const ControlState in = rt.service<InputControls>().controls();
-    LevelManager* lm = LevelManager::instance.get();
+    RaceRun* run = RaceRun::current.get();
 
     // Pitch over the full circle.
     Transform& body = MainRigidbody->transform();
@@ -131,14 +136,12 @@ void BikeController::fixedUpdate() {
     switch (advanceFlip(x, flip)) {
     case FlipKind::Front:
         ++frontflipCount;
-        if (lm) restart(lm->frontFlip);
         restart(FlipParticles);
         PlayFlipSound(1);
         DidFlip(1);
         break;
     case FlipKind::Back:
         ++backflipCount;
-        if (lm) restart(lm->backFlip);
         restart(FlipParticles);
         PlayFlipSound(2);
         DidFlip(2);
@@ -151,7 +154,7 @@ void BikeController::fixedUpdate() {
     BackWheel->addForce(down, ForceMode::Acceleration);
     FrontWheel->addForce(down, ForceMode::Acceleration);
 
-    if (rt.input().pressed(Key::C) && lm) lm->LevelClear();
+    if (run && rt.input().pressed(Key::C) && GamePlatform::current().devKeys()) run->LevelClear();
 
     drive(in.throttle || isRace, in.brake || isBrake, dt);
     lean(in.leanBack || tiltingBack, in.leanForward || tiltingFront, dt, realDt);
@@ -163,8 +166,9 @@ void BikeController::fixedUpdate() {
     }
 
     if (isPlayer) {
-        wheelieMeter(dt);
-        airMeter(dt);
+        const bool live = run && run->clearable();
+        wheelieMeter(dt, live, run);
+        airMeter(dt, live);
     }
 
     PhysicsWorld& world = PhysicsWorld::of(rt);
@@ -230,87 +234,51 @@ void BikeController::lean(bool back, bool front, float dt, float realDt) {
     }
 }
 
-void BikeController::scaleIndicator(const Ref<GameObject>& indicator, ScaleTween& st, float goal, float duration) {
-    if (!indicator) return;
-    if (st.goal == goal && (st.tween.active() || indicator->transform().localScale() == Vec3{goal, goal, goal}))
-        return;
-    st.goal = goal;
-    st.tween = doScale(indicator->transform(), goal, duration);
-}
-
 namespace {
 
-void showFill(ui::Image* fill, bool on) {
-    if (fill) fill->gameObject().setActive(on);
-}
-
-void easeFill(ui::Image* fill, float goal, float dt) {
-    if (fill) fill->setFillAmount(fill->fillAmount() + (goal - fill->fillAmount()) * clamp01(2 * dt));
-}
-
-void setCount(ui::Text* text, int n) {
-    if (!text) return;
-    // Written only on change: the meters ask every step and the text would be rebuilt each time.
-    char buf[16];
-    int len = std::snprintf(buf, sizeof buf, "x%d", n);
-    if (text->text != std::string_view(buf, size_t(len))) text->text.assign(buf, size_t(len));
-}
+void easeFill(float& fill, float goal, float dt) { fill += (goal - fill) * clamp01(2 * dt); }
 
 // A full meter counts one more fill and starts again.
-void countFill(ui::Image* fill, ui::Text* text, int& counter) {
-    if (!fill || fill->fillAmount() <= 0.9f) return;
+void countFill(float& fill, int& counter) {
+    if (fill <= 0.9f) return;
     ++counter;
-    setCount(text, counter);
-    fill->setFillAmount(0);
-    if (text) doShakePosition(text->transform(), 0.25f, 10, 100, 90, false, true);
+    fill = 0;
 }
 
 }  // namespace
 
-void BikeController::wheelieMeter(float dt) {
-    LevelManager* lm = LevelManager::instance.get();
-    ui::Image* fill = lm ? lm->WheelieTime2.get() : nullptr;
-    ui::Text* text = lm ? lm->WheelieTimeCounter.get() : nullptr;
+void BikeController::wheelieMeter(float dt, bool live, RaceRun* run) {
     if (isBackGround && !isFrontGround) {
-        if (lm && lm->canClear) {
+        if (live) {
             if (wheelieCounter >= 1) {
-                lm->wheelieTime += 0.05f;
-                scaleIndicator(lm->WheelieTime, wheelieScale_, 1, 0.25f);
-                showFill(fill, true);
+                run->addWheelieTime(0.05f);
+                wheelieShown = true;
             }
-            easeFill(fill, 1, dt);
+            easeFill(wheelieFill, 1, dt);
         }
     } else {
-        if (lm) scaleIndicator(lm->WheelieTime, wheelieScale_, 0, 0.5f);
-        showFill(fill, false);
+        wheelieShown = false;
         wheelieCounter = 0;
-        setCount(text, 0);
-        easeFill(fill, 0, dt);
+        easeFill(wheelieFill, 0, dt);
     }
-    countFill(fill, text, wheelieCounter);
+    countFill(wheelieFill, wheelieCounter);
 }
 
-void BikeController::airMeter(float dt) {
-    LevelManager* lm = LevelManager::instance.get();
-    ui::Image* fill = lm ? lm->AirTime2.get() : nullptr;
-    ui::Text* text = lm ? lm->AirTimeCounter.get() : nullptr;
+void BikeController::airMeter(float dt, bool live) {
     if (isBackGround || isFrontGround) {
         airTime = 0;
-        if (lm) scaleIndicator(lm->AirTime, airScale_, 0, 0.5f);
-        showFill(fill, false);
+        airShown = false;
         AirCounter = 0;
-        setCount(text, 0);
-        easeFill(fill, 0, dt);
-    } else if (lm && lm->canClear) {
+        easeFill(airFill, 0, dt);
+    } else if (live) {
         if (AirCounter >= 1) {
             airTime += 0.1f;
             TotalairTime += 0.1f;
-            scaleIndicator(lm->AirTime, airScale_, 1, 0.25f);
-            showFill(fill, true);
+            airShown = true;
         }
-        easeFill(fill, 1, dt);
+        easeFill(airFill, 1, dt);
     }
-    countFill(fill, text, AirCounter);
+    countFill(airFill, AirCounter);
 }
 
 void BikeController::Race(bool pressed) {

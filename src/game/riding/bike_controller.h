@@ -1,12 +1,11 @@
 #pragma once
 // The player's motorbike: turns the held controls into forces and torques on the main body and the two
-// wheels every physics step, probes the ground under each wheel, counts flips and fills the air and
-// wheelie meters of the heads-up display.
+// wheels every physics step, probes the ground under each wheel, counts flips and runs the air and
+// wheelie meters that the gameplay HUD shows.
 #include <string>
 
 #include "engine/core/object.h"
 #include "engine/core/statics.h"
-#include "engine/core/tween.h"
 
 namespace rr {
 class Rigidbody;
@@ -15,6 +14,8 @@ class ParticleSystem;
 }  // namespace rr
 
 namespace rr::game {
+
+class RaceRun;
 
 class BikeController : public Component {
     RR_COMPONENT(BikeController)
@@ -56,6 +57,10 @@ public:
     float airTime = 0;
     float TotalairTime = 0;
     int AirCounter = 0, wheelieCounter = 0;
+    // The stunt meters: each fills (0..1) while its stunt lasts and counts a fill each time it is full;
+    // shown from the second fill on, until the stunt ends.
+    float airFill = 0, wheelieFill = 0;
+    bool airShown = false, wheelieShown = false;
 
     // Controls and their on-screen buttons.
     void Race(bool pressed);
@@ -76,15 +81,9 @@ protected:
 private:
     void drive(bool throttle, bool brake, float dt);
     void lean(bool back, bool front, float dt, float realDt);
-    void wheelieMeter(float dt);
-    void airMeter(float dt);
-    // The meters ask for the same scale every step; a tween starts only when the goal changes.
-    struct ScaleTween {
-        Tween tween;
-        float goal = -1;
-    };
-    void scaleIndicator(const Ref<GameObject>& indicator, ScaleTween& st, float goal, float duration);
-    ScaleTween wheelieScale_, airScale_;
+    // `live`: the run can still be cleared, so the meters count.
+    void wheelieMeter(float dt, bool live, RaceRun* run);
+    void airMeter(float dt, bool live);
     int64_t jumpFrame_ = -1;  // the frame whose jump press was taken
 };
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/physics_types.h"
 #include "game/menus/sound_manager.h"
-#include "game/race/level_manager.h"
+#include "game/core/race_run.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {
@@ -22,9 +22,9 @@ std::optional<float> impactVolume(float t) {
 
 void FallImpact::onCollisionEnter(const Collision& c) {
     if (!doImpactSound || !c.gameObject || !c.gameObject->compareTag("Wood")) return;
-    LevelManager* lm = LevelManager::instance.get();
+    RaceRun* run = RaceRun::current.get();
     BikeController* bike = BikeController::instance.get();
-    if (!lm || !lm->canFail || !bike) return;
+    if (!run || !run->crashCounts() || !bike) return;
     if (auto volume = impactVolume(bike->airTime); volume && SoundManager::instance)
         SoundManager::instance->PlayAudio(0, *volume);
     bike->airTime = 0;

@@ -2,7 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/menus/sound_manager.h"
-#include "game/race/level_manager.h"
+#include "game/core/race_run.h"
 
 namespace rr::game {
 
@@ -18,9 +18,9 @@ void PlayerBody::onTriggerEnter(Collider& other) {
     // not something it lands on.
     const GameObject& go = other.gameObject();
     if (other.isTrigger() || go.compareTag("Player") || go.compareTag("FailureTrigger")) return;
-    LevelManager* lm = LevelManager::instance.get();
-    if (!lm || !lm->canFail) return;
-    lm->LevelFailed();
+    RaceRun* run = RaceRun::current.get();
+    if (!run || !run->crashCounts()) return;
+    run->LevelFailed();
     if (SoundManager::instance) SoundManager::instance->PlayAudio(1);
 }
 

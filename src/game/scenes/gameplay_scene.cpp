@@ -25,6 +25,7 @@
 #include "game/race/checkpoint_manager.h"
 #include "game/race/countdown.h"
 #include "game/race/course_triggers.h"
+#include "game/race/gameplay_hud.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_end_ui.h"
 #include "game/race/level_manager.h"
@@ -244,6 +245,9 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     lm.fullBodyBipedIKScript = rig.ik;
     lm.bikeControllerScript = rig.controller;
     lm.MainRigidBody = rig.mainBody;
+    auto& stuntHud = lmObj.addComponent<GameplayHud>();
+    stuntHud.levelManager = &lm;
+    stuntHud.bike = rig.controller;
     GameObject& startFlames = rt.createObject("StartFlames", R);
     startFlames.transform().setPosition({0, 0.3f, 1});
     auto& flames = startFlames.addComponent<ParticleSystem>();

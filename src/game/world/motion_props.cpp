@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/graphic.h"
-#include "game/race/level_manager.h"
+#include "game/core/race_run.h"
 #include "game/world/world_util.h"
 
 namespace rr::game {
@@ -158,9 +158,10 @@ RR_DESCRIBE(BoundRotation, Component) {
 }
 
 void BoundRotation::update() {
-    LevelManager* lm = LevelManager::instance.get();
-    if (!lm || !lm->BikeBody) return;
-    Transform& body = lm->BikeBody->transform();
+    RaceRun* run = RaceRun::current.get();
+    Transform* ridden = run ? run->riddenBody() : nullptr;
+    if (!ridden) return;
+    Transform& body = *ridden;
     if (z) {
         Vec3 e = body.localEulerAngles();
         body.setLocalEulerAngles({e.x, e.y, 0});

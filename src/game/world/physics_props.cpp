@@ -4,7 +4,8 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/race/level_manager.h"
+#include "game/core/game_platform.h"
+#include "game/core/race_run.h"
 #include "game/race/race_util.h"
 #include "game/world/world_util.h"
 
@@ -59,7 +60,7 @@ void FallingBall::onTriggerExit(Collider& other) {
 
 void FallingBall::update() {
     // A key for trying the drop while building a course.
-    if (!runtime().input().pressed(Key::G) || !rg) return;
+    if (!runtime().input().pressed(Key::G) || !rg || !GamePlatform::current().devKeys()) return;
     rg->setIsKinematic(false);
     rg->addRelativeForce({0, fallingSpeed, 0}, ForceMode::Impulse);
 }
@@ -77,13 +78,7 @@ void Goldcoin::onTriggerEnter(Collider& other) {
     GameObject* coin = &gameObject();
     runtime().tweens().delayedCall(this, 2, [coin] { coin->runtime().destroy(*coin); });
     doScale(transform(), 0, 0.125f).setEase(Ease::InBack);
-    if (LevelManager* lm = LevelManager::instance.get()) {
-        if (lm->CoinsParticleSystem) {
-            lm->CoinsParticleSystem->setActive(false);
-            lm->CoinsParticleSystem->setActive(true);
-        }
-        lm->GiveGameplayCoinsText(runtime().random().range(10, 20));
-    }
+    if (RaceRun* run = RaceRun::current.get()) run->coinCollected(runtime().random().range(10, 20));
 }
 
 }  // namespace rr::game

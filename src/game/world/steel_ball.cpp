@@ -7,8 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/race/checkpoint_manager.h"
-#include "game/race/level_manager.h"
+#include "game/core/race_run.h"
 #include "game/world/steel_ball_camera.h"
 
 namespace rr::game {
@@ -48,11 +47,10 @@ void SteelBall::onCollisionEnter(const Collision& c) {
     // The front wheel carries its own tag for the props that look for it, but it is the bike all the
     // same, and touching the bike never loses the ball.
     if (c.gameObject && (c.gameObject->compareTag("Player") || c.gameObject->compareTag("FrontWheel"))) return;
-    LevelManager* lm = LevelManager::instance.get();
-    if (!lm || !lm->canClear) return;
-    lm->LevelFailed(0);
+    RaceRun* run = RaceRun::current.get();
+    if (!run || !run->clearable()) return;
     if (auto* rb = gameObject().getComponent<Rigidbody>()) rb->setIsKinematic(true);
-    if (CheckpointManager* cm = CheckpointManager::instance.get()) cm->FailureTriggered();
+    run->ballLost();
 }
 
 namespace {

@@ -118,9 +118,11 @@ TEST_F(CheckpointTest, RespawnPutsTheBikeUprightOnTheCentreLine) {
 TEST_F(CheckpointTest, ACrashBeforeAnyCheckpointEndsTheRun) {
     s.bike->Race(true);
     s.lm->LevelFailed();
+    EXPECT_EQ(s.lm->phase(), RunPhase::Respawning);
     EXPECT_TRUE(s.lm->fail);
     EXPECT_FALSE(s.active("FailedPanel")) << "the fade to dark comes first";
     s.seconds(1);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Failed) << "no checkpoint to respawn at";
     EXPECT_TRUE(s.active("FailedPanel"));
     EXPECT_FALSE(s.active("GameplayPanel"));
     EXPECT_FALSE(s.active("bikebodyMain"));
@@ -146,12 +148,14 @@ TEST_F(CheckpointTest, SteelBallFailuresOneToFourRespawnAndTheFifthIsFinal) {
         s.seconds(1.5);
         if (failure < 5) {
             EXPECT_TRUE(s.lm->canFail) << "respawned and riding again";
+            EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
             EXPECT_FALSE(s.active("FailedPanel"));
             EXPECT_FLOAT_EQ(s.ball->transform().position().y, 0) << "the ball is back on the bike";
             EXPECT_FLOAT_EQ(s.ball->velocity().sqrLength(), 0) << "and still";
         } else {
             EXPECT_FALSE(s.lm->canFail);
             EXPECT_FALSE(s.lm->canClear);
+            EXPECT_EQ(s.lm->phase(), RunPhase::Failed);
             EXPECT_TRUE(s.active("FailedPanel"));
             EXPECT_FALSE(s.active("bikebodyMain"));
         }

@@ -112,6 +112,7 @@ TEST(LevelManagerPause, FreezesTheClocksAndBodiesAndResumesAtRideSpeed) {
     // The throttle zone may have slowed time to 1; resuming still gives the riding speed.
     s.rt.setTimeScale(1);
     s.lm->Pause();
+    EXPECT_EQ(s.lm->phase(), RunPhase::Paused);
     const float left = s.lm->timeLeft, took = s.lm->timeTook;
     s.seconds(3);
     EXPECT_FLOAT_EQ(s.lm->timeLeft, left);
@@ -124,6 +125,7 @@ TEST(LevelManagerPause, FreezesTheClocksAndBodiesAndResumesAtRideSpeed) {
     EXPECT_FALSE(s.active("GameplayPanel"));
 
     s.lm->Resume();
+    EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
     EXPECT_DOUBLE_EQ(s.rt.time().timeScale, 1.2);
     EXPECT_FALSE(s.bikeBody->isKinematic());
     EXPECT_FALSE(s.ball->isKinematic());
@@ -161,7 +163,9 @@ TEST(LevelManagerTimeLimit, RunningOutShowsTheFailedPanelWithoutRespawn) {
     s.seconds(1);
     EXPECT_EQ(s.text("StopWatchText"), "0") << "the limit shows, truncated";
     EXPECT_EQ(s.obj("StopWatchText").getComponent<ui::Text>()->color, s.lm->TimerRedColor);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
     s.seconds(1);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Failed);
     EXPECT_TRUE(s.active("FailedPanel"));
     EXPECT_FALSE(s.active("bikebodyMain"));
     EXPECT_FALSE(s.active("GameplayPanel"));
@@ -181,11 +185,13 @@ TEST(LevelManagerClear, NeedsTheFailingPhaseOverAndHappensOnce) {
     s.lm->LevelClear();
     EXPECT_EQ(s.prefs("Coins"), 0) << "refused while a crash can still fail the level";
     EXPECT_TRUE(s.lm->canClear);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
 
     s.lm->canFail = false;
     s.lm->LevelClear();
     EXPECT_EQ(s.prefs("Coins"), 500);
     EXPECT_EQ(s.prefs("UnlockedLevels"), 2);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Cleared);
     EXPECT_FALSE(s.lm->canClear);
     EXPECT_FALSE(s.lm->canStartTimer);
     EXPECT_FALSE(s.active("GameplayPanel"));

@@ -1,7 +1,8 @@
 #pragma once
 // The bike controller on three plain bodies without gravity or joints, so that each physics step's
 // forces show in the velocities unmixed. The level manager, when a test wants one, carries only the
-// stunt indicators the meters drive; it is disabled so that its own start-up stays out of the way.
+// stunt indicators and the HUD that draws the bike's meters on them; it is disabled so that its own
+// start-up stays out of the way.
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -13,6 +14,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/graphic.h"
 #include "game/core/game_platform.h"
+#include "game/race/gameplay_hud.h"
 #include "game/race/level_manager.h"
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_rig.h"
@@ -20,8 +22,9 @@
 
 namespace rr::game::test {
 
-/// A disabled level manager carrying the stunt indicators, with the level clearable.
-inline LevelManager* addStuntLevelManager(Runtime& rt) {
+/// A disabled level manager carrying the stunt indicators, with the level clearable, and the HUD that
+/// shows `bike`'s meters on them.
+inline LevelManager* addStuntLevelManager(Runtime& rt, BikeController* bike) {
     GameObject& go = rt.createObject("LevelManager");
     LevelManager* lm = &go.addComponent<LevelManager>();
     lm->setEnabled(false);
@@ -40,6 +43,9 @@ inline LevelManager* addStuntLevelManager(Runtime& rt) {
     lm->AirTimeCounter = text("AirTimeCounter");
     lm->WheelieTimeCounter = text("WheelieTimeCounter");
     lm->canClear = true;
+    auto& hud = go.addComponent<GameplayHud>();
+    hud.levelManager = lm;
+    hud.bike = bike;
     return lm;
 }
 
@@ -94,7 +100,7 @@ struct BareBike {
         });
     }
 
-    void addLevelManager() { lm = addStuntLevelManager(rt); }
+    void addLevelManager() { lm = addStuntLevelManager(rt, bc); }
 
     /// A ground strip under the back wheel only, so the bike stands in a wheelie.
     void groundUnderBackWheel() {

@@ -236,14 +236,19 @@ TEST(BikeMeters, ADisabledBikeFreezesItsMeters) {
 
 // ---------------------------------------------------------------- keys and jump
 
-TEST(BikeKeys, CClearsTheLevelOnlyOnceNothingCanFail) {
-    for (bool canFail : {true, false}) {
-        SCOPED_TRACE(canFail);
+TEST(BikeKeys, CClearsTheLevelOnlyInADevelopmentSessionOnceNothingCanFail) {
+    const struct {
+        bool dev, canFail, clears;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dev " << c.dev << " canFail " << c.canFail);
         BareBike b(true);
-        b.lm->canFail = canFail;
+        GamePlatform::current().setDevKeys(c.dev);
+        b.lm->canFail = c.canFail;
         b.rt.input().setKey(Key::C, true);
         b.step();
-        EXPECT_EQ(b.lm->canClear, canFail);  // a clear takes canClear away
+        EXPECT_EQ(b.lm->canClear, !c.clears);  // a clear takes canClear away
+        EXPECT_EQ(b.lm->phase() == RunPhase::Cleared, c.clears);
     }
 }
 

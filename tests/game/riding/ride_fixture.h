@@ -57,7 +57,7 @@ struct RideScene {
     /// A level manager whose stunt meters count and whose failures show: the rider may crash now.
     void addLevelManager() {
         rt.batch([&] {
-            lm = addStuntLevelManager(rt);
+            lm = addStuntLevelManager(rt, rig.controller);
             lm->canFail = true;
         });
     }

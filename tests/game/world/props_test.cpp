@@ -8,6 +8,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_platform.h"
 #include "game/core/player_prefs.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/level_manager.h"
@@ -132,6 +133,27 @@ TEST_F(Props, CollectedCoinPaysOnceAndShrinksAway) {
     seconds(2);
     EXPECT_FALSE(alive);
     EXPECT_EQ(PlayerPrefs::GetInt("Coins", 0) - before, paid);
+}
+
+TEST_F(Props, FallingBallDropsOnTheGKeyOnlyInADevelopmentSession) {
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev);
+        GamePlatform::current().setDevKeys(dev);
+        GameObject& ball = object("Ball", {0, 50, 0});
+        ball.addComponent<SphereCollider>();
+        auto& rb = ball.addComponent<Rigidbody>();
+        rb.setIsKinematic(true);
+        auto& fb = ball.addComponent<FallingBall>();
+        fb.rg = &rb;
+        fb.fallingSpeed = -100;
+        host.frame();
+        rt.input().setKey(Key::G, true);
+        host.frame();
+        rt.input().setKey(Key::G, false);
+        EXPECT_EQ(rb.isKinematic(), !dev);
+        rt.destroy(ball);
+        host.frame();
+    }
 }
 
 TEST_F(Props, LeftRightFadeDrawsNothingWhileItsCosineIsNegative) {
