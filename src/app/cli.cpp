@@ -41,6 +41,7 @@ int runCli(int argc, char** argv) {
     playCmd->add_option("--level", play.level, "Ride this level of --mode")->check(CLI::Range(1, 40))->needs("--mode");
     playCmd->add_option("--data-dir", play.dataDir, "Keep the player's progress here (else RAMPRIDER_DATA_DIR, XDG_DATA_HOME)");
     playCmd->add_option("--remote-config", play.remoteConfig, "Read remote configuration from this file or URL");
+    playCmd->add_flag("--dev", play.dev, "Turn the development keys on (C clears the level, G drops falling balls)");
     int stressTrials = 1000;
     std::string stressDir;
     auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");
@@ -65,6 +66,7 @@ int runCli(int argc, char** argv) {
     scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")->check(CLI::PositiveNumber);
     scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
     scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
+    scriptCmd->add_flag("--dev", scriptOpts.devKeys, "Turn the development keys on");
 
     SimOptions sim;
     std::string simDataDir, simCoursesDir, simGhost, simTrace;

@@ -351,6 +351,7 @@ int runPlay(const PlayOptions& opts) {
     bool shot = !opts.screenshot.empty();
     // A screenshot run keeps its preferences in a throwaway directory so it never touches the player's.
     SessionOptions so;
+    so.devKeys = opts.dev;
     if (!shot) {
         so.dataDir = platform::resolveDataDir(opts.dataDir);
         so.remoteConfigSource = opts.remoteConfig;

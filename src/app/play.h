@@ -28,6 +28,8 @@ struct PlayOptions {
     std::optional<std::string> dataDir;
     /// Remote configuration from this file or URL, else RAMPRIDER_REMOTE_CONFIG, else the built-in values.
     std::optional<std::string> remoteConfig;
+    /// The development keys work.
+    bool dev = false;
 };
 
 /// Opens the game window on a scene: one of the game's build indices ("0" to "3") or a showcase of the

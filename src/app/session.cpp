@@ -48,6 +48,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     auto& platform = rt_->service<game::GamePlatform>();
     platform.setPrefs(store_);
     platform.setReachability(&reachability_);
+    platform.setDevKeys(opts_.devKeys);
     if (opts_.remoteConfigSource) {
         // Fetch failures are reported on the fetch's thread; the log belongs to the main thread.
         auto* queue = &platform.mainThread();

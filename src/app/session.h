@@ -25,6 +25,8 @@ struct SessionOptions {
     /// A store the caller owns and keeps alive longer than the session (tests); otherwise the session
     /// opens its own SQLite store in the data directory.
     platform::PreferenceStore* store = nullptr;
+    /// The development keys work (C clears the level, G drops falling balls).
+    bool devKeys = false;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device

@@ -99,6 +99,7 @@ int runScriptFile(const std::filesystem::path& file, const ScriptOptions& opts) 
     so.frameRate = opts.frameRate;
     so.dataDir = opts.dataDir;
     so.remoteConfigSource = opts.remoteConfigSource;
+    so.devKeys = opts.devKeys;
     try {
         GameSession session(so);
         ScriptRunner runner(session, std::cout, std::cerr);

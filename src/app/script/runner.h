@@ -36,6 +36,7 @@ struct ScriptOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> remoteConfigSource;
     bool window = false;
+    bool devKeys = false;
 };
 
 /// `ramprider script FILE`: a fresh session on the options, then the file.

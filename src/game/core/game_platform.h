@@ -5,47 +5,38 @@
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
-#include "platform/prefs/memory_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_service.h"
 
 namespace rr::game {
 
-/// The device and outside services the game's components use, set by whoever builds the session (the
-/// app, a script runner or a test). Until something is set the game runs on an in-memory store, offline,
-/// with no remote-configuration service.
+/// The device and outside services the game's components use, handed in by whoever builds the session
+/// (the app, a script runner or a test). Until something is set the game runs on an in-memory store,
+/// offline, opening no links (it only records them), with no remote-configuration service.
 class GamePlatform : public RuntimeService {
 public:
-    explicit GamePlatform(Runtime&) {}
+    explicit GamePlatform(Runtime&);
+    ~GamePlatform() override;
 
     /// The platform of the runtime the calling code runs in.
     static GamePlatform& current() { return Runtime::current().service<GamePlatform>(); }
 
-    platform::PreferenceStore& prefs() { return prefs_ ? *prefs_ : fallbackPrefs_; }
+    platform::PreferenceStore& prefs() { return *prefs_; }
     void setPrefs(platform::PreferenceStore* store) { prefs_ = store; }
     void setPrefs(std::unique_ptr<platform::PreferenceStore> store) {
         ownedPrefs_ = std::move(store);
         prefs_ = ownedPrefs_.get();
     }
 
-    platform::Reachability& reachability() { return reachability_ ? *reachability_ : fallbackReachability_; }
+    platform::Reachability& reachability() { return *reachability_; }
     void setReachability(platform::Reachability* r) { reachability_ = r; }
-    void setReachability(std::unique_ptr<platform::Reachability> r) {
-        ownedReachability_ = std::move(r);
-        reachability_ = ownedReachability_.get();
-    }
 
-    /// Until the session sets one, links are only recorded: a test or a headless run opens nothing.
-    platform::LinkOpener& links() { return links_ ? *links_ : fallbackLinks_; }
+    platform::LinkOpener& links() { return *links_; }
     void setLinks(platform::LinkOpener* l) { links_ = l; }
 
     /// Null when the session has no remote configuration.
     platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
     void setRemoteConfig(platform::RemoteConfigService* s) { remoteConfig_ = s; }
-    void setRemoteConfig(std::unique_ptr<platform::RemoteConfigService> s) {
-        ownedRemoteConfig_ = std::move(s);
-        remoteConfig_ = ownedRemoteConfig_.get();
-    }
 
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
@@ -58,13 +49,10 @@ public:
     void afterUpdate() override { mainThread_.drain(); }
 
 private:
+    struct Defaults;  // what a runtime uses until the session hands in its own
+    std::unique_ptr<Defaults> defaults_;
     platform::MainThreadQueue mainThread_;
-    platform::MemoryPreferenceStore fallbackPrefs_;
-    platform::SettableReachability fallbackReachability_;
-    platform::RecordingLinkOpener fallbackLinks_;
     std::unique_ptr<platform::PreferenceStore> ownedPrefs_;
-    std::unique_ptr<platform::Reachability> ownedReachability_;
-    std::unique_ptr<platform::RemoteConfigService> ownedRemoteConfig_;
     platform::PreferenceStore* prefs_ = nullptr;
     platform::Reachability* reachability_ = nullptr;
     platform::LinkOpener* links_ = nullptr;
