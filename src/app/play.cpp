@@ -26,6 +26,7 @@
 #include "game/core/player_prefs.h"
 #include "game/world/prop_course.h"
 #include "platform/link/link_opener.h"
+#include "platform/prefs/memory_store.h"
 
 #ifdef RAMPRIDER_HAS_FRONTEND
 #include <SDL.h>
