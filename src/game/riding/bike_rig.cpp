@@ -340,7 +340,8 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
 
     GameObject& root = b.object("bikebodyMain", parent, position);
     rig.root = &root;
-    rig.bikes = &root.addComponent<BikeManager>();
+    // Controllers sit on objects named after their class, where scripts and logs look for them.
+    rig.bikes = &b.object("BikeManager", &root.transform(), {}).addComponent<BikeManager>();
 
     // The main body.
     GameObject& body = b.object("BikeBody", &root.transform(), {0, standHeight(t), 0});
@@ -420,7 +421,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
 
     buildRider(b, rig, root, body, t);
 
-    auto& bc = body.addComponent<BikeController>();
+    auto& bc = b.object("BikeController", &body.transform(), {}).addComponent<BikeController>();
     rig.controller = &bc;
     bc.MainRigidbody = &main;
     bc.BackWheel = &back;

@@ -9,7 +9,12 @@
 
 #include "engine/core/wiring.h"
 #include "engine/ui/graphic.h"
+#include "game/menus/tutorials_manager.h"
+#include "game/race/animation_manager.h"
 #include "game/race/checkpoint_manager.h"
+#include "game/race/tournament_manager.h"
+#include "game/riding/bike_manager.h"
+#include "game/riding/controls_manager.h"
 #include "game/content/course.h"
 #include "game/world/environment.h"
 #include "gameplay_fixture.h"
@@ -24,6 +29,20 @@ TEST(GameplayScene, BuildsEveryReferenceOfTheLevelManager) {
     EXPECT_EQ(run.lm().LevelEndPoints.size(), 40u);
     EXPECT_EQ(run.lm().Difficult_Levels.size(), 20u);
     EXPECT_EQ(run.lm().Time_Levels_Time.size(), 40u);
+}
+
+TEST(GameplayScene, ControllersSitOnObjectsNamedAfterTheirClass) {
+    GameplayRun run(mode::kDifficult, 1);
+    run.frame();
+    const Component* controllers[] = {LevelManager::instance.get(),      BikeManager::instance.get(),
+                                      BikeController::instance.get(),    CheckpointManager::instance.get(),
+                                      TournamentManager::instance.get(), ControlsManager::instance.get(),
+                                      AnimationManager::instance.get(),  TutorialsManager::instance.get()};
+    for (size_t i = 0; i < std::size(controllers); ++i) {
+        const Component* c = controllers[i];
+        ASSERT_TRUE(c) << "controller " << i;
+        EXPECT_EQ(c->gameObject().name, c->className());
+    }
 }
 
 TEST(GameplayScene, RidesCourseOneFromTheCountdownToTheClear) {
