@@ -15,8 +15,14 @@ RR_DESCRIBE(AdsManager, Component) {
         .op("userEarnedReward", &AdsManager::userEarnedReward);
 }
 
-void AdsManager::awake() { instance.set(this); }
-void AdsManager::onDestroy() { instance.clearIf(this); }
+void AdsManager::awake() {
+    instance.set(this);
+    current.set(this);
+}
+void AdsManager::onDestroy() {
+    instance.clearIf(this);
+    current.clearIf(this);
+}
 
 void AdsManager::ShowRewardedAd() {
     if (!IsInitialize) {
@@ -31,26 +37,21 @@ void AdsManager::userEarnedReward() {
     auto on = [](auto& published, auto grant) {
         if (auto* c = published.get()) (c->*grant)();
     };
-    switch (rewardType.get()) {
-        case 1: on(MainManager::instance, &MainManager::_Get500Coins); break;
-        case 2: on(LevelManager::instance, &LevelManager::_GiveDoubleAward); break;
-        case 9: on(MainManager::instance, &MainManager::_UnlockNextLockedLevel); break;
-        case 11: on(LevelManager::instance, &LevelManager::_SkipLevel); break;
-        case 12: on(MainManager::instance, &MainManager::_UnlockNextTimeLockedLevel); break;
-        case 13: on(GarageManager::instance, &GarageManager::_Buy_Second_Bike_With_Ad); break;
-        case 17: on(LevelManager::instance, &LevelManager::_Get2xPanelReward); break;
-        case 22: on(LevelManager::instance, &LevelManager::_GiveCarReward); break;
-        case 23: on(modesLock::instance, &modesLock::_unlocksteelball); break;
-        case 24: on(modesLock::instance, &modesLock::_unlockTime); break;
-        case 25: on(modesLock::instance, &modesLock::_unlockTournament); break;
-        case 31: on(MainManager::instance, &MainManager::_RemoveAdsFor10Reward); break;
+    switch (RewardType(rewardType.get())) {
+        case RewardType::Coins500: on(MainManager::instance, &MainManager::_Get500Coins); break;
+        case RewardType::DoubleLevelAward: on(LevelManager::instance, &LevelManager::_GiveDoubleAward); break;
+        case RewardType::UnlockNextLevel: on(MainManager::instance, &MainManager::_UnlockNextLockedLevel); break;
+        case RewardType::SkipLevel: on(LevelManager::instance, &LevelManager::_SkipLevel); break;
+        case RewardType::UnlockNextTimeLevel: on(MainManager::instance, &MainManager::_UnlockNextTimeLockedLevel); break;
+        case RewardType::SecondBike: on(GarageManager::instance, &GarageManager::_Buy_Second_Bike_With_Ad); break;
+        case RewardType::OfferPanelAward: on(LevelManager::instance, &LevelManager::_Get2xPanelReward); break;
+        case RewardType::FreeBike: on(LevelManager::instance, &LevelManager::_GiveCarReward); break;
+        case RewardType::UnlockDifficultMode: on(modesLock::instance, &modesLock::_unlocksteelball); break;
+        case RewardType::UnlockTimeMode: on(modesLock::instance, &modesLock::_unlockTime); break;
+        case RewardType::UnlockTournamentMode: on(modesLock::instance, &modesLock::_unlockTournament); break;
+        case RewardType::RemoveAdsForTen: on(MainManager::instance, &MainManager::_RemoveAdsFor10Reward); break;
         default: break;  // the daily calendar's and the fortune wheel's types arrive with those screens
     }
-}
-
-void requestRewardedAd(int type) {
-    AdsManager::rewardType = type;
-    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowRewardedAd();
 }
 
 }  // namespace rr::game

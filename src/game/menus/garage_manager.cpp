@@ -1,13 +1,12 @@
 #include "game/menus/garage_manager.h"
 
-#include "game/ads/ads_manager.h"
-
 #include <algorithm>
 
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/ad_requests.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/main_manager.h"
 
@@ -134,7 +133,7 @@ void GarageManager::BuyBike(int n) {
     if (MainManager::instance) MainManager::instance->RefreshCoins();
 }
 
-void GarageManager::Buy_Second_Bike_With_Ad() { requestRewardedAd(13); }
+void GarageManager::Buy_Second_Bike_With_Ad() { requestRewardedAd(RewardType::SecondBike); }
 
 void GarageManager::_Buy_Second_Bike_With_Ad() {
     PlayerPrefs::SetInt(bikeLockKey(2), 1);

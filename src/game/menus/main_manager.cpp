@@ -346,12 +346,12 @@ void MainManager::GiveCoins(int amount) {
 
 // ---- rewarded offers: each request names its grant by reward type and asks for the ad.
 
-void MainManager::Get500Coins() { requestRewardedAd(1); }
+void MainManager::Get500Coins() { requestRewardedAd(RewardType::Coins500); }
 void MainManager::_Get500Coins() {
     GiveCoins(500);
 }
 
-void MainManager::RemoveAdsFor10Reward() { requestRewardedAd(31); }
+void MainManager::RemoveAdsFor10Reward() { requestRewardedAd(RewardType::RemoveAdsForTen); }
 void MainManager::_RemoveAdsFor10Reward() {
     int n = PlayerPrefs::GetInt(keys::kRemoveAdCount, 0) + 1;
     setText(AdsUnlockText, fmt::format("{}/10", n));
@@ -363,14 +363,14 @@ void MainManager::_RemoveAdsFor10Reward() {
     PlayerPrefs::SetInt(keys::kRemoveAdCount, n);
 }
 
-void MainManager::UnlockNextLockedLevel() { requestRewardedAd(9); }
+void MainManager::UnlockNextLockedLevel() { requestRewardedAd(RewardType::UnlockNextLevel); }
 void MainManager::_UnlockNextLockedLevel() {
     PlayerPrefs::SetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP,
                         PlayerPrefs::GetInt(_CAMPIAGN_UNLOCKED_LEVELS_PP, 1) + 1);
     UnlockLevels();
 }
 
-void MainManager::UnlockNextTimeLockedLevel() { requestRewardedAd(12); }
+void MainManager::UnlockNextTimeLockedLevel() { requestRewardedAd(RewardType::UnlockNextTimeLevel); }
 void MainManager::_UnlockNextTimeLockedLevel() {
     PlayerPrefs::SetInt(_TIME_UNLOCKED_LEVELS_PP, PlayerPrefs::GetInt(_TIME_UNLOCKED_LEVELS_PP, 1) + 1);
     UnlockLevels();
@@ -610,9 +610,9 @@ void modesLock::LevelTextDisplay() {
          mm ? mm->difficultLocks.size() : 0);
 }
 
-void modesLock::unlockTime() { requestRewardedAd(24); }
-void modesLock::unlockTournament() { requestRewardedAd(25); }
-void modesLock::unlocksteelball() { requestRewardedAd(23); }
+void modesLock::unlockTime() { requestRewardedAd(RewardType::UnlockTimeMode); }
+void modesLock::unlockTournament() { requestRewardedAd(RewardType::UnlockTournamentMode); }
+void modesLock::unlocksteelball() { requestRewardedAd(RewardType::UnlockDifficultMode); }
 
 void modesLock::_unlockTime() {
     PlayerPrefs::SetInt(keys::kTimeModeUnlocked, 1);

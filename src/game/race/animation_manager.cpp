@@ -4,10 +4,10 @@
 #include "engine/ui/ui_tween.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
+#include "game/core/remote_values.h"
 #include "game/menus/sound_manager.h"
 #include "game/race/level_manager.h"
 #include "game/race/race_util.h"
-#include "game/services/fire_base_remote_config.h"
 
 namespace rr::game {
 
@@ -51,8 +51,7 @@ bool knownMode(int m) {
 }
 
 bool freeBikeOn() {
-    FireBaseRemoteConfig* rc = FireBaseRemoteConfig::instance.get();
-    return rc && rc->freeitem == "1";
+    return remoteValue("freeitem") == "1";
 }
 
 constexpr float kFailedEntranceDrop = 900;  // beyond the edge of the 720-unit-high screen

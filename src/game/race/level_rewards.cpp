@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/ads/ads_manager.h"
+#include "game/core/ad_requests.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -76,7 +76,7 @@ void LevelManager::_IncreaseCurrentLevel() {
 }
 
 void LevelManager::GiveDoubleAward() {
-    if (runtime().service<GamePlatform>().reachability().online()) requestRewardedAd(2);
+    if (runtime().service<GamePlatform>().reachability().online()) requestRewardedAd(RewardType::DoubleLevelAward);
 }
 
 void LevelManager::_GiveDoubleAward() {
@@ -116,7 +116,7 @@ void LevelManager::GiveCar(int bike) {
     show(CarRewardPanelCanvas, true);
 }
 
-void LevelManager::GiveCarReward() { requestRewardedAd(22); }
+void LevelManager::GiveCarReward() { requestRewardedAd(RewardType::FreeBike); }
 
 void LevelManager::closeCarRewardPanel() {
     for (auto& c : CarReward) show(c, false);
@@ -140,7 +140,7 @@ void LevelManager::_GiveCarReward() {
 
 void LevelManager::GiveCarRewardNO() { closeCarRewardPanel(); }
 
-void LevelManager::SkipLevel() { requestRewardedAd(11); }
+void LevelManager::SkipLevel() { requestRewardedAd(RewardType::SkipLevel); }
 
 void LevelManager::_SkipLevel() {
     _UnlockNextLevel();

@@ -1,7 +1,7 @@
 #include "game/race/reward_index.h"
 
 #include "engine/ui/graphic.h"
-#include "game/ads/ads_manager.h"
+#include "game/core/ad_requests.h"
 #include "game/race/level_manager.h"
 
 namespace rr::game {
@@ -51,7 +51,7 @@ void RewardIndex::updateReward() {
     if (RewardText) RewardText->text = caption(RewardValue * kCoinsPerStep);
     // The grant pays what the button showed, even if the indicator moves on while the ad runs.
     if (LevelManager* lm = LevelManager::instance.get()) lm->RewardValue = RewardValue;
-    requestRewardedAd(kRewardType);
+    requestRewardedAd(RewardType::OfferPanelAward);
 }
 
 // The offer panel carries this component, so hiding our object hides the ads manager's panel too.

@@ -22,8 +22,6 @@ class RewardIndex : public Component {
     static constexpr std::string_view kCaption = "GET REWARD    ";
     /// Coins paid per step of the multiplier.
     static constexpr int kCoinsPerStep = 200;
-    /// The rewarded-ad reward type that pays this offer.
-    static constexpr int kRewardType = 17;
 
     /// The multiplier the indicator landed on: 2, 3 or 4, or 0 before it has landed.
     int RewardValue = 0;

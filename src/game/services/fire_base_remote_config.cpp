@@ -72,6 +72,7 @@ void FireBaseRemoteConfig::awake() {
         return;
     }
     instance.set(this);
+    current.set(this);
     runtime().scenes().dontDestroyOnLoad(gameObject());
     DefaultRemote();
     if (runtime().service<GamePlatform>().reachability().online()) CheckRemoteConfigValues();
@@ -79,7 +80,16 @@ void FireBaseRemoteConfig::awake() {
 
 void FireBaseRemoteConfig::update() { mainThread_->drain(); }
 
-void FireBaseRemoteConfig::onDestroy() { instance.clearIf(this); }
+void FireBaseRemoteConfig::onDestroy() {
+    instance.clearIf(this);
+    current.clearIf(this);
+}
+
+std::string_view FireBaseRemoteConfig::remoteValue(std::string_view key) const {
+    for (const auto& k : kKeys)
+        if (key == k.name) return this->*k.field;
+    return {};
+}
 
 void FireBaseRemoteConfig::DefaultRemote() {
     for (const auto& k : kKeys) this->*k.field = k.def;

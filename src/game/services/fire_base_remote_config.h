@@ -3,8 +3,7 @@
 #include <span>
 #include <string>
 
-#include "engine/core/object.h"
-#include "engine/core/statics.h"
+#include "game/core/remote_values.h"
 #include "platform/main_thread_queue.h"
 #include "platform/remote/remote_config_service.h"
 
@@ -13,7 +12,7 @@ namespace rr::game {
 /// The one holder of the game's remotely tunable values: one text field per remote key, the in-code
 /// defaults from the moment it exists, and the fetched values once a fetch has been activated. Readers
 /// take the fields at the moment they decide; nothing waits for a fetch.
-class FireBaseRemoteConfig : public Component {
+class FireBaseRemoteConfig : public RemoteValues {
     RR_COMPONENT(FireBaseRemoteConfig)
 public:
     static inline Published<FireBaseRemoteConfig> instance;
@@ -33,6 +32,8 @@ public:
         const char* def;
     };
     static std::span<const Key> keys();
+
+    std::string_view remoteValue(std::string_view key) const override;
 
     /// Writes the in-code default into every field.
     void DefaultRemote();

@@ -83,8 +83,11 @@ TEST_F(RemoteConfigHolder, ASuccessfulFetchCopiesEveryKeyOnTheMainThread) {
     service.waitIdle();
     EXPECT_EQ(h.adDelay, "10") << "nothing is copied off the main thread";
     host.frame();
-    for (const auto& k : FireBaseRemoteConfig::keys())
+    for (const auto& k : FireBaseRemoteConfig::keys()) {
         EXPECT_EQ(h.*k.field, k.name == std::string("Rwd2xPanel") ? "" : "remote-" + std::string(k.name)) << k.name;
+        EXPECT_EQ(remoteValue(k.name), h.*k.field) << "lower floors read the same value by its key";
+    }
+    EXPECT_EQ(remoteValue("notOurs"), "") << "a key the game does not know";
     EXPECT_TRUE(rt.log().contains("Remote data loaded and ready for use. Last fetch time "));
     EXPECT_TRUE(rt.log().contains("Key :adDelay Value: remote-adDelay"));
     EXPECT_TRUE(rt.log().contains("Key :notOurs Value: x"));
