@@ -148,11 +148,11 @@ PrefsFigures measurePrefs() {
     bench::BenchStore b;
     int32_t coins = 0;
     double w = secondsOf([&] {
-        for (int i = 0; i < kWrites; ++i) b.store->setInt("Coins", ++coins);
+        for (int i = 0; i < kWrites; ++i) b.store->setInt(game::PrefKeys::_COINS_PP, ++coins);
     });
     int64_t sum = 0;
     double r = secondsOf([&] {
-        for (int i = 0; i < kReads; ++i) sum += b.store->getInt("Coins");
+        for (int i = 0; i < kReads; ++i) sum += b.store->getInt(game::PrefKeys::_COINS_PP);
     });
     if (sum != int64_t(coins) * kReads)
         throw std::runtime_error("the store read back a value it was not given");

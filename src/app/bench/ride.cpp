@@ -41,8 +41,8 @@ LongRoad::~LongRoad() {
 
 Ride::Ride(const std::filesystem::path& courses, int level) {
     game::GamePlatform::current().setPrefs(&store);
-    store.setInt("CurrentMode", game::mode::kClassic);
-    store.setInt("CurrentLevel", level);
+    store.setInt(game::PrefKeys::_CURRENT_MODE_PP, game::mode::kClassic);
+    store.setInt(game::PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP, level);
     rt.batch([&] { scene = game::buildGameplay(rt, courses); });
 }
 
@@ -75,7 +75,7 @@ CourseRun rideWholeCourse(int level) {
         r.rideFrame();
         started = started || r.lm().canStartTimer;
     }
-    run.cleared = r.store.getInt("UnlockedLevels", 1) == level + 1;
+    run.cleared = r.store.getInt(game::PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP, 1) == level + 1;
     return run;
 }
 

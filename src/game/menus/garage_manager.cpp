@@ -8,6 +8,7 @@
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
 #include "game/core/player_prefs.h"
+#include "game/core/show.h"
 #include "game/menus/main_manager.h"
 
 namespace rr::game {
@@ -31,9 +32,6 @@ RR_DESCRIBE(GarageManager, Component) {
 }
 
 namespace {
-void setActive(const Ref<GameObject>& go, bool on) {
-    if (go) go->setActive(on);
-}
 Color asColor(Vec4 v) {
     return {v.x, v.y, v.z, v.w};
 }
@@ -78,10 +76,10 @@ void GarageManager::PreviousBike() {
 
 void GarageManager::SetBike(int n) {
     for (auto* parts : {&BikeBodies, &BikeTransitionBodies, &BikePanels})
-        for (auto& p : *parts) setActive(p, false);
+        for (auto& p : *parts) game::show(p, false);
     size_t shown = size_t(n - 1);
     for (auto* parts : {&BikeBodies, &BikeTransitionBodies, &BikePanels})
-        if (n >= 1 && shown < parts->size()) setActive((*parts)[shown], true);
+        if (n >= 1 && shown < parts->size()) game::show((*parts)[shown], true);
 
     // Resting planes first. The 0-based index meets the 1-based bike number here, so the "shown" plane
     // lands one material past the bike's own; the sweep below is what opens the bike on show.
@@ -112,7 +110,7 @@ void GarageManager::SetBike(int n) {
 
 void GarageManager::UnlockBikes() {
     for (size_t k = 1; k <= BikeLocks.size(); ++k)
-        setActive(BikeLocks[k - 1], PlayerPrefs::GetInt(bikeLockKey(int(k)), 0) != 1);
+        game::show(BikeLocks[k - 1], PlayerPrefs::GetInt(bikeLockKey(int(k)), 0) != 1);
 }
 
 void GarageManager::BuyBike(int n) {

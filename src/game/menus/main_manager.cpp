@@ -1,7 +1,5 @@
 #include "game/menus/main_manager.h"
 
-#include "game/ads/ads_manager.h"
-
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -13,9 +11,11 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
+#include "game/ads/ads_manager.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
+#include "game/core/show.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/sound_manager.h"
 #include "game/world/motion_props.h"
@@ -138,9 +138,6 @@ RR_DESCRIBE(MainManager, Component) {
 }
 
 namespace {
-void setActive(const Ref<GameObject>& go, bool on) {
-    if (go) go->setActive(on);
-}
 bool isActive(const Ref<GameObject>& go) {
     return go && go->activeSelf();
 }
@@ -175,25 +172,25 @@ void MainManager::click() {
 void MainManager::start() {
     runtime().setTimeScale(kMenuTimeScale);
     setText(AdsUnlockText, fmt::format("{}/10", PlayerPrefs::GetInt(keys::kRemoveAdCount, 0)));
-    if (PlayerPrefs::GetInt(keys::kAdsUnlocked, 0) == 1) setActive(removeadsbtn, false);
-    setActive(SparkParticles, false);
-    setActive(ModesPanel, false);
+    if (PlayerPrefs::GetInt(keys::kAdsUnlocked, 0) == 1) game::show(removeadsbtn, false);
+    game::show(SparkParticles, false);
+    game::show(ModesPanel, false);
     UnlockLevels();
     UnlockTournamentLevels();
     RefreshCoins();
     // The main panel's entrance fills the progress labels; until it has its animation the menu fills
     // them as it opens.
     SetCurrentProgress();
-    setActive(CustomRateUsPanel, false);
-    setActive(MainPanel, true);
+    game::show(CustomRateUsPanel, false);
+    game::show(MainPanel, true);
     ismainpanel = isActive(MainPanel);
     runtime().device().targetFrameRate = 144;
     setText(playerLevel, std::to_string(PlayerPrefs::GetInt(keys::kPlayerLevel, 1)));
     EnableFTUE();
     if (AdsManager* ads = AdsManager::instance.get(); ads && ads->Nextadcheck) {
         ads->Nextadcheck = false;
-        setActive(MainPanel, false);
-        setActive(GaragePanel, true);
+        game::show(MainPanel, false);
+        game::show(GaragePanel, true);
         ShowGaragePanel(true);
     }
 }
@@ -201,14 +198,14 @@ void MainManager::start() {
 void MainManager::EnableFTUE() {
     bool first = PlayerPrefs::GetInt(keys::kFirstTime, 1) == 1;
     // The first run keeps the player on the first level: no scrolling the grid away from it.
-    for (auto& p : FirstTimePanels) setActive(p, first);
+    for (auto& p : FirstTimePanels) game::show(p, first);
     if (first) PlayerPrefs::SetInt(keys::kFirstTime, 0);
     if (levelsScrollRect) {
         if (first) levelsScrollRect->setEnabled(false);
         levelsScrollRect->horizontal = !first;
     }
     if (levelsScrollBar) levelsScrollBar->interactable = !first;
-    setActive(ShowCoins, !first);
+    game::show(ShowCoins, !first);
 }
 
 // ---- panel switches
@@ -216,12 +213,12 @@ void MainManager::EnableFTUE() {
 void MainManager::ShowMainPanel(bool show) {
     if (show && MainCamera) doMove(MainCamera->transform(), kMainCameraPosition, 0.5f);
     ismainpanel = show;
-    setActive(MainPanel, show);
+    game::show(MainPanel, show);
     click();
 }
 
 void MainManager::ShowGaragePanel(bool show) {
-    setActive(GaragePanel, show);
+    game::show(GaragePanel, show);
     if (show) {
         if (LeftRightMove) LeftRightMove->setEnabled(false);
         if (MainCamera) doMove(MainCamera->transform(), kGarageCameraPosition, 0.5f);
@@ -236,37 +233,37 @@ void MainManager::ShowGaragePanel(bool show) {
 }
 
 void MainManager::ShowModesPanel(bool show) {
-    setActive(ModesPanel, show);
+    game::show(ModesPanel, show);
     click();
 }
 
 void MainManager::ShowSettingPanel(bool show) {
-    setActive(SettingsPanel, show);
+    game::show(SettingsPanel, show);
     click();
 }
 
 void MainManager::ShowStorePanel(bool show) {
-    setActive(StorePanel, show);
+    game::show(StorePanel, show);
     click();
 }
 
 void MainManager::ShowExitPanel(bool show) {
-    setActive(ExitPanel, show);
+    game::show(ExitPanel, show);
     click();
 }
 
 void MainManager::ShowLevelsPanel(bool show) {
-    if (show) setActive(LevelsPanel, true);
+    if (show) game::show(LevelsPanel, true);
     click();
 }
 
 void MainManager::ShowLevelsPanelNow() {
-    setActive(LevelsPanel, true);
+    game::show(LevelsPanel, true);
     ShowModesPanel(false);
 }
 
 void MainManager::ShowNotEnougCoinsPanel(bool show) {
-    setActive(NotEnoughCoinsPanel, show);
+    game::show(NotEnoughCoinsPanel, show);
 }
 
 // ---- navigation
@@ -277,25 +274,25 @@ void MainManager::_On_Play() {
 }
 
 void MainManager::_On_Garage() {
-    setActive(GaragePanel, true);
-    setActive(MainPanel, false);
+    game::show(GaragePanel, true);
+    game::show(MainPanel, false);
 }
 
 void MainManager::_On_Garage_Back() {
     ShowMainPanel(true);
-    setActive(GaragePanel, false);
+    game::show(GaragePanel, false);
     scaleIn(MainPanelBottom, 0.01f);
 }
 
 void MainManager::_On_Modes_Back() {
     ShowGaragePanel(true);
-    setActive(ModesPanel, false);
+    game::show(ModesPanel, false);
 }
 
 void MainManager::_On_Levels_Back() {
-    setActive(LevelsPanel, false);
-    setActive(ModesPanel, true);
-    setActive(GaragePanel, false);
+    game::show(LevelsPanel, false);
+    game::show(ModesPanel, true);
+    game::show(GaragePanel, false);
 }
 
 void MainManager::_On_Settings() {
@@ -305,11 +302,11 @@ void MainManager::_On_Settings() {
 void MainManager::_On_Settings_Back() {
     ShowSettingPanel(false);
     ShowMainPanel(true);
-    setActive(ShowCoins, true);
+    game::show(ShowCoins, true);
 }
 
 void MainManager::_On_Store() {
-    setActive(SettingsPanel, false);
+    game::show(SettingsPanel, false);
 }
 
 void MainManager::_On_Store_Back() {
@@ -357,7 +354,7 @@ void MainManager::_RemoveAdsFor10Reward() {
     setText(AdsUnlockText, fmt::format("{}/10", n));
     if (n > 9) {
         PlayerPrefs::SetInt(keys::kAdsUnlocked, 1);
-        setActive(removeadsbtn, false);
+        game::show(removeadsbtn, false);
     }
     // The count goes on past ten: the offer's label keeps showing every ad watched.
     PlayerPrefs::SetInt(keys::kRemoveAdCount, n);
@@ -401,13 +398,13 @@ void MainManager::PrivacyPolicy() {
 // ---- level selection
 
 void MainManager::SelectMode(int mode) {
-    setActive(LevelsPanel, true);
-    setActive(ModesPanel, false);
-    for (auto* g : {&CampaignLevels, &TimeLevels, &TournamentLevels, &DifficultLevels}) setActive(*g, false);
+    game::show(LevelsPanel, true);
+    game::show(ModesPanel, false);
+    for (auto* g : {&CampaignLevels, &TimeLevels, &TournamentLevels, &DifficultLevels}) game::show(*g, false);
     mode = std::clamp(mode, mode::kClassic, mode::kDifficult);
     PlayerPrefs::SetInt(_CURRENT_MODE_PP, mode);
     const Ref<GameObject>* groups[] = {&CampaignLevels, &TimeLevels, &TournamentLevels, &DifficultLevels};
-    setActive(*groups[mode - 1], true);
+    game::show(*groups[mode - 1], true);
     _SetTournamentMode(mode);
 }
 
@@ -417,9 +414,9 @@ void MainManager::_SetTournamentMode(int mode) {
 
 void MainManager::openGradedLevel(int level, int unlocked, std::string_view currentKey) {
     if (level > unlocked) return;
-    setActive(LevelsPanel, false);
+    game::show(LevelsPanel, false);
     if (followPlayer) followPlayer->gameObject().setActive(false);
-    setActive(LoadingPanel, true);
+    game::show(LoadingPanel, true);
     PlayerPrefs::SetInt(currentKey, level);
     scheduleLoad();
 }
@@ -436,7 +433,7 @@ void MainManager::OpenDifficultLevel(int level) {
 
 void MainManager::Opentournament(int level) {
     TouenmentRound = level;
-    setActive(LoadingPanel, true);
+    game::show(LoadingPanel, true);
     scheduleLoad();
     PlayerPrefs::SetInt(_TOURNAMENT_CURRENT_LEVEL_PP, level);
 }
@@ -464,7 +461,7 @@ void MainManager::UnlockLevels() {
     UnlockTournamentLevels();
     moveUnlockButton(UnlockNextLockedLevelButton, LevelLocks, campaign_UL);
     moveUnlockButton(UnlockNextLockedTimeLevelButton, timeLocks, time_UL);
-    setActive(TournamentButtonLock, false);
+    game::show(TournamentButtonLock, false);
 }
 
 void MainManager::moveUnlockButton(Ref<ui::RectTransform>& button, std::vector<Ref<ui::Image>>& locks,
@@ -487,14 +484,14 @@ void MainManager::refreshGrid(int& count, std::vector<Ref<ui::Image>>& locks,
     for (size_t i = 0; i < locks.size(); ++i) {
         if (i < numbers.size() && numbers[i]) numbers[i]->color = bluecolor;
         if (i < images.size() && images[i]) images[i]->sprite = normalLevelSprite;
-        if (i < circles.size()) setActive(circles[i], false);
+        if (i < circles.size()) game::show(circles[i], false);
     }
     // The furthest open level stands out; a count of 0 (a store written by hand) marks none.
     size_t cur = size_t(count - 1);
     if (count < 1) return;
     if (cur < numbers.size() && numbers[cur]) numbers[cur]->color = whiteColor;
     if (cur < images.size() && images[cur]) images[cur]->sprite = currentLevelSprite;
-    if (cur < circles.size()) setActive(circles[cur], true);
+    if (cur < circles.size()) game::show(circles[cur], true);
 }
 
 void MainManager::_UnlockCampaignLevels() {
@@ -510,7 +507,7 @@ void MainManager::_UnlockDifficultLevels() {
 
 void MainManager::UnlockTournamentLevels() {
     tul = std::min(PlayerPrefs::GetInt(_TOURNAMENT_UNLOCKED_LEVELS_PP, 1), int(TournamentLocks.size()));
-    for (int i = 0; i < tul; ++i) setActive(TournamentLocks[size_t(i)], false);
+    for (int i = 0; i < tul; ++i) game::show(TournamentLocks[size_t(i)], false);
     int shown = tul > 40 ? 9 : 3 * tul - 3;
     setText(tournamentModeProgressText, fmt::format("{}/9", shown));
     if (tul <= 40) tul = shown;
@@ -590,11 +587,11 @@ void modesLock::ModeLockCheck() {
         return PlayerPrefs::GetInt(countKey, 0) > above || PlayerPrefs::GetInt(adKey, 0) == 1;
     };
     if (earned(MainManager::_CAMPIAGN_UNLOCKED_LEVELS_PP, 4, keys::kTimeModeUnlocked))
-        setActive(TimeLock, false);
+        game::show(TimeLock, false);
     if (earned(MainManager::_TIME_UNLOCKED_LEVELS_PP, 4, keys::kTournamentModeUnlocked))
-        setActive(TournamentLock, false);
+        game::show(TournamentLock, false);
     if (earned(MainManager::_TOURNAMENT_UNLOCKED_LEVELS_PP, 1, keys::kSteelBallModeUnlocked))
-        setActive(StellOFBallLcok, false);
+        game::show(StellOFBallLcok, false);
 }
 
 void modesLock::LevelTextDisplay() {

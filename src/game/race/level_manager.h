@@ -10,6 +10,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/random.h"
 #include "engine/core/statics.h"
+#include "game/core/pref_keys.h"
 #include "game/core/race_run.h"
 
 namespace rr {
@@ -36,14 +37,14 @@ public:
     LevelManager();
     static inline Published<LevelManager> instance;
 
-    static constexpr std::string_view _COINS_PP = "Coins";
-    static constexpr std::string_view _CURRENT_MODE_PP = "CurrentMode";
-    static constexpr std::string_view _TOURNAMENT_MODE_PP = "TournamentMode";
-    static constexpr std::string_view _CAMPIAGN_CURRENT_LEVEL_PP = "CurrentLevel";
-    static constexpr std::string_view _TIME_CURRENT_LEVEL_PP = "TimeCurrentLevel";
-    static constexpr std::string_view _DIFFICULT_CURRENT_LEVEL_PP = "DifficultCurrentLevel";
-    static constexpr std::string_view _FIRST_TIME_PP = "_FirstTime";
-    static constexpr std::string_view _CURRENT_BIKE_PP = "CurrentBike";
+    static constexpr std::string_view _COINS_PP = PrefKeys::_COINS_PP;
+    static constexpr std::string_view _CURRENT_MODE_PP = PrefKeys::_CURRENT_MODE_PP;
+    static constexpr std::string_view _TOURNAMENT_MODE_PP = PrefKeys::_TOURNAMENT_MODE_PP;
+    static constexpr std::string_view _CAMPIAGN_CURRENT_LEVEL_PP = PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP;
+    static constexpr std::string_view _TIME_CURRENT_LEVEL_PP = PrefKeys::_TIME_CURRENT_LEVEL_PP;
+    static constexpr std::string_view _DIFFICULT_CURRENT_LEVEL_PP = PrefKeys::_DIFFICULT_CURRENT_LEVEL_PP;
+    static constexpr std::string_view _FIRST_TIME_PP = keys::kFirstTime;
+    static constexpr std::string_view _CURRENT_BIKE_PP = PrefKeys::_CURRENT_BIKE_PP;
 
     // Run state.
     int Current_Mode = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/statics.h"
+#include "game/core/pref_keys.h"
 
 namespace rr::ui {
 class Image;
@@ -33,9 +34,9 @@ class TournamentManager : public Component {
 public:
     static inline Published<TournamentManager> instance;
 
-    static constexpr std::string_view _TOURNAMENT_MODE_PP = "TournamentMode";
-    static constexpr std::string_view _CURRENT_TOURNAMENT_PP = "CurrentTournament";
-    static constexpr std::string_view _UNLOCKED_TOURNAMENT_PP = "UnlockedTournament";
+    static constexpr std::string_view _TOURNAMENT_MODE_PP = PrefKeys::_TOURNAMENT_MODE_PP;
+    static constexpr std::string_view _CURRENT_TOURNAMENT_PP = PrefKeys::_TOURNAMENT_CURRENT_LEVEL_PP;
+    static constexpr std::string_view _UNLOCKED_TOURNAMENT_PP = PrefKeys::_TOURNAMENT_UNLOCKED_LEVELS_PP;
 
     /// Entry n - 1 is tournament n.
     std::vector<EliminationCriteria> eliminationCriteria;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/ui_tween.h"
 #include "game/core/player_prefs.h"
+#include "game/core/show.h"
 #include "game/menus/sound_manager.h"
 
 namespace rr::game {
@@ -23,9 +24,6 @@ void ControlsManager::start() { applyStored(); }
 void ControlsManager::applyStored() { SetOrientation(PlayerPrefs::GetInt(_ORIENTATION_PP, 1), 0); }
 
 namespace {
-void setActive(const Ref<GameObject>& go, bool on) {
-    if (go) go->setActive(on);
-}
 void shake(const Ref<GameObject>& go) {
     if (!go) return;
     if (auto* rt = go->getComponent<ui::RectTransform>())
@@ -42,31 +40,31 @@ void ControlsManager::showLayout(bool right) {
 void ControlsManager::SetOrientation(int choice, int /*nosound*/) {
     if (choice == 1) {
         showLayout(true);
-        setActive(RightOrientationButton, false);
-        setActive(LeftOrientationButton, true);
+        show(RightOrientationButton, false);
+        show(LeftOrientationButton, true);
         shake(LeftOrientationButtonOn);
         PlayerPrefs::SetInt(_ORIENTATION_PP, 1);
     } else if (choice == 0) {
         showLayout(false);
-        setActive(RightOrientationButton, true);
-        setActive(LeftOrientationButton, false);
+        show(RightOrientationButton, true);
+        show(LeftOrientationButton, false);
         shake(RightOrientationButton);
         PlayerPrefs::SetInt(_ORIENTATION_PP, 0);
     }
 }
 
 void ControlsManager::SetOrientation(int choice) {
-    setActive(RightOrientationButton, false);
-    setActive(LeftOrientationButton, false);
+    show(RightOrientationButton, false);
+    show(LeftOrientationButton, false);
     if (choice == 1) {
-        setActive(RightOrientationButton, false);
-        setActive(LeftOrientationButton, true);
+        show(RightOrientationButton, false);
+        show(LeftOrientationButton, true);
         shake(RightOrientationButtonOn);
         PlayerPrefs::SetInt(_ORIENTATION_PP, 1);
         showLayout(true);
     } else if (choice == 0) {
-        setActive(RightOrientationButton, true);
-        setActive(LeftOrientationButton, false);
+        show(RightOrientationButton, true);
+        show(LeftOrientationButton, false);
         shake(LeftOrientationButtonOn);
         PlayerPrefs::SetInt(_ORIENTATION_PP, 0);
         showLayout(false);

@@ -1,0 +1,16 @@
+#pragma once
+// Switching referenced parts of a scene on and off, where a part may be missing.
+#include "engine/core/object.h"
+
+namespace rr::game {
+
+/// Switches a referenced object on or off; an unset reference is a part the scene does without.
+inline void show(const Ref<GameObject>& go, bool on) {
+    if (go) go->setActive(on);
+}
+template <class C>
+void show(const Ref<C>& c, bool on) {
+    if (c) c->gameObject().setActive(on);
+}
+
+}  // namespace rr::game
