@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/core/object.h"
-#include "engine/core/runtime.h"
 #include "engine/core/statics.h"
 #include "game/core/pref_keys.h"
 

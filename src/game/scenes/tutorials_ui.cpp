@@ -1,7 +1,9 @@
 #include "game/scenes/tutorials_ui.h"
 
+#include "engine/physics/collider.h"
 #include "game/core/ui_build.h"
 #include "game/menus/tutorials_manager.h"
+#include "game/menus/tutorials_trigger.h"
 #include "game/race/level_manager.h"
 
 namespace rr::game::build {
@@ -40,6 +42,20 @@ TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
         panel.setActive(false);
     });
     return *tm;
+}
+
+TutorialsTrigger& tutorialTrigger(Runtime& rt, GameObject& parent, Vec3 position, Vec3 size, int direction) {
+    TutorialsTrigger* t = nullptr;
+    rt.batch([&] {
+        GameObject& go = rt.createObject("TutorialsTrigger", &parent.transform());
+        go.transform().setLocalPosition(position);
+        auto& box = go.addComponent<BoxCollider>();
+        box.size = size;
+        box.setIsTrigger(true);
+        t = &go.addComponent<TutorialsTrigger>();
+        t->DirectionTest = direction;
+    });
+    return *t;
 }
 
 }  // namespace rr::game::build

@@ -1,11 +1,13 @@
 #pragma once
-// The first level's walk-through of the controls, laid out over the riding display.
+// The first level's walk-through of the controls: its prompts laid out over the riding display, and the
+// trigger volumes along the course that bring them up.
 #include "engine/core/runtime.h"
 
 namespace rr::game {
 
 class LevelManager;
 class TutorialsManager;
+class TutorialsTrigger;
 
 /// The on-screen controls the tutorial shows one by one; the riding display builds them.
 struct TutorialControls {
@@ -22,6 +24,8 @@ namespace build {
 /// manager.
 TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
                             const TutorialControls& controls);
+/// A prompt volume of `size` at `position` under `parent` (the first course), showing `direction`.
+TutorialsTrigger& tutorialTrigger(Runtime& rt, GameObject& parent, Vec3 position, Vec3 size, int direction);
 }  // namespace build
 
 }  // namespace rr::game
