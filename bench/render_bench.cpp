@@ -11,10 +11,9 @@
 #include "app/session.h"
 #include "engine/core/runtime.h"
 #include "frontend/window.h"
+#include "game/core/modes.h"
 
 namespace {
-
-constexpr int kGameplayScene = 3;
 
 void measureFrames(benchmark::State& state, rr::Runtime& rt) {
     rr::frontend::Window window({.width = 1280, .height = 720, .vsync = false});
@@ -43,12 +42,12 @@ bool haveDisplay(benchmark::State& state) {
 void BM_GameplayFrame(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     rr::app::GameSession session;
-    if (!session.runtime().scenes().hasScene(kGameplayScene)) {
+    if (!session.runtime().scenes().hasScene(rr::game::scene::kGameplay)) {
         state.SkipWithError("the build has no gameplay scene yet; see BM_ShowcaseFrame");
         return;
     }
     try {
-        session.load(kGameplayScene);
+        session.load(rr::game::scene::kGameplay);
         measureFrames(state, session.runtime());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());

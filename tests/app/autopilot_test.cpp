@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "app/sim.h"
 #include "game/content/course.h"
+#include "game/core/modes.h"
 
 namespace rr::app {
 namespace {
@@ -138,7 +139,7 @@ TEST(Autopilot, TurnedOffItLetsGoOfEveryKeyItHeld) {
     session.prefs().setInt("CurrentLevel", 2);
     auto& pilot = rt.service<Autopilot>();
     pilot.setEnabled(true);
-    ASSERT_TRUE(session.load(3));
+    ASSERT_TRUE(session.load(game::scene::kGameplay));
     session.seconds(5);
     EXPECT_TRUE(rt.input().held(Key::W));
     ASSERT_TRUE(pilot.lastReading());

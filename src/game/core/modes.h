@@ -50,10 +50,8 @@ void storeChoice(Store& prefs, int m, int level) {
 }  // namespace mode
 
 namespace scene {
-inline constexpr int kSplash = 0;
-inline constexpr int kMenu = 1;
-inline constexpr int kLoading = 2;
-inline constexpr int kGameplay = 3;
+/// Build indices of the game's scenes, in the order a session goes through them.
+enum Index : int { kSplash = 0, kMenu = 1, kLoading = 2, kGameplay = 3, kCount };
 }  // namespace scene
 
 /// The game's own package on the app store (rate-us link).

@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
+#include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 
 namespace rr::game {
@@ -49,7 +50,7 @@ Routine LoadingManager::loadGameplayRoutine() {
     // it, once the ad manager is in the build; the waits stay so the scene keeps its length.
     co_await waitSeconds(1);
     co_await waitSeconds(6);
-    runtime().scenes().loadScene(kGameplayScene);
+    runtime().scenes().loadScene(scene::kGameplay);
 }
 
 }  // namespace rr::game

@@ -16,7 +16,6 @@ public:
     static inline Published<LoadingManager> instance;
     static constexpr std::string_view _MUSIC_PP = keys::kMusic;
     static constexpr std::string_view _MUSIC_VOLUME_PP = keys::kMusicVolume;
-    static constexpr int kGameplayScene = 3;
 
     /// The loading music, an object with its audio source.
     Ref<GameObject> Music;

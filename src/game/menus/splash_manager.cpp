@@ -1,6 +1,7 @@
 #include "game/menus/splash_manager.h"
 
 #include "engine/core/runtime.h"
+#include "game/core/modes.h"
 
 namespace rr::game {
 
@@ -23,7 +24,7 @@ void SplashManager::start() {
 
 Routine SplashManager::openMenu() {
     co_await waitSeconds(LoadTime);
-    runtime().scenes().loadScene(kMenuScene);
+    runtime().scenes().loadScene(scene::kMenu);
 }
 
 }  // namespace rr::game

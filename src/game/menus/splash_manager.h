@@ -9,8 +9,6 @@ class SplashManager : public Component {
     RR_COMPONENT(SplashManager)
 public:
     static inline Published<SplashManager> instance;
-    static constexpr int kMenuScene = 1;
-
     /// Seconds of scaled time the splash stays up; a scene value.
     float LoadTime = 3;
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/core/object.h"
-#include "engine/core/runtime.h"
 #include "engine/core/statics.h"
 #include "game/core/pref_keys.h"
 
@@ -33,24 +32,5 @@ class TutorialsManager : public Component {
     void start() override;
     void onDestroy() override;
 };
-
-class LevelManager;
-
-/// The on-screen controls the tutorial shows one by one; the riding display builds them.
-struct TutorialControls {
-    GameObject* race = nullptr;
-    GameObject* brake = nullptr;
-    GameObject* tiltRight = nullptr;
-    GameObject* tiltLeft = nullptr;
-    GameObject* jump = nullptr;
-};
-
-namespace build {
-/// The tutorial's "TutorialsManager", its prompt panel and a pointer arrow on each control. The panel
-/// is one tap target: tapping it hides it and gives the ride back its time scale through the level
-/// manager.
-TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
-                            const TutorialControls& controls);
-}  // namespace build
 
 }  // namespace rr::game

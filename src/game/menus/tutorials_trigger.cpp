@@ -42,22 +42,4 @@ void TutorialsTrigger::onTriggerEnter(Collider& other) {
         this, kRemoveDelay, [&self] { self.runtime().destroy(self); }, true);
 }
 
-namespace build {
-
-TutorialsTrigger& tutorialTrigger(Runtime& rt, GameObject& parent, Vec3 position, Vec3 size, int direction) {
-    TutorialsTrigger* t = nullptr;
-    rt.batch([&] {
-        GameObject& go = rt.createObject("TutorialsTrigger", &parent.transform());
-        go.transform().setLocalPosition(position);
-        auto& box = go.addComponent<BoxCollider>();
-        box.size = size;
-        box.setIsTrigger(true);
-        t = &go.addComponent<TutorialsTrigger>();
-        t->DirectionTest = direction;
-    });
-    return *t;
-}
-
-}  // namespace build
-
 }  // namespace rr::game

@@ -1,8 +1,6 @@
 #pragma once
 // A trigger volume along the first course that freezes the game and shows one control, once.
-#include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/runtime.h"
 #include "engine/core/statics.h"
 
 namespace rr::game {
@@ -28,10 +26,5 @@ class TutorialsTrigger : public Component {
     void awake() override;
     void onDestroy() override;
 };
-
-namespace build {
-/// A prompt volume of `size` at `position` under `parent` (the first course), showing `direction`.
-TutorialsTrigger& tutorialTrigger(Runtime& rt, GameObject& parent, Vec3 position, Vec3 size, int direction);
-}  // namespace build
 
 }  // namespace rr::game

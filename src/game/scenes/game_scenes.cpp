@@ -6,6 +6,8 @@
 #include "engine/core/wiring.h"
 #include "engine/render/light.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/modes.h"
+#include "game/core/palette.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 #include "game/menus/fake_loading_panel.h"
@@ -16,7 +18,7 @@
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/scene_values.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
 #include "game/world/bike_turntable.h"
 
@@ -26,17 +28,13 @@ namespace {
 
 Static<bool> persistentObjectsCreated{false};
 
-const Color kBackdrop{0.08f, 0.09f, 0.12f, 1};
-const Color kAccent{0.95f, 0.55f, 0.1f, 1};
-const Color kTrack{0.2f, 0.2f, 0.25f, 1};
-
 /// How long the loading bar takes to fill: the loading scene's own length.
 constexpr float kLoadingFillSeconds = 8;
 
 /// A bar with a horizontal fill that grows from empty to full over `seconds`.
 ui::Image& fillingBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size, float seconds) {
-    ui::Image& track = build::image(rt, "LoadingBar", parent, pos, size, kTrack);
-    ui::Image& fill = build::image(rt, "fillBar", track.gameObject(), {}, size, kAccent);
+    ui::Image& track = build::image(rt, "LoadingBar", parent, pos, size, palette::kTrack);
+    ui::Image& fill = build::image(rt, "fillBar", track.gameObject(), {}, size, palette::kAccent);
     fill.fillMethod = ui::FillMethod::Horizontal;
     fill.setFillAmount(0);
     ui::doFillAmount(fill, 1, seconds).setEase(Ease::Linear);
@@ -46,10 +44,10 @@ ui::Image& fillingBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size, floa
 }  // namespace
 
 void registerGameScenes(Runtime& rt) {
-    rt.scenes().registerScene(kSplashScene, "Splash", buildSplashScene);
-    rt.scenes().registerScene(kMenuScene, "Menu", buildMenuScene);
-    rt.scenes().registerScene(kLoadingScene, "Loading", buildLoadingScene);
-    rt.scenes().registerScene(kGameplayScene, "Gameplay", buildGameplayScene);
+    rt.scenes().registerScene(scene::kSplash, "Splash", buildSplashScene);
+    rt.scenes().registerScene(scene::kMenu, "Menu", buildMenuScene);
+    rt.scenes().registerScene(scene::kLoading, "Loading", buildLoadingScene);
+    rt.scenes().registerScene(scene::kGameplay, "Gameplay", buildGameplayScene);
 }
 
 void createPersistentObjects(Runtime& rt) {
@@ -67,8 +65,8 @@ void buildSplashScene(Runtime& rt) {
     rt.createObject("SplashManager").addComponent<SplashManager>().LoadTime = values.LoadTime;
 
     GameObject& canvas = build::canvas(rt, "Canvas");
-    build::stretched(rt, "Background", canvas).gameObject().addComponent<ui::Image>().color = kBackdrop;
-    build::text(rt, "Title", canvas, {0, 60}, {900, 140}, "RAMP RIDER", 96, kAccent);
+    build::stretched(rt, "Background", canvas).gameObject().addComponent<ui::Image>().color = palette::kScreen;
+    build::text(rt, "Title", canvas, {0, 60}, {900, 140}, "RAMP RIDER", 96, palette::kAccent);
     build::text(rt, "Subtitle", canvas, {0, -30}, {900, 50}, "motorbike stunt racing", 32);
     fillingBar(rt, canvas, {0, -160}, {520, 16}, values.LoadTime);
 }
@@ -81,7 +79,8 @@ void buildLoadingScene(Runtime& rt) {
 
     // Behind the panel, the bike the player is about to ride turns on its stand; its camera's clear
     // colour is the screen's backdrop, and aimed low it puts the bike above the tip and the bar.
-    BikeTurntable show = buildBikeTurntable(rt, nullptr, "LoadingBike", {}, "LoadingCamera", kBackdrop, {0, 0.1f, 0});
+    BikeTurntable show =
+        buildBikeTurntable(rt, nullptr, "LoadingBike", {}, "LoadingCamera", palette::kScreen, {0, 0.1f, 0});
     // Lit from behind the camera, so the faces it sees are in the light.
     rt.createObject("DirectionalLight").addComponent<Light>().transform().setEulerAngles({40, 225, 0});
     const BikeTuning tuning = loadBikeTuning(rt);
@@ -98,8 +97,8 @@ void buildLoadingScene(Runtime& rt) {
 
     GameObject& panel = build::stretched(rt, "FakeLoadingPanel", root.gameObject()).gameObject();
     auto& fake = panel.addComponent<FakeLoadingPanel>();
-    ui::Image& top = build::image(rt, "topBar", panel, {0, 300}, {1280, 120}, kTrack);
-    build::text(rt, "Heading", top.gameObject(), {}, {1280, 120}, "LOADING", 56, kAccent);
+    ui::Image& top = build::image(rt, "topBar", panel, {0, 300}, {1280, 120}, palette::kTrack);
+    build::text(rt, "Heading", top.gameObject(), {}, {1280, 120}, "LOADING", 56, palette::kAccent);
     // The bike shows through where the picture sits.
     build::image(rt, "fakeImage", panel, {0, 40}, {360, 200}, Color{0, 0, 0, 0});
     build::text(rt, "Tip", panel, {0, -110}, {1000, 40}, "Land on both wheels to keep your speed", 28);

@@ -3,9 +3,6 @@
 
 namespace rr::game {
 
-/// Build indices of the game's scenes.
-enum SceneIndex : int { kSplashScene = 0, kMenuScene = 1, kLoadingScene = 2, kGameplayScene = 3 };
-
 /// Registers every scene the build has, by build index and name.
 void registerGameScenes(Runtime& rt);
 

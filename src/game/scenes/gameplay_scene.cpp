@@ -1,6 +1,5 @@
 #include "game/scenes/gameplay_scene.h"
 
-
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -21,13 +20,14 @@
 #include "game/content/course.h"
 #include "game/content/data_file.h"
 #include "game/core/modes.h"
+#include "game/core/palette.h"
 #include "game/core/player_prefs.h"
+#include "game/core/ui_build.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/countdown.h"
 #include "game/race/course_triggers.h"
 #include "game/race/gameplay_hud.h"
 #include "game/race/ghost_manager.h"
-#include "game/race/level_end_ui.h"
 #include "game/race/level_manager.h"
 #include "game/race/tournament_manager.h"
 #include "game/riding/bike_controller.h"
@@ -35,9 +35,10 @@
 #include "game/riding/bike_tuning.h"
 #include "game/riding/controls_manager.h"
 #include "game/riding/rider_ik.h"
-#include "game/menus/tutorials_manager.h"
+#include "game/scenes/level_end_ui.h"
 #include "game/scenes/sound_setup.h"
-#include "game/scenes/ui_build.h"
+#include "game/scenes/tutorials_ui.h"
+#include "game/scenes/world_build.h"
 #include "game/world/camera_follow_prototype.h"
 #include "game/world/environment.h"
 #include "game/world/steel_ball.h"
@@ -46,10 +47,10 @@ namespace rr::game {
 
 namespace {
 
-const Color kPanel{0.05f, 0.06f, 0.09f, 0.85f};
-const Color kAccent{0.95f, 0.55f, 0.1f, 1};
-const Color kDim{0.2f, 0.2f, 0.25f, 0.8f};
-const Color kGold{1, 0.8f, 0.15f, 1};
+using palette::kAccent;
+using palette::kDim;
+using palette::kGold;
+using palette::kPanel;
 
 ui::RectTransform& rect(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
                         Vec2 anchor = {0.5f, 0.5f}) {
@@ -79,8 +80,13 @@ GameObject& holdButton(Runtime& rt, const std::string& name, GameObject& parent,
 }
 
 /// One of the two on-screen layouts: throttle and brake on one side, the leans on the other.
-GameObject& controlsLayout(Runtime& rt, const std::string& name, GameObject& parent, BikeController& bike,
-                           bool right) {
+struct ControlsLayout {
+    GameObject* layout = nullptr;
+    TutorialControls buttons;
+};
+
+ControlsLayout controlsLayout(Runtime& rt, const std::string& name, GameObject& parent, BikeController& bike,
+                              bool right) {
     GameObject& layout = build::stretched(rt, name, parent).gameObject();
     Vec2 pedals = right ? Vec2{1, 0} : Vec2{0, 0};
     Vec2 leans = right ? Vec2{0, 0} : Vec2{1, 0};
@@ -100,7 +106,8 @@ GameObject& controlsLayout(Runtime& rt, const std::string& name, GameObject& par
         bike.TiltLeft = &tiltLeft;
         bike.TiltRight = &tiltRight;
     }
-    return layout;
+    return {&layout,
+            {.race = &race, .brake = &brake, .tiltRight = &tiltRight, .tiltLeft = &tiltLeft, .jump = &jump.gameObject()}};
 }
 
 /// A stunt meter: a ring that fills while the stunt lasts and a counter beside it.
@@ -191,43 +198,23 @@ BoardRow boardRow(Runtime& rt, GameObject& rows, int index, float y) {
     return {&bg, &pos, &name, &time, &line};
 }
 
-}  // namespace
-
-GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir) {
-    GameplayScene out;
-    RenderWorld& world = rt.service<RenderWorld>();
-    world.settings.fogColor = {0.62f, 0.7f, 0.8f, 1};
-    world.settings.fogDensity = 0.008f;
-
-    GameObject& root = rt.createObject("Gameplay");
-    out.root = &root;
-    Transform* R = &root.transform();
-
-    CourseIndex index;
-    {
-        std::filesystem::path file = coursesDir / "index.json";
-        auto text = readDataFile(file);
-        CourseError err;
-        if (!text) {
-            out.problems.push_back(file.string() + ": cannot be read");
-        } else if (auto parsed = parseCourseIndex(*text, file.string(), err)) {
-            index = std::move(*parsed);
-        } else {
-            out.problems.push_back(err.message());
-        }
+/// The course index in `coursesDir`; without one every slot stays empty, and the reason is a problem.
+CourseIndex loadCourseIndex(const std::filesystem::path& coursesDir, std::vector<std::string>& problems) {
+    std::filesystem::path file = coursesDir / "index.json";
+    auto text = readDataFile(file);
+    CourseError err;
+    if (!text) {
+        problems.push_back(file.string() + ": cannot be read");
+    } else if (auto parsed = parseCourseIndex(*text, file.string(), err)) {
+        return std::move(*parsed);
+    } else {
+        problems.push_back(err.message());
     }
+    return {};
+}
 
-    // The tournament controller starts before the level manager, which then hides the medal bar the
-    // controller shows outside tournaments until the clear brings it up.
-    TournamentManager& tm = rt.createObject("TournamentManager", R).addComponent<TournamentManager>();
-    out.tournamentManager = &tm;
-    GameObject& lmObj = rt.createObject("LevelManager", R);
-    LevelManager& lm = lmObj.addComponent<LevelManager>();
-    out.levelManager = &lm;
-    SoundManager& sound = build::soundManager(rt);
-    sound.transform().setParent(R, false);
-
-    // World: light, flood lights at the start, the bike.
+/// The sun, and the red and green flood lights at the start.
+GameObject& buildLights(Runtime& rt, Transform* R) {
     GameObject& sun = rt.createObject("DirectionalLight", R);
     sun.addComponent<Light>().transform().setEulerAngles({50, -30, 0});
     for (auto [name, color] : {std::pair{"RedFloodLight", Color{1, 0.15f, 0.1f, 1}},
@@ -238,7 +225,11 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         light.color = color;
         light.intensity = 0.4f;
     }
-    BikeTuning tuning = loadBikeTuning(rt);
+    return sun;
+}
+
+/// The bike and its rider, handed to the level manager, and the flames of the start.
+BikeRig buildRider(Runtime& rt, Transform* R, const BikeTuning& tuning, LevelManager& lm) {
     BikeRig rig = buildBikeRig(rt, R, {0, 0, 0}, tuning);
     lm.characterRigidBodies.assign(rig.ragdoll.begin(), rig.ragdoll.end());
     lm.characterAnimator = rig.animator;
@@ -256,13 +247,20 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     flames.startLifetime = 0.5f;
     flames.looping = false;
     flames.duration = 1;
+    return rig;
+}
 
-    // The difficult mode's ball carrier rides on the main body; the ball lives at the scene root.
+/// The difficult mode's ball carrier rides on the main body; the ball lives at the scene root.
+void buildSteelBall(Runtime& rt, Transform* R, const BikeRig& rig, LevelManager& lm) {
     SteelBallRig ball = buildSteelBallRig(rt, *rig.body, R, true);
     lm.Steelball = ball.Steelball;
     lm.MetalBall = ball.MetalBall;
     lm.SteelBall_Camera = ball.SteelBall_Camera;
+}
 
+/// The chase camera, and the environment manager that greys the world through it.
+void buildCamera(Runtime& rt, Transform* R, const BikeRig& rig, GameObject& sun, LevelManager& lm) {
+    RenderWorld& world = rt.service<RenderWorld>();
     GameObject& camObj = rt.createObject("Main_Camera", R);
     camObj.tag = "MainCamera";
     Camera& cam = camObj.addComponent<Camera>();
@@ -284,33 +282,31 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     environment.greyscale = &grey;
     environment.MainCamera = &cam;
     environment.DirectionalLight = &sun;
+}
 
+/// What follows the rider along the course: the midpoint, the checkpoints and the coins' burst.
+void buildRideTracking(Runtime& rt, Transform* R, const BikeRig& rig) {
     GameObject& mid = rt.createObject("MidPoint", R);
     mid.addComponent<MidPoint>().PlayerPosition = rig.body;
     rt.createObject("CheckpointManager", R).addComponent<CheckpointManager>();
     GameObject& coins = rt.createObject("CoinsParticleSystem", rig.body ? &rig.body->transform() : R);
     // A handful of coins springs up from the bike and falls away.
     coins.transform().setLocalEulerAngles({-90, 0, 0});
-    auto& coinFx = coins.addComponent<ParticleSystem>();
+    auto& coinFx = build::burst(coins, {.count = 12,
+                                        .duration = 1,
+                                        .lifetime = 0.9f,
+                                        .speed = 5,
+                                        .size = 0.35f,
+                                        .cone = 35,
+                                        .gravity = 1.5f});
     coinFx.texture = "coin";
     coinFx.additive = false;
-    coinFx.looping = false;
-    coinFx.duration = 1;
-    coinFx.emissionRate = 0;
-    coinFx.bursts.push_back({0, 12});
-    coinFx.startLifetime = 0.9f;
-    coinFx.startSpeed = 5;
-    coinFx.startSize = 0.35f;
-    coinFx.coneAngle = 35;
-    coinFx.gravityModifier = 1.5f;
     coinFx.endColor = {1, 1, 1, 0.6f};
+}
 
-    // The heads-up display.
-    GameObject& canvas = build::canvas(rt, "Canvas");
-    canvas.transform().setParent(R, false);
-    GameObject& hud = panel(rt, "GameplayPanel", canvas, false);
-    // The medal bar outlives the heads-up display at a clear: the scene dims behind it while its panel
-    // drops in from above and fills.
+/// The medal bar outlives the heads-up display at a clear: the scene dims behind it while its panel
+/// drops in from above and fills.
+GameObject& buildMedalBar(Runtime& rt, GameObject& canvas) {
     GameObject& medal = build::stretched(rt, "MedalBar", canvas).gameObject();
     medal.addComponent<ui::Image>().color = Color{0, 0, 0, 0.6f};
     // Its place is high on the screen, clear of the bike the camera turns to.
@@ -322,6 +318,12 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     medalFill.fillMethod = ui::FillMethod::Horizontal;
     medalFill.setFillAmount(0);
     medal.setActive(false);
+    return medal;
+}
+
+/// The riding display: pause, stopwatch, distance, level, the tournament's condition, the stunt meters
+/// and banners, the coins and the skip offer, which it returns.
+GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentManager& tm) {
     anchorAt(build::button(rt, "PauseButton", hud, {-60, -50}, {80, 80}, "II", lm, "Pause").gameObject(), {1, 1});
     anchorAt(build::text(rt, "StopWatchText", hud, {0, -40}, {300, 60}, "00:00", 44).gameObject(), {0.5f, 1});
     ui::RectTransform& track = rect(rt, "DistanceTrack", hud, {0, -90}, {500, 14}, {0.5f, 1});
@@ -360,21 +362,22 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     GameObject& raceSkip =
         build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel").gameObject();
     anchorAt(raceSkip, {1, 1});
-    GameObject& controls = build::stretched(rt, "Controls", hud).gameObject();
-    GameObject& rightLayout = controlsLayout(rt, "RightOrientation", controls, *rig.controller, true);
-    GameObject& leftLayout = controlsLayout(rt, "LeftOrientation", controls, *rig.controller, false);
-    auto& cm = rt.createObject("ControlsManager", R).addComponent<ControlsManager>();
-    cm.RightOrientation = &rightLayout;
-    cm.LeftOrientation = &leftLayout;
-    // The first level's prompts walk a new player through the right-hand layout's controls.
-    auto control = [&rightLayout](const char* name) { return findDescendant(rightLayout, name); };
-    build::tutorials(rt, canvas, lm,
-                     {.race = control("RaceButton"),
-                      .brake = control("BrakeButton"),
-                      .tiltRight = control("TiltRight"),
-                      .tiltLeft = control("TiltLeft"),
-                      .jump = control("JumpButton")});
+    return raceSkip;
+}
 
+/// Both on-screen layouts and the controls manager that shows the one the player chose; returns the
+/// right-hand layout's buttons, which the first level's prompts walk a new player through.
+TutorialControls buildControls(Runtime& rt, Transform* R, GameObject& hud, BikeController& bike) {
+    GameObject& controls = build::stretched(rt, "Controls", hud).gameObject();
+    ControlsLayout right = controlsLayout(rt, "RightOrientation", controls, bike, true);
+    ControlsLayout left = controlsLayout(rt, "LeftOrientation", controls, bike, false);
+    auto& cm = rt.createObject("ControlsManager", R).addComponent<ControlsManager>();
+    cm.RightOrientation = right.layout;
+    cm.LeftOrientation = left.layout;
+    return right.buttons;
+}
+
+void buildPausePanel(Runtime& rt, GameObject& canvas, LevelManager& lm) {
     GameObject& pause = panel(rt, "PausePanel", canvas, false);
     pause.addComponent<ui::Image>().color = kPanel;
     build::text(rt, "Title", pause, {0, 220}, {600, 90}, "PAUSED", 72, kAccent);
@@ -382,19 +385,23 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     build::button(rt, "RestartButton", pause, {0, -20}, {320, 80}, "RESTART", lm, "Restart");
     build::button(rt, "HomeButton", pause, {0, -120}, {320, 80}, "HOME", lm, "Home");
     build::button(rt, "skipbtn2", pause, {0, -220}, {320, 80}, "SKIP LEVEL", lm, "SkipLevel");
+}
 
+void buildCountdown(Runtime& rt, GameObject& canvas) {
     GameObject& countdown = panel(rt, "StartingCountdownPanel", canvas, false);
     countdown.addComponent<StartingCountdown>();
     for (auto [name, label] : {std::pair{"Three", "3"}, std::pair{"Two", "2"}, std::pair{"One", "1"}, std::pair{"Go", "GO!"}})
         build::text(rt, name, countdown, {0, 60}, {400, 200}, label, 160, kAccent).gameObject().setActive(false);
-    {
-        auto ctl = std::make_shared<AnimatorController>();
-        ctl->state("Countdown", countdownClip());
-        countdown.addComponent<Animator>().setController(ctl);
-    }
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->state("Countdown", countdownClip());
+    countdown.addComponent<Animator>().setController(ctl);
+}
 
+/// The screens between runs: loading, the taps to go on after a run, the race's win and loss texts, and
+/// the first-time hints.
+void buildRunOverlays(Runtime& rt, GameObject& canvas, LevelManager& lm) {
     GameObject& loading = panel(rt, "loadingPanel", canvas, false);
-    loading.addComponent<ui::Image>().color = Color{0.08f, 0.09f, 0.12f, 1};
+    loading.addComponent<ui::Image>().color = palette::kScreen;
     build::text(rt, "Label", loading, {}, {600, 90}, "LOADING...", 60, kAccent);
     for (auto [name, op] : {std::pair{"TapToContinueNext", "TapToContinue_Next"},
                             std::pair{"TapToContinueHome", "TapToContinue_Home"},
@@ -411,163 +418,244 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
         GameObject& p = build::text(rt, "FTUE", ftue, {0, 200}, {900, 60}, hint, 36).gameObject();
         p.setActive(false);
     }
+}
 
+/// The clear, failed, gift and double-reward screens; the level manager's next-level button is the
+/// clear screen's.
+LevelEndUi buildLevelEnd(Runtime& rt, GameObject& root, GameObject& canvas, LevelManager& lm,
+                         const BikeTuning& tuning, std::vector<std::string>& problems) {
     LevelEndUi end = build::levelEndUi(rt, canvas, lm, tuning);
-    for (auto& p : end.problems) out.problems.push_back(p);
+    for (auto& p : end.problems) problems.push_back(p);
     if (GameObject* next = findDescendant(*end.clearPanel, "NextButton")) lm.NextLevelButtons.push_back(next);
     for (const char* n : {"CarRewardParent", "CarRewardPanelCamera", "CarRewardPanelCanvas"})
-        if (!findDescendant(root, n)) rt.createObject(n, R).setActive(false);
+        if (!findDescendant(root, n)) rt.createObject(n, &root.transform()).setActive(false);
+    return end;
+}
 
-    // A refused or missing course shows this instead of the run.
+/// A refused or missing course shows this instead of the run.
+struct CourseErrorView {
+    GameObject* panel = nullptr;
+    ui::Text* text = nullptr;
+};
+
+CourseErrorView buildCourseErrorPanel(Runtime& rt, GameObject& canvas) {
     GameObject& errorPanel = panel(rt, "CourseErrorPanel", canvas, false);
     errorPanel.addComponent<ui::Image>().color = kPanel;
     auto& errorOps = errorPanel.addComponent<CourseErrorPanel>();
     build::text(rt, "Title", errorPanel, {0, 150}, {900, 80}, "THIS COURSE CANNOT BE PLAYED", 48, kAccent);
     ui::Text& errorText = build::text(rt, "ErrorText", errorPanel, {0, 20}, {1100, 160}, "", 26);
     build::button(rt, "BackButton", errorPanel, {0, -150}, {320, 80}, "BACK", errorOps, "BackToMenu");
-    out.errorPanel = &errorPanel;
+    return {&errorPanel, &errorText};
+}
 
+void buildFades(Runtime& rt, GameObject& canvas) {
     build::image(rt, "FadeWhitecolor", canvas, {}, {4000, 4000}, Color{1, 1, 1, 0}).raycastTarget = false;
     ui::Image& fade = build::image(rt, "BlackFade", canvas, {}, {4000, 4000}, Color{0, 0, 0, 1});
     fade.raycastTarget = false;
+}
 
-    // Course slots: 40 shared by classic and time, 20 difficult; each with its finish point.
-    auto slots = [&](const char* listName, const char* endName, const std::vector<CourseSlotEntry>& entries, int count,
-                     const char* label, std::vector<CourseSlot*>& outSlots) {
-        GameObject& list = rt.createObject(listName, R);
-        GameObject& ends = rt.createObject(endName, R);
-        for (int i = 0; i < count; ++i) {
-            GameObject& end = rt.createObject(fmt::format("LevelEndPoint{}", i + 1), &ends.transform());
-            GameObject& slotObj = rt.createObject(fmt::format("Level{}", i + 1), &list.transform());
-            slotObj.setActive(false);
-            auto& slot = slotObj.addComponent<CourseSlot>();
-            if (size_t(i) < entries.size() && !entries[size_t(i)].file.empty())
-                slot.file = (coursesDir / entries[size_t(i)].file).string();
-            slot.label = fmt::format("{} level {}", label, i + 1);
-            slot.endPoint = &end;
-            slot.errorPanel = &errorPanel;
-            slot.errorText = &errorText;
-            outSlots.push_back(&slot);
-        }
-    };
-    slots("Levels", "LevelEndPoints", index.classic, mode::kClassicLevels, "classic", out.classicSlots);
-    slots("Difficult_Levels", "DifficultLevelEndPoints", index.difficult, mode::kDifficultLevels, "difficult",
-          out.difficultSlots);
-    // The course check writes the limits it measured beside the index; they win over the index's own.
+/// A course slot that shows `error` when its course cannot be played.
+CourseSlot& courseSlot(GameObject& slotObj, const std::string& label, const CourseErrorView& error) {
+    auto& slot = slotObj.addComponent<CourseSlot>();
+    slot.label = label;
+    slot.errorPanel = error.panel;
+    slot.errorText = error.text;
+    return slot;
+}
+
+/// One mode's list of `count` course slots under `listName`, each with its finish point under `endName`;
+/// returns the list.
+GameObject& buildCourseSlots(Runtime& rt, Transform* R, const std::filesystem::path& coursesDir,
+                             const char* listName, const char* endName, const std::vector<CourseSlotEntry>& entries,
+                             int count, const char* label, const CourseErrorView& error,
+                             std::vector<CourseSlot*>& outSlots) {
+    GameObject& list = rt.createObject(listName, R);
+    GameObject& ends = rt.createObject(endName, R);
+    for (int i = 0; i < count; ++i) {
+        GameObject& end = rt.createObject(fmt::format("LevelEndPoint{}", i + 1), &ends.transform());
+        GameObject& slotObj = rt.createObject(fmt::format("Level{}", i + 1), &list.transform());
+        slotObj.setActive(false);
+        CourseSlot& slot = courseSlot(slotObj, fmt::format("{} level {}", label, i + 1), error);
+        if (size_t(i) < entries.size() && !entries[size_t(i)].file.empty())
+            slot.file = (coursesDir / entries[size_t(i)].file).string();
+        slot.endPoint = &end;
+        outSlots.push_back(&slot);
+    }
+    return list;
+}
+
+/// The time mode's limits: those the course check measured beside the index win over the index's own.
+void setTimeLimits(const std::filesystem::path& coursesDir, const CourseIndex& index, LevelManager& lm,
+                   std::vector<std::string>& problems) {
     std::vector<float> measured, indexLimits;
     for (const CourseSlotEntry& e : index.classic) indexLimits.push_back(e.timeLimit);
     if (std::filesystem::path file = coursesDir / "time_limits.json"; std::filesystem::exists(file)) {
         auto text = readDataFile(file);
         CourseError err;
         if (!text) {
-            out.problems.push_back(file.string() + ": cannot be read");
+            problems.push_back(file.string() + ": cannot be read");
         } else if (auto limits = parseTimeLimits(*text, file.string(), err)) {
             measured = std::move(*limits);
         } else {
-            out.problems.push_back(err.message());
+            problems.push_back(err.message());
         }
     }
     lm.Time_Levels_Time.clear();
     for (int level = 1; level <= mode::kTimeLevels; ++level)
         lm.Time_Levels_Time.push_back(timeLimitFor(measured, indexLimits, level));
+}
 
-    // Tournaments: one track slot each, built when first shown, and the rules of the index.
-    {
-        // Hidden until a tournament shows it, so the chosen track is built only when it is raced.
-        GameObject& all = rt.createObject("AllTournamentLevels", R);
-        all.setActive(false);
-        const int tracks = std::max(int(index.tournament.size()), mode::kTournaments);
-        for (int i = 0; i < tracks; ++i) {
-            GameObject& slotObj = rt.createObject(fmt::format("TournamentLevel{}", i + 1), &all.transform());
-            slotObj.setActive(false);
-            auto& slot = slotObj.addComponent<CourseSlot>();
-            if (size_t(i) < index.tournament.size()) slot.file = (coursesDir / index.tournament[size_t(i)].file).string();
-            slot.label = fmt::format("tournament {}", i + 1);
-            slot.errorPanel = &errorPanel;
-            slot.errorText = &errorText;
-            tm.TournamentLevels.push_back(&slotObj);
-            out.tournamentSlots.push_back(&slot);
-        }
-        tm.AllTournamentLevels = &all;
-        for (size_t i = 0; i < index.tournament.size(); ++i)
-            tm.eliminationCriteria.push_back({int(i + 1), index.tournament[i].finishingCriteria});
-        tm.AllLevels = findDescendant(root, "Levels");
-        tm.MedalBar = medal.getComponent<ui::Image>();
-        // A tournament is raced, not skipped: the skip offer on the screen during the race goes.
-        tm.SkipLevelButton = &raceSkip;
-        if (GameObject* next = findDescendant(*end.clearPanel, "NextTournamentButton")) {
-            tm.NextTournamentButton = next;
-            if (auto* b = next->getComponent<ui::Button>()) b->onClick.push_back(ui::Binding::to(tm, "NextTournament"));
+/// Tournaments: one track slot each, built when first shown, and the rules of the index.
+void buildTournamentSlots(Runtime& rt, Transform* R, const std::filesystem::path& coursesDir,
+                          const CourseIndex& index, const CourseErrorView& error, TournamentManager& tm,
+                          std::vector<CourseSlot*>& outSlots) {
+    // Hidden until a tournament shows it, so the chosen track is built only when it is raced.
+    GameObject& all = rt.createObject("AllTournamentLevels", R);
+    all.setActive(false);
+    const int tracks = std::max(int(index.tournament.size()), mode::kTournaments);
+    for (int i = 0; i < tracks; ++i) {
+        GameObject& slotObj = rt.createObject(fmt::format("TournamentLevel{}", i + 1), &all.transform());
+        slotObj.setActive(false);
+        CourseSlot& slot = courseSlot(slotObj, fmt::format("tournament {}", i + 1), error);
+        if (size_t(i) < index.tournament.size()) slot.file = (coursesDir / index.tournament[size_t(i)].file).string();
+        tm.TournamentLevels.push_back(&slotObj);
+        outSlots.push_back(&slot);
+    }
+    tm.AllTournamentLevels = &all;
+    for (size_t i = 0; i < index.tournament.size(); ++i)
+        tm.eliminationCriteria.push_back({int(i + 1), index.tournament[i].finishingCriteria});
+}
+
+/// The result board slides in when the player crosses the line. It has a row for every place the
+/// largest field can finish in, and at least twice the largest qualifying position.
+void buildResultBoard(Runtime& rt, GameObject& canvas, const CourseIndex& index, TournamentManager& tm,
+                      GameObject& errorPanel) {
+    int rows = 0;
+    for (const TournamentEntry& t : index.tournament)
+        rows = std::max({rows, 2 * t.finishingCriteria, int(t.rivals.size()) + 1});
+    GameObject& board = panel(rt, "ResultBoard", canvas, false);
+    // Below the screen's middle, so the medal bar's panel above it stays in view.
+    ui::RectTransform& boardRect =
+        rect(rt, "ResultBoardRect", board, {1100, 0}, {560, 120 + 52.f * float(rows)}, {0.5f, 0.4f});
+    boardRect.gameObject().addComponent<ui::Image>().color = kPanel;
+    const float top = boardRect.sizeDelta.y * 0.5f;
+    build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {520, 50}, "RESULTS", 40, kAccent);
+    GameObject& list = build::stretched(rt, "raceResult", boardRect.gameObject()).gameObject();
+    for (int i = 0; i < rows; ++i) {
+        BoardRow r = boardRow(rt, list, i, top - 80 - 52.f * float(i));
+        tm.raceResult.push_back(r.background);
+        tm.racerPosition.push_back(r.position);
+        tm.racerNames.push_back(r.name);
+        tm.racerCompletionTime.push_back(r.time);
+        tm.eliminationLine.push_back(r.line);
+    }
+    build::button(rt, "FinishRaceButton", boardRect.gameObject(), {0, -top + 30}, {260, 50}, "CONTINUE", tm,
+                  "FinishRace");
+    tm.ResultBoard = &board;
+    tm.ResultBoardRect = &boardRect;
+    // Drawn under the fades, the error panel and the level-end screens' gift.
+    board.transform().setSiblingIndex(errorPanel.transform().siblingIndex());
+}
+
+/// The riders raced: the current tournament's rivals in a tournament, and the opponent on level 5.
+/// A rider whose path is missing or refused stays out, with the reason in the log.
+void buildRivals(Runtime& rt, Transform* R, const std::filesystem::path& coursesDir, const CourseIndex& index,
+                 const BikeRig& rig, const BikeTuning& tuning, TournamentManager& tm, GameplayScene& out) {
+    PhysicsWorld& physics = PhysicsWorld::of(rt);
+    for (int layer : {kBikeLayer, kRiderLayer, kGroundLayer}) physics.ignoreLayerCollision(kGhostLayer, layer);
+    const std::filesystem::path ghostsDir = coursesDir.parent_path() / "ghosts";
+    GameObject& rivals = rt.createObject("ghostManagers", R);
+    const int tournament = PlayerPrefs::GetInt(TournamentManager::_CURRENT_TOURNAMENT_PP, 1);
+    if (PlayerPrefs::GetInt(TournamentManager::_TOURNAMENT_MODE_PP, 0) > 0 && tournament >= 1 &&
+        size_t(tournament) <= index.tournament.size()) {
+        const auto& entries = index.tournament[size_t(tournament - 1)].rivals;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            auto path = loadGhostPath(rt, ghostsDir / entries[i].ghost, "rival " + entries[i].name);
+            if (!path) continue;
+            GhostManager& g = ghostRider(rt, rivals.transform(), rig.body, tuning, int(i % 5) + 2,
+                                         std::move(*path), entries[i].name);
+            tm.ghostManagers.push_back(&g);
         }
     }
+    const int storedMode = PlayerPrefs::GetInt(LevelManager::_CURRENT_MODE_PP, mode::kClassic);
+    const bool levelFive = (storedMode == mode::kClassic || storedMode == mode::kTime ||
+                            storedMode == mode::kDifficult) &&
+                           PlayerPrefs::GetInt(mode::currentLevelKey(storedMode), 1) == 5;
+    // Created last: the level manager reaches the opponent as the last ghost published.
+    if (levelFive && index.opponent)
+        if (auto path = loadGhostPath(rt, ghostsDir / index.opponent->ghost, "opponent " + index.opponent->name))
+            out.opponent = &ghostRider(rt, *R, rig.body, tuning, 6, std::move(*path), "");
+}
 
-    // The result board slides in when the player crosses the line. It has a row for every place the
-    // largest field can finish in, and at least twice the largest qualifying position.
-    {
-        int rows = 0;
-        for (const TournamentEntry& t : index.tournament)
-            rows = std::max({rows, 2 * t.finishingCriteria, int(t.rivals.size()) + 1});
-        GameObject& board = panel(rt, "ResultBoard", canvas, false);
-        // Below the screen's middle, so the medal bar's panel above it stays in view.
-        ui::RectTransform& boardRect =
-            rect(rt, "ResultBoardRect", board, {1100, 0}, {560, 120 + 52.f * float(rows)}, {0.5f, 0.4f});
-        boardRect.gameObject().addComponent<ui::Image>().color = kPanel;
-        const float top = boardRect.sizeDelta.y * 0.5f;
-        build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {520, 50}, "RESULTS", 40, kAccent);
-        GameObject& list = build::stretched(rt, "raceResult", boardRect.gameObject()).gameObject();
-        for (int i = 0; i < rows; ++i) {
-            BoardRow r = boardRow(rt, list, i, top - 80 - 52.f * float(i));
-            tm.raceResult.push_back(r.background);
-            tm.racerPosition.push_back(r.position);
-            tm.racerNames.push_back(r.name);
-            tm.racerCompletionTime.push_back(r.time);
-            tm.eliminationLine.push_back(r.line);
-        }
-        build::button(rt, "FinishRaceButton", boardRect.gameObject(), {0, -top + 30}, {260, 50}, "CONTINUE", tm,
-                      "FinishRace");
-        tm.ResultBoard = &board;
-        tm.ResultBoardRect = &boardRect;
-        // Drawn under the fades, the error panel and the level-end screens' gift.
-        board.transform().setSiblingIndex(errorPanel.transform().siblingIndex());
-    }
-
-    // The riders raced: the current tournament's rivals in a tournament, and the opponent on level 5.
-    // A rider whose path is missing or refused stays out, with the reason in the log.
-    {
-        PhysicsWorld& physics = PhysicsWorld::of(rt);
-        for (int layer : {kBikeLayer, kRiderLayer, kGroundLayer}) physics.ignoreLayerCollision(kGhostLayer, layer);
-        const std::filesystem::path ghostsDir = coursesDir.parent_path() / "ghosts";
-        GameObject& rivals = rt.createObject("ghostManagers", R);
-        const int tournament = PlayerPrefs::GetInt(TournamentManager::_CURRENT_TOURNAMENT_PP, 1);
-        if (PlayerPrefs::GetInt(TournamentManager::_TOURNAMENT_MODE_PP, 0) > 0 && tournament >= 1 &&
-            size_t(tournament) <= index.tournament.size()) {
-            const auto& entries = index.tournament[size_t(tournament - 1)].rivals;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                auto path = loadGhostPath(rt, ghostsDir / entries[i].ghost, "rival " + entries[i].name);
-                if (!path) continue;
-                GhostManager& g = ghostRider(rt, rivals.transform(), rig.body, tuning, int(i % 5) + 2,
-                                             std::move(*path), entries[i].name);
-                tm.ghostManagers.push_back(&g);
-            }
-        }
-        const int storedMode = PlayerPrefs::GetInt(LevelManager::_CURRENT_MODE_PP, mode::kClassic);
-        const bool levelFive = (storedMode == mode::kClassic || storedMode == mode::kTime ||
-                                storedMode == mode::kDifficult) &&
-                               PlayerPrefs::GetInt(mode::currentLevelKey(storedMode), 1) == 5;
-        // Created last: the level manager reaches the opponent as the last ghost published.
-        if (levelFive && index.opponent)
-            if (auto path = loadGhostPath(rt, ghostsDir / index.opponent->ghost, "opponent " + index.opponent->name))
-                out.opponent = &ghostRider(rt, *R, rig.body, tuning, 6, std::move(*path), "");
-    }
-
-    // A mode the game does not know gets the same clear refusal as an empty slot instead of an empty world.
+/// A mode the game does not know gets the same clear refusal as an empty slot instead of an empty world.
+void refuseUnknownMode(Runtime& rt, Transform* R, const CourseErrorView& error) {
     int storedMode = PlayerPrefs::GetInt(LevelManager::_CURRENT_MODE_PP, mode::kClassic);
-    if (storedMode < mode::kClassic || storedMode > mode::kDifficult) {
-        auto& none = rt.createObject("UnknownModeTrack", R).addComponent<CourseSlot>();
-        none.label = fmt::format("mode {}", storedMode);
-        none.errorPanel = &errorPanel;
-        none.errorText = &errorText;
+    if (storedMode < mode::kClassic || storedMode > mode::kDifficult)
+        courseSlot(rt.createObject("UnknownModeTrack", R), fmt::format("mode {}", storedMode), error);
+}
+
+}  // namespace
+
+GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir) {
+    GameplayScene out;
+    RenderWorld& world = rt.service<RenderWorld>();
+    world.settings.fogColor = {0.62f, 0.7f, 0.8f, 1};
+    world.settings.fogDensity = 0.008f;
+
+    GameObject& root = rt.createObject("Gameplay");
+    out.root = &root;
+    Transform* R = &root.transform();
+    const CourseIndex index = loadCourseIndex(coursesDir, out.problems);
+
+    // The tournament controller starts before the level manager, which then hides the medal bar the
+    // controller shows outside tournaments until the clear brings it up.
+    TournamentManager& tm = rt.createObject("TournamentManager", R).addComponent<TournamentManager>();
+    out.tournamentManager = &tm;
+    LevelManager& lm = rt.createObject("LevelManager", R).addComponent<LevelManager>();
+    out.levelManager = &lm;
+    build::soundManager(rt).transform().setParent(R, false);
+
+    GameObject& sun = buildLights(rt, R);
+    const BikeTuning tuning = loadBikeTuning(rt);
+    const BikeRig rig = buildRider(rt, R, tuning, lm);
+    buildSteelBall(rt, R, rig, lm);
+    buildCamera(rt, R, rig, sun, lm);
+    buildRideTracking(rt, R, rig);
+
+    GameObject& canvas = build::canvas(rt, "Canvas");
+    canvas.transform().setParent(R, false);
+    GameObject& hud = panel(rt, "GameplayPanel", canvas, false);
+    GameObject& medal = buildMedalBar(rt, canvas);
+    GameObject& raceSkip = buildHud(rt, hud, lm, tm);
+    build::tutorials(rt, canvas, lm, buildControls(rt, R, hud, *rig.controller));
+    buildPausePanel(rt, canvas, lm);
+    buildCountdown(rt, canvas);
+    buildRunOverlays(rt, canvas, lm);
+    const LevelEndUi end = buildLevelEnd(rt, root, canvas, lm, tuning, out.problems);
+    const CourseErrorView error = buildCourseErrorPanel(rt, canvas);
+    out.errorPanel = error.panel;
+    buildFades(rt, canvas);
+
+    // Course slots: 40 shared by classic and time, 20 difficult; each with its finish point.
+    GameObject& classic = buildCourseSlots(rt, R, coursesDir, "Levels", "LevelEndPoints", index.classic,
+                                           mode::kClassicLevels, "classic", error, out.classicSlots);
+    buildCourseSlots(rt, R, coursesDir, "Difficult_Levels", "DifficultLevelEndPoints", index.difficult,
+                     mode::kDifficultLevels, "difficult", error, out.difficultSlots);
+    setTimeLimits(coursesDir, index, lm, out.problems);
+    buildTournamentSlots(rt, R, coursesDir, index, error, tm, out.tournamentSlots);
+
+    // The tournament takes over the medal bar and the clear screen's next button, and hides the skip
+    // offer on the screen during the race: a tournament is raced, not skipped.
+    tm.AllLevels = &classic;
+    tm.MedalBar = medal.getComponent<ui::Image>();
+    tm.SkipLevelButton = &raceSkip;
+    if (GameObject* next = findDescendant(*end.clearPanel, "NextTournamentButton")) {
+        tm.NextTournamentButton = next;
+        if (auto* b = next->getComponent<ui::Button>()) b->onClick.push_back(ui::Binding::to(tm, "NextTournament"));
     }
+    buildResultBoard(rt, canvas, index, tm, *error.panel);
+    buildRivals(rt, R, coursesDir, index, rig, tuning, tm, out);
+    refuseUnknownMode(rt, R, error);
 
     for (const std::string& p : wireReferences(lm, root)) out.problems.push_back("LevelManager: " + p);
     return out;

@@ -9,11 +9,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/core/palette.h"
+#include "game/core/ui_build.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/garage_values.h"
 #include "game/menus/main_manager.h"
@@ -22,7 +21,7 @@
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/sound_setup.h"
-#include "game/scenes/ui_build.h"
+#include "game/scenes/world_build.h"
 #include "game/world/bike_turntable.h"
 #include "game/world/motion_props.h"
 #include "game/world/showroom_camera.h"
@@ -31,13 +30,12 @@ namespace rr::game {
 
 namespace {
 
-const Color kBackdrop{0.05f, 0.06f, 0.09f, 0.85f};
-const Color kCard{0.13f, 0.15f, 0.2f, 0.95f};
-const Color kAccent{0.95f, 0.55f, 0.1f, 1};
-const Color kLockShade{0.02f, 0.02f, 0.04f, 0.8f};
-const Color kLevelLock{0.02f, 0.02f, 0.04f, 0.55f};
-const Color kLevelButton{0.16f, 0.2f, 0.32f, 1};
-const Color kHighlight{1, 0.85f, 0.1f, 1};
+using palette::kAccent;
+using palette::kCard;
+using palette::kHighlight;
+using palette::kLevelButton;
+using palette::kLevelLock;
+using palette::kLockShade;
 
 /// Where the bike's stand is: between the menu camera's main and garage places, in front of both.
 constexpr Vec3 kStandPosition{1190.6f, 676.6f, -190.4f};
@@ -49,7 +47,7 @@ using build::stretched;
 using build::text;
 
 /// A panel covering the canvas with a shaded backdrop.
-GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Color backdrop = kBackdrop) {
+GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Color backdrop = palette::kPanel) {
     ui::RectTransform& r = stretched(rt, name, parent);
     r.gameObject().addComponent<ui::Image>().color = backdrop;
     return r.gameObject();
@@ -66,18 +64,6 @@ void addClick(ui::Button& b, Component& target, const std::string& op,
 
 // ---- the showroom
 
-GameObject& part(Runtime& rt, const std::string& name, GameObject& parent, const MeshRef& mesh,
-                 const MaterialRef& material, Vec3 pos, Vec3 scale, Vec3 euler = {}) {
-    GameObject& go = rt.createObject(name, &parent.transform());
-    go.transform().setLocalPosition(pos);
-    go.transform().setLocalScale(scale);
-    go.transform().setLocalEulerAngles(euler);
-    auto& r = go.addComponent<MeshRenderer>();
-    r.mesh = mesh;
-    r.material = material;
-    return go;
-}
-
 struct Showroom {
     GameObject* stand = nullptr;
     GameObject* pivot = nullptr;
@@ -93,8 +79,8 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
     world.transform().setPosition(kStandPosition);
 
     s.stand = &buildBikeStand(rt, &world.transform(), "Stand");
-    part(rt, "Floor", world, Mesh::primitiveMesh(PrimitiveType::Plane),
-         makeMaterial("Floor", ShaderKind::Lit, {0.12f, 0.13f, 0.16f, 1}), {0, -0.12f, 0}, {4, 1, 4});
+    build::shape(rt, "Floor", PrimitiveType::Plane, makeMaterial("Floor", ShaderKind::Lit, {0.12f, 0.13f, 0.16f, 1}),
+                 {0, -0.12f, 0}, {4, 1, 4}, {}, &world.transform());
 
     // The bike sways gently on its stand, facing the places the menu camera stops at.
     GameObject& showcase = rt.createObject("LeftRightMove", &world.transform());
@@ -136,17 +122,14 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
 
     s.sparks = &rt.createObject("SparkParticles", &world.transform());
     s.sparks->transform().setLocalEulerAngles({-90, 0, 0});
-    auto& ps = s.sparks->addComponent<ParticleSystem>();
-    ps.looping = false;
-    ps.duration = 0.6f;
-    ps.emissionRate = 0;
-    ps.bursts.push_back({0, 40});
-    ps.startLifetime = 0.6f;
-    ps.startSpeed = 3;
-    ps.startSize = 0.06f;
-    ps.gravityModifier = 0.5f;
-    ps.startColor = {1, 0.8f, 0.3f, 1};
-    ps.coneAngle = 60;
+    build::burst(*s.sparks, {.count = 40,
+                             .duration = 0.6f,
+                             .lifetime = 0.6f,
+                             .speed = 3,
+                             .size = 0.06f,
+                             .cone = 60,
+                             .gravity = 0.5f})
+        .startColor = {1, 0.8f, 0.3f, 1};
 
     s.camera = &rt.createObject("MainCamera", &s.pivot->transform());
     s.camera->transform().setPosition(MainManager::kMainCameraPosition);
@@ -431,7 +414,7 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, kHighlight).sprite = "circle";
     text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", 32, kHighlight);
 
-    GameObject& loading = panel(rt, "LoadingPanel", canvas, {0.05f, 0.06f, 0.09f, 1});
+    GameObject& loading = panel(rt, "LoadingPanel", canvas, palette::kDeepScreen);
     text(rt, "LoadingText", loading, {}, {600, 80}, "LOADING...", 56, kAccent);
 }
 

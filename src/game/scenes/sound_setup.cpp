@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_library.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
 
 namespace rr::game::build {
 

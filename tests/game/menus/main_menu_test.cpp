@@ -4,6 +4,7 @@
 #include "game/ads/ads_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_platform.h"
+#include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/main_manager.h"
 #include "game/world/motion_props.h"
@@ -149,10 +150,10 @@ TEST_F(MainMenu, OpeningALevelStoresItAndLoadsTheLoadingSceneNextFrame) {
     EXPECT_EQ(prefs(MainManager::_CAMPIAGN_CURRENT_LEVEL_PP), 3);
     EXPECT_TRUE(active(mm->LoadingPanel));
     EXPECT_FALSE(active(mm->LevelsPanel));
-    EXPECT_NE(rt.scenes().activeBuildIndex(), 2);
+    EXPECT_NE(rt.scenes().activeBuildIndex(), scene::kLoading);
     host.frame();  // the zero-delay call goes out on this frame's tween update
     host.frame();  // and the load is performed at the start of the next
-    EXPECT_EQ(rt.scenes().activeBuildIndex(), 2);
+    EXPECT_EQ(rt.scenes().activeBuildIndex(), scene::kLoading);
 }
 
 TEST_F(MainMenu, LockedLevelButtonsDoNothing) {
@@ -175,7 +176,7 @@ TEST_F(MainMenu, LockedLevelButtonsDoNothing) {
         EXPECT_TRUE(active(mm->LevelsPanel));
     }
     host.frames(3);
-    EXPECT_NE(rt.scenes().activeBuildIndex(), 2);
+    EXPECT_NE(rt.scenes().activeBuildIndex(), scene::kLoading);
 }
 
 TEST_F(MainMenu, AnyTournamentOpens) {
@@ -184,7 +185,7 @@ TEST_F(MainMenu, AnyTournamentOpens) {
     EXPECT_EQ(prefs(MainManager::_TOURNAMENT_CURRENT_LEVEL_PP), 3);
     EXPECT_EQ(MainManager::TouenmentRound.get(), 3);
     host.frames(2);
-    EXPECT_EQ(rt.scenes().activeBuildIndex(), 2);
+    EXPECT_EQ(rt.scenes().activeBuildIndex(), scene::kLoading);
 }
 
 TEST_F(MainMenu, UnlockNextOfferMovesOntoTheNextLockAndGoesWhenNoneIsLeft) {

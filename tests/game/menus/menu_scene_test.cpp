@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/garage_values.h"
@@ -62,7 +63,7 @@ struct MenuScene : ::testing::Test {
 
     void load() {
         registerGameScenes(rt);
-        rt.scenes().loadScene(kMenuScene);
+        rt.scenes().loadScene(scene::kMenu);
         host.frame();
         host.frame();
     }
@@ -148,7 +149,7 @@ TEST_F(MenuScene, ALevelChosenInTheMenuReachesTheGameplaySceneAndTheMenuComesBac
     int playedMode = 0, playedLevel = 0;
     load();
     // After the game's scenes are registered, so this stand-in takes the real gameplay scene's place.
-    rt.scenes().registerScene(kGameplayScene, "Gameplay", [&](Runtime&) {
+    rt.scenes().registerScene(scene::kGameplay, "Gameplay", [&](Runtime&) {
         playedMode = PlayerPrefs::GetInt(PrefKeys::_CURRENT_MODE_PP);
         playedLevel = PlayerPrefs::GetInt(PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP);
     });
@@ -157,14 +158,14 @@ TEST_F(MenuScene, ALevelChosenInTheMenuReachesTheGameplaySceneAndTheMenuComesBac
     rt.call(*rt.find("Canvas/GaragePanel/BikePanels/BikePanel1/SelectButton"), "Press");
     rt.call(*rt.find("Mode1"), "Press");
     rt.call(*rt.find("Canvas/LevelsPanel/CampaignLevels/Viewport/Content/Level1"), "Press");
-    ASSERT_TRUE(host.until([&] { return rt.scenes().activeBuildIndex() == kLoadingScene; }, 1));
-    ASSERT_TRUE(host.until([&] { return rt.scenes().activeBuildIndex() == kGameplayScene; }, 10));
+    ASSERT_TRUE(host.until([&] { return rt.scenes().activeBuildIndex() == scene::kLoading; }, 1));
+    ASSERT_TRUE(host.until([&] { return rt.scenes().activeBuildIndex() == scene::kGameplay; }, 10));
     EXPECT_EQ(playedMode, 1);
     EXPECT_EQ(playedLevel, 1);
 
     PlayerPrefs::SetInt(PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP, 2);
     PlayerPrefs::SetInt(PrefKeys::_COINS_PP, 750);
-    rt.scenes().loadScene(kMenuScene);
+    rt.scenes().loadScene(scene::kMenu);
     host.frames(2);
     ASSERT_TRUE(MainManager::instance);
     MainManager& mm = *MainManager::instance.get();

@@ -10,7 +10,7 @@
 #include "game/core/player_prefs.h"
 #include "game/menus/sound_manager.h"
 #include "game/scenes/sound_setup.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
 
 namespace rr::game {
 namespace {

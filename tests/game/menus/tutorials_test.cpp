@@ -4,7 +4,8 @@
 #include "engine/ui/selectable.h"
 #include "game/menus/tutorials_manager.h"
 #include "game/menus/tutorials_trigger.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
+#include "game/scenes/tutorials_ui.h"
 
 namespace rr::game::test {
 namespace {

@@ -7,11 +7,11 @@
 #include "engine/audio/audio_system.h"
 #include "game/menus/sound_manager.h"
 #include "game/race/animation_manager.h"
-#include "game/race/level_end_ui.h"
+#include "game/scenes/level_end_ui.h"
 #include "game/race/reward_index.h"
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/sound_setup.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
 #include "race_fixture.h"
 

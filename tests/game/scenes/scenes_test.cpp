@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 #include "game/menus/fake_loading_panel.h"
@@ -79,7 +80,7 @@ struct GameScenes : ::testing::Test {
 
     GameScenes() {
         registerGameScenes(rt);
-        for (int i : {kMenuScene, kGameplayScene})
+        for (int i : {scene::kMenu, scene::kGameplay})
             if (!rt.scenes().hasScene(i)) rt.scenes().registerScene(i, "StandIn", [](Runtime&) {});
     }
     ~GameScenes() override { PlayerPrefs::DeleteKey(PrefKeys::_CURRENT_BIKE_PP); }
@@ -92,7 +93,7 @@ struct GameScenes : ::testing::Test {
 };
 
 TEST_F(GameScenes, SplashShowsItsTitleForItsLoadTimeThenOpensTheMenu) {
-    load(kSplashScene);
+    load(scene::kSplash);
     EXPECT_EQ(rt.scenes().activeScene().name(), "Splash");
     ASSERT_TRUE(SplashManager::instance);
     EXPECT_EQ(SplashManager::instance->gameObject().name, "SplashManager");
@@ -101,22 +102,22 @@ TEST_F(GameScenes, SplashShowsItsTitleForItsLoadTimeThenOpensTheMenu) {
     EXPECT_EQ(rt.find("Title")->getComponent<ui::Text>()->text, "RAMP RIDER");
 
     host.seconds(wait - 0.1);
-    EXPECT_EQ(scene(), kSplashScene);
+    EXPECT_EQ(scene(), scene::kSplash);
     host.seconds(0.2);
-    EXPECT_EQ(scene(), kMenuScene);
+    EXPECT_EQ(scene(), scene::kMenu);
     EXPECT_FALSE(SplashManager::instance);
     EXPECT_TRUE(rt.log().errors().empty());
     // The remote-configuration holder the splash created stays across the load, and only once.
     ASSERT_TRUE(FireBaseRemoteConfig::instance);
     EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
-    load(kSplashScene);
+    load(scene::kSplash);
     host.frame();
     EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
 }
 
 TEST_F(GameScenes, LoadingBarCountsUpWhileTheSceneRunsAndThenGameplayLoads) {
     PlayerPrefs::SetInt(PrefKeys::_CURRENT_BIKE_PP, 4);
-    load(kLoadingScene);
+    load(scene::kLoading);
     // The bike about to be ridden turns on its stand behind the panel.
     ASSERT_TRUE(rt.find("LoadingBike/Turntable/Bike"));
     EXPECT_TRUE(rt.find("LoadingBike/Turntable/Bike")->transform().find("BikeBody4"));
@@ -130,14 +131,14 @@ TEST_F(GameScenes, LoadingBarCountsUpWhileTheSceneRunsAndThenGameplayLoads) {
     host.seconds(4);
     EXPECT_EQ(percent(), "50 %");
     host.seconds(3.9);
-    EXPECT_EQ(scene(), kLoadingScene);
+    EXPECT_EQ(scene(), scene::kLoading);
     host.seconds(0.2);
-    EXPECT_EQ(scene(), kGameplayScene);
+    EXPECT_EQ(scene(), scene::kGameplay);
     EXPECT_TRUE(rt.log().errors().empty());
 }
 
 TEST_F(GameScenes, ScenesLayOutOnScreen) {
-    for (int i : {kSplashScene, kLoadingScene}) {
+    for (int i : {scene::kSplash, scene::kLoading}) {
         SCOPED_TRACE(i);
         load(i);
         const ui::DrawList& list = rt.service<ui::UiSystem>().drawList();
@@ -156,7 +157,7 @@ TEST_F(GameScenes, ScenesLayOutOnScreen) {
 // Every texture a scene names (meshes, particles, interface images) is one the renderer can make; a
 // missing one is drawn as a plain white square.
 TEST_F(GameScenes, EveryTextureTheScenesNameExists) {
-    for (int i : {kSplashScene, kMenuScene, kLoadingScene, kGameplayScene}) {
+    for (int i : {scene::kSplash, scene::kMenu, scene::kLoading, scene::kGameplay}) {
         SCOPED_TRACE(i);
         load(i);
         host.frame();

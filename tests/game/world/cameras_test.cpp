@@ -2,7 +2,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
 #include "game/world/showroom_camera.h"
 #include "game/world/steel_ball_camera.h"
 #include "world_fixture.h"

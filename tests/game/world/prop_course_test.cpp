@@ -7,7 +7,7 @@
 #include "game/core/player_prefs.h"
 #include "game/world/environment.h"
 #include "game/world/physics_props.h"
-#include "game/world/prop_course.h"
+#include "game/scenes/prop_course.h"
 #include "world_fixture.h"
 
 namespace rr::game::test {

@@ -12,7 +12,7 @@
 #include "game/core/player_prefs.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/level_manager.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
 #include "game/world/environment.h"
 #include "game/world/motion_props.h"
 #include "game/world/physics_props.h"

@@ -1,4 +1,6 @@
-#include "game/scenes/ui_build.h"
+#include "game/core/ui_build.h"
+
+#include "game/core/palette.h"
 
 namespace rr::game::build {
 
@@ -49,7 +51,7 @@ ui::Text& text(Runtime& rt, const std::string& name, GameObject& parent, Vec2 po
 ui::Button& button(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
                    const std::string& label, Component& target, const std::string& op,
                    std::optional<Value> arg) {
-    ui::Image& bg = image(rt, name, parent, pos, size, Color{0.95f, 0.55f, 0.1f, 1});
+    ui::Image& bg = image(rt, name, parent, pos, size, palette::kAccent);
     auto& b = bg.gameObject().addComponent<ui::Button>();
     b.onClick.push_back(ui::Binding::to(target, op, std::move(arg)));
     text(rt, "Label", bg.gameObject(), {}, size, label, int(size.y * 0.45f));

@@ -1,21 +1,12 @@
 #pragma once
 // A short straight course that shows every kind of course prop in turn, ridden by a stand-in rider at
 // a steady speed: for looking at the props in the front end and for exercising them on real triggers.
-#include "engine/core/object.h"
+#include "engine/core/runtime.h"
 
 namespace rr::game {
 
 class EnvironmentManager;
 class DestroyableBox;
-
-class PropCourseRider : public Component {
-    RR_COMPONENT(PropCourseRider)
-  public:
-    float speed = 8;  // metres per second along +z
-
-  protected:
-    void fixedUpdate() override;
-};
 
 struct PropCourse {
     GameObject* rider = nullptr;         // tagged "FrontWheel", with a "Player" body part

@@ -1,42 +1,28 @@
-#include "game/world/prop_course.h"
+#include "game/scenes/prop_course.h"
 
 #include <string>
 
-#include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
-#include "game/scenes/ui_build.h"
+#include "game/core/palette.h"
+#include "game/core/ui_build.h"
+#include "game/scenes/world_build.h"
 #include "game/world/camera_follow_prototype.h"
 #include "game/world/environment.h"
 #include "game/world/motion_props.h"
 #include "game/world/physics_props.h"
+#include "game/world/prop_course_rider.h"
 #include "game/world/zone_props.h"
 
 namespace rr::game {
 
-RR_DESCRIBE(PropCourseRider, Component) {
-    d.field("speed", &PropCourseRider::speed);
-}
-
-void PropCourseRider::fixedUpdate() {
-    if (auto* rb = gameObject().getComponent<Rigidbody>()) rb->setVelocity({0, 0, speed});
-}
-
 namespace {
 
-GameObject& shape(Runtime& rt, const std::string& name, PrimitiveType type, const MaterialRef& mat, Vec3 pos,
-                  Vec3 scale, Transform* parent = nullptr) {
-    GameObject& go = rt.createObject(name, parent);
-    go.transform().setLocalPosition(pos);
-    go.transform().setLocalScale(scale);
-    go.addComponent<MeshRenderer>(Mesh::primitiveMesh(type), mat);
-    return go;
-}
+using build::shape;
 
 /// A trigger box across the road, `depth` long; with `marker`, also the authoring mesh that some zones
 /// hide when they start.
@@ -67,7 +53,7 @@ PropCourse buildPropCourse(Runtime& rt) {
     auto metal = world.createMaterial("Metal", ShaderKind::Lit, {0.8f, 0.82f, 0.85f, 1});
     auto crateMat = world.createMaterial("Crate", ShaderKind::Lit, {0.95f, 0.8f, 0.6f, 1});
     crateMat->setMainTexture("wood");
-    auto gold = world.createMaterial("Gold", ShaderKind::Lit, {1, 0.8f, 0.15f, 1});
+    auto gold = world.createMaterial("Gold", ShaderKind::Lit, palette::kGold);
     auto opaque = world.createMaterial("Wall", ShaderKind::Lit, {0.5f, 0.45f, 0.6f, 1});
     auto glass = world.createMaterial("WallSeeThrough", ShaderKind::Transparent, {0.5f, 0.45f, 0.6f, 0.25f});
     auto stadiumMat = world.createMaterial("Stadium", ShaderKind::Lit, {0.3f, 0.35f, 0.5f, 1});
@@ -82,7 +68,7 @@ PropCourse buildPropCourse(Runtime& rt) {
     GameObject& stadium = rt.createObject("StadiumEnvironment");
     for (int i = 0; i < 6; ++i)
         shape(rt, "Stand", PrimitiveType::Box, stadiumMat,
-              {float(i % 2 ? 14 : -14), 3, float(i / 2) * 50 + 10}, {4, 6, 40}, &stadium.transform());
+              {float(i % 2 ? 14 : -14), 3, float(i / 2) * 50 + 10}, {4, 6, 40}, {}, &stadium.transform());
 
     // The rider: a front wheel and a body that the zones tell apart by tag.
     GameObject& rider = rt.createObject("FrontWheel");
@@ -90,7 +76,7 @@ PropCourse buildPropCourse(Runtime& rt) {
     rider.transform().setPosition({0, 0.6f, -6});
     rider.addComponent<SphereCollider>().radius = 0.4f;
     GameObject& body = shape(rt, "RiderBody", PrimitiveType::Capsule, metal, {0, 0.9f, -0.8f},
-                             {0.5f, 0.6f, 0.5f}, &rider.transform());
+                             {0.5f, 0.6f, 0.5f}, {}, &rider.transform());
     body.tag = "Player";
     body.addComponent<CapsuleCollider>();
     auto& riderBody = rider.addComponent<Rigidbody>();
@@ -146,16 +132,8 @@ PropCourse buildPropCourse(Runtime& rt) {
     GameObject& nozzle = rt.createObject("Flames", &thrower.transform());
     nozzle.transform().setLocalPosition({0, 0.7f, 0});
     nozzle.transform().setLocalEulerAngles({-90, 0, 0});
-    auto& flames = nozzle.addComponent<ParticleSystem>();
-    flames.texture = "flame";
-    flames.emissionRate = 0;
-    flames.startLifetime = 0.6f;
-    flames.startSpeed = 6;
-    flames.startSize = 0.8f;
-    flames.endSize = 0.3f;
-    flames.coneAngle = 10;
-    flames.startColor = {1, 0.75f, 0.3f, 1};
-    flames.endColor = {1, 0.2f, 0.05f, 0};
+    auto& flames =
+        build::flameJet(nozzle, {.rate = 0, .lifetime = 0.6f, .speed = 6, .size = 0.8f, .endSize = 0.3f, .cone = 10});
     thrower.addComponent<DoRotate>().flameThrowr = &flames;
     auto& flameZone = zone(rt, "FlameZone", 20).addComponent<SetSceneObject>();
     flameZone.SceneObject = &thrower;
@@ -179,7 +157,7 @@ PropCourse buildPropCourse(Runtime& rt) {
     auto& box = crate.addComponent<DestroyableBox>();
     for (int i = 0; i < 8; ++i) {
         Vec3 at{float(i % 2) * 0.7f - 0.35f, 0.36f + float(i / 4) * 0.7f, 52 + float((i / 2) % 2) * 0.7f};
-        GameObject& piece = shape(rt, "CratePiece", PrimitiveType::Box, crateMat, at, {0.68f, 0.68f, 0.68f},
+        GameObject& piece = shape(rt, "CratePiece", PrimitiveType::Box, crateMat, at, {0.68f, 0.68f, 0.68f}, {},
                                   &crate.transform());
         piece.addComponent<BoxCollider>();
         auto& rb = piece.addComponent<Rigidbody>();

@@ -1,4 +1,4 @@
-#include "game/race/level_end_ui.h"
+#include "game/scenes/level_end_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,44 +8,24 @@
 #include "engine/anim/animator.h"
 #include "engine/core/wiring.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/palette.h"
+#include "game/core/ui_build.h"
 #include "game/menus/garage_values.h"
 #include "game/race/animation_manager.h"
 #include "game/race/countdown.h"
+#include "game/race/gift_bike_name.h"
 #include "game/race/level_manager.h"
 #include "game/race/reward_index.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
-#include "game/scenes/ui_build.h"
 #include "game/world/bike_turntable.h"
-
-namespace rr::game {
-
-RR_DESCRIBE(GiftBikeName, Component) {
-    d.ref("label", &GiftBikeName::label).ref("bikes", &GiftBikeName::bikes);
-}
-
-void GiftBikeName::onEnable() {
-    if (!label) return;
-    for (size_t i = 0; i < bikes.size() && i < names.size(); ++i)
-        if (bikes[i] && bikes[i]->activeSelf()) {
-            label->text = names[i];
-            if (i < colors.size()) label->color = colors[i];
-        }
-}
-
-}  // namespace rr::game
 
 namespace rr::game::build {
 
 namespace {
 
-const Color kShade{0.02f, 0.02f, 0.04f, 0};  // backdrops start see-through and fade in
-const Color kFailShade{0.02f, 0.02f, 0.04f, 1};
-const Color kPanel{0.12f, 0.13f, 0.18f, 0.96f};
-const Color kRow{0.2f, 0.21f, 0.28f, 1};
-const Color kGold{1, 0.8f, 0.2f, 1};
-const Color kAccent{0.95f, 0.55f, 0.1f, 1};
-const Color kFailRed{0.85f, 0.2f, 0.2f, 1};
+using palette::kAccent;
+using palette::kGold;
 
 // Resting places off screen, as anchored offsets from where each part settles.
 constexpr Vec2 kAbove{0, 900};
@@ -66,7 +46,7 @@ ui::RectTransform& rectOf(Component& c) {
 ui::Text& statRow(Runtime& rt, GameObject& parent, const std::string& row, const std::string& textName,
                   float anchorY, Vec2 from, const std::string& placeholder) {
     auto& r = anchoredAt(element(rt, row, parent, from, {640, 56}), {0.5f, anchorY});
-    r.gameObject().addComponent<ui::Image>().color = kRow;
+    r.gameObject().addComponent<ui::Image>().color = palette::kEndRow;
     return text(rt, textName, r.gameObject(), {}, {620, 56}, placeholder, 28);
 }
 
@@ -83,10 +63,10 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     lm.ClearPanel = &root;
 
     ui::Image& backdrop = stretched(rt, "LevelClearPanelBG", root).gameObject().addComponent<ui::Image>();
-    backdrop.color = kShade;
+    backdrop.color = palette::kClearShade;
 
     auto& panel = element(rt, "LevelClearPanel", root, kAbove, {760, 620});
-    panel.gameObject().addComponent<ui::Image>().color = kPanel;
+    panel.gameObject().addComponent<ui::Image>().color = palette::kEndPanel;
     GameObject& p = panel.gameObject();
 
     auto& heading = anchoredAt(element(rt, "MissionSuccess", p, kRight, {700, 80}), {0.5f, 0.88f});
@@ -121,7 +101,7 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     lm.doubleAward = &twice;
     auto receivedPanel = [&](const std::string& name, const std::string& textName,
                              Ref<GameObject>& panelField, Ref<ui::Text>& textField) {
-        ui::Image& received = image(rt, name, props, {}, {300, 50}, kRow);
+        ui::Image& received = image(rt, name, props, {}, {300, 50}, palette::kEndRow);
         anchoredAt(rectOf(received), {0.85f, 0.29f});
         textField = &text(rt, textName, received.gameObject(), {}, {300, 50}, "+0", 30, kGold);
         received.gameObject().setActive(false);
@@ -153,10 +133,10 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
 
     // Unlike the clear screen, the failed screen rests in view: a crash or a time-out shows it as it
     // stands, and only a lost steel ball slides it in (from beyond the screen's edges).
-    stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = kFailShade;
+    stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = palette::kFailShade;
     auto& panel = element(rt, "LevelFailPanel", root, {}, {700, 420});
-    panel.gameObject().addComponent<ui::Image>().color = kPanel;
-    text(rt, "Heading", panel.gameObject(), {0, 90}, {660, 90}, "LEVEL FAILED", 60, kFailRed);
+    panel.gameObject().addComponent<ui::Image>().color = palette::kEndPanel;
+    text(rt, "Heading", panel.gameObject(), {0, 90}, {660, 90}, "LEVEL FAILED", 60, palette::kFailRed);
 
     for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.3f},
                                       std::tuple{"FailedHomeButton", "HOME", "Home", 0.5f},
@@ -171,7 +151,7 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
 // the gift panel is up (the level manager switches the main camera off for it).
 void buildGiftView(Runtime& rt, Transform* sceneRoot, LevelManager& lm, const BikeTuning& tuning) {
     BikeTurntable view = buildBikeTurntable(rt, sceneRoot, "CarRewardParent", {0, -500, 0}, "CarRewardPanelCamera",
-                                            {0.05f, 0.06f, 0.09f, 1});
+                                            palette::kDeepScreen);
     lm.CarRewardParent = view.root;
     lm.CarRewardPanelCamera = view.camera;
     lm.CarReward.clear();
@@ -229,7 +209,7 @@ void buildOfferPanel(Runtime& rt, GameObject& canvas, LevelEndUi& out) {
     auto& offer = root.addComponent<RewardIndex>();
     out.rewardIndex = &offer;
 
-    GameObject& bar = image(rt, "MultiplierBar", root, {0, 60}, {600, 60}, kRow).gameObject();
+    GameObject& bar = image(rt, "MultiplierBar", root, {0, 60}, {600, 60}, palette::kEndRow).gameObject();
     static constexpr int kZones[] = {2, 3, 4, 3, 2};
     for (int i = 0; i < 5; ++i)
         text(rt, "x" + std::to_string(kZones[i]) + "_" + std::to_string(i), bar, {float(i - 2) * 120, 0},
