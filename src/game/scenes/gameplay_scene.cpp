@@ -236,7 +236,7 @@ BikeRig buildRider(Runtime& rt, Transform* R, const BikeTuning& tuning, LevelMan
     lm.fullBodyBipedIKScript = rig.ik;
     lm.bikeControllerScript = rig.controller;
     lm.MainRigidBody = rig.mainBody;
-    auto& stuntHud = lmObj.addComponent<GameplayHud>();
+    auto& stuntHud = lm.gameObject().addComponent<GameplayHud>();
     stuntHud.levelManager = &lm;
     stuntHud.bike = rig.controller;
     GameObject& startFlames = rt.createObject("StartFlames", R);
