@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the race components share.
 #include "engine/core/object.h"
+#include "game/core/sound_effects.h"
 
 namespace rr::game {
 
@@ -15,5 +16,6 @@ void show(const Ref<C>& c, bool on) {
 
 /// Plays effect clip `index` through the scene's sound manager, when the scene has one.
 void playSound(int index);
+inline void playSound(SoundEffect e) { playSound(int(e)); }
 
 }  // namespace rr::game

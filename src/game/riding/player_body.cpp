@@ -21,7 +21,7 @@ void PlayerBody::onTriggerEnter(Collider& other) {
     LevelManager* lm = LevelManager::instance.get();
     if (!lm || !lm->canFail) return;
     lm->LevelFailed();
-    if (SoundManager::instance) SoundManager::instance->PlayAudio(1);
+    if (SoundManager::instance) SoundManager::instance->PlayAudio(SoundEffect::Crash);
 }
 
 }  // namespace rr::game

@@ -6,7 +6,8 @@ namespace rr::game {
 /// Build indices of the game's scenes.
 enum SceneIndex : int { kSplashScene = 0, kMenuScene = 1, kLoadingScene = 2, kGameplayScene = 3 };
 
-/// Registers every scene the build has, by build index and name.
+/// The game's start-up for a runtime: registers every scene the build has, by build index and name, and
+/// the textures the scenes draw with.
 void registerGameScenes(Runtime& rt);
 
 /// Creates the objects that live across scene loads, once per runtime. The splash scene calls it; a
