@@ -5,8 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/clip_library.h"
-#include "engine/audio/synth.h"
+#include "game/core/game_sounds.h"
 
 namespace {
 
@@ -14,23 +13,24 @@ namespace {
 // effects playing at once; the mix must take a small fraction of the sound's own length.
 void BM_MixBusyScene(benchmark::State& state) {
     rr::Runtime rt;
-    auto& lib = rt.service<rr::ClipLibrary>();
+    auto& lib = rr::game::gameClips(rt);
     auto& audio = rt.service<rr::AudioSystem>();
     audio.setPulled(true);
     auto& engine = rt.createObject("Engine").addComponent<rr::AudioSource>();
-    engine.setClip(lib.engineLoop());
+    engine.setClip(lib.get(rr::game::kEngineLoopClip));
     engine.loop = true;
     engine.setPitch(1.37f);
     engine.play();
     auto& music = rt.createObject("Music").addComponent<rr::AudioSource>();
-    music.setClip(lib.musicLoop());
+    music.setClip(lib.get(rr::game::kMusicLoopClip));
     music.loop = true;
     music.play();
     auto& fx = rt.createObject("Effects").addComponent<rr::AudioSource>();
     const int shots = int(state.range(0));
+    const std::vector<rr::ClipPtr> effects = rr::game::soundEffectClips(rt);
     std::vector<float> out(1024);
     for (auto _ : state) {
-        while (fx.oneShotCount() < size_t(shots)) fx.playOneShot(lib.effect(int(fx.oneShotCount()) % 17));
+        while (fx.oneShotCount() < size_t(shots)) fx.playOneShot(effects[fx.oneShotCount() % effects.size()]);
         audio.render(out);
         benchmark::DoNotOptimize(out.data());
     }
@@ -41,9 +41,10 @@ BENCHMARK(BM_MixBusyScene)->Arg(0)->Arg(30);
 // Making every clip of the game, once at start-up.
 void BM_SynthesizeAllClips(benchmark::State& state) {
     for (auto _ : state) {
-        for (int i = 0; i < rr::synth::kEffectCount; ++i) benchmark::DoNotOptimize(rr::synth::makeEffect(i));
-        benchmark::DoNotOptimize(rr::synth::makeEngineLoop());
-        benchmark::DoNotOptimize(rr::synth::makeMusicLoop());
+        for (int i = 0; i < int(rr::game::SoundEffect::Count); ++i)
+            benchmark::DoNotOptimize(rr::game::makeSoundEffect(rr::game::SoundEffect(i)));
+        benchmark::DoNotOptimize(rr::game::makeEngineLoop());
+        benchmark::DoNotOptimize(rr::game::makeMusicLoop());
     }
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond);

@@ -128,7 +128,7 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         if (ghost) ghost->recording = lm->canStartTimer;
         if (trace && pilot.lastReading()) {
             const BikeReading& b = *pilot.lastReading();
-            const ControlState& c = pilot.lastDecision().controls;
+            const game::ControlState& c = pilot.lastDecision().controls;
             std::string ball;
             if (const CourseAhead& v = pilot.lastView(); v.wallAt)
                 ball = fmt::format(" wall={:.1f}@{:.1f}", v.wallHeight, *v.wallAt);

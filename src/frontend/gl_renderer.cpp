@@ -315,7 +315,7 @@ TextureCache::~TextureCache() {
 GLuint TextureCache::get(const std::string& requested) {
     const std::string& name = requested.empty() ? std::string("white") : requested;
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    auto img = proceduralImage(name);
+    auto img = proceduralImages().make(name);
     if (!img) {
         std::fprintf(stderr, "ramprider: no texture named \"%s\"; drawing it white\n", name.c_str());
         GLuint white = get("white");
@@ -330,9 +330,7 @@ GLuint TextureCache::get(const std::string& requested) {
     gl::GenerateMipmap(GL_TEXTURE_2D);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    bool sprite = name == "particle" || name == "flame" || name == "blob" || name == "circle" || name == "rounded" ||
-                  name == "gloss" || name == "coin";
-    GLint wrap = sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    GLint wrap = proceduralImages().isSprite(name) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     textures_[name] = id;

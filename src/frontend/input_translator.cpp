@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/input_controls.h"
-
 namespace rr {
 namespace {
 
@@ -87,7 +85,7 @@ void InputTranslator::publishPads(Runtime& rt) {
         if (std::abs(p.leftX) > std::abs(all.leftX)) all.leftX = p.leftX;
         if (std::abs(p.leftY) > std::abs(all.leftY)) all.leftY = p.leftY;
     }
-    rt.service<InputControls>().setGamepad(all);
+    rt.service<Gamepad>().set(all);
 }
 
 void InputTranslator::handle(const SDL_Event& e, Runtime& rt) {

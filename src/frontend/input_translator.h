@@ -6,12 +6,12 @@
 
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
-#include "engine/input/control_state.h"
+#include "engine/input/gamepad.h"
 
 namespace rr {
 
 /// Turns SDL events into the runtime's input: the game's keys, the mouse as touch 0, fingers as
-/// further touches, and game controllers into the `InputControls` the bike reads.
+/// further touches, and game controllers into the runtime's `Gamepad`.
 class InputTranslator {
 public:
     InputTranslator() = default;

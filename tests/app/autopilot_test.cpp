@@ -123,7 +123,7 @@ TEST(Autopilot, DecidesFromTheBikeAndTheGroundAhead) {
     };
     for (const DecideCase& c : cases) {
         RiderDecision r = decide(c.bike, c.ahead, c.style);
-        const ControlState& d = r.controls;
+        const game::ControlState& d = r.controls;
         EXPECT_EQ(r.jump, c.jump) << c.what;
         EXPECT_EQ(d.throttle, c.throttle) << c.what;
         EXPECT_EQ(d.brake, c.brake) << c.what;

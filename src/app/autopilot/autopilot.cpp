@@ -86,7 +86,7 @@ float crestSpeed(const BikeReading& bike, const CourseAhead& ahead) {
 
 RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const RidingStyle& style) {
     RiderDecision d;
-    ControlState& c = d.controls;
+    game::ControlState& c = d.controls;
     
     // What lies ahead on the road: a pit, and how far it reaches before the road goes on.
     std::optional<float> pitStart, pitLength;
@@ -145,12 +145,12 @@ void Autopilot::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!on) {
-        apply(ControlState{});
+        apply(game::ControlState{});
         reading_.reset();
     }
 }
 
-void Autopilot::apply(const ControlState& c) {
+void Autopilot::apply(const game::ControlState& c) {
     Input& in = rt_.input();
     auto set = [&](Key k, bool now, bool was) {
         if (now != was) in.setKey(k, now);
@@ -215,7 +215,7 @@ void Autopilot::endOfFrame() {
     auto* bike = game::BikeController::instance.get();
     if (!bike || !bike->MainRigidbody) {
         reading_.reset();
-        apply(ControlState{});
+        apply(game::ControlState{});
         return;
     }
     auto* lm = game::LevelManager::instance.get();
@@ -225,7 +225,7 @@ void Autopilot::endOfFrame() {
     // Waiting for the start like any rider: rolling through the countdown would be a head start.
     if (lm && lm->phase() == game::RunPhase::Countdown) {
         reading_.reset();
-        apply(ControlState{});
+        apply(game::ControlState{});
         return;
     }
     reading_ = readBike(*bike);

@@ -7,7 +7,7 @@
 
 #include "app/autopilot/course_view.h"
 #include "engine/core/runtime.h"
-#include "engine/input/control_state.h"
+#include "game/core/bike_controls.h"
 
 namespace rr::app {
 
@@ -24,7 +24,7 @@ struct RidingStyle {
 
 /// What the autopilot decided, from what it saw.
 struct RiderDecision {
-    ControlState controls;
+    game::ControlState controls;
     bool jump = false;
 };
 
@@ -50,14 +50,14 @@ public:
     void sceneLoading(int buildIndex) override;
 
 private:
-    void apply(const ControlState& c);
+    void apply(const game::ControlState& c);
     void tapPrompt();
     void tapJump();
 
     Runtime& rt_;
     bool enabled_ = false;
     RidingStyle style_;
-    ControlState held_;
+    game::ControlState held_;
     std::optional<BikeReading> reading_;
     CourseAhead ahead_;
     RiderDecision decision_;

@@ -166,7 +166,7 @@ void MainManager::onDestroy() {
 }
 
 void MainManager::click() {
-    if (SoundManager::instance) SoundManager::instance->PlayAudioSimple(0);
+    if (SoundManager::instance) SoundManager::instance->PlayAudioSimple(SoundEffect::Click);
 }
 
 void MainManager::start() {

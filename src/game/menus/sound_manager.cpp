@@ -26,7 +26,7 @@ RR_DESCRIBE(SoundManager, Component) {
              [](const SoundManager& s) { return s.musicVolumeSlider ? s.musicVolumeSlider->value() : 0.f; })
         .get("soundVolume",
              [](const SoundManager& s) { return s.soundVolumeSlider ? s.soundVolumeSlider->value() : 0.f; });
-    d.op("PlayAudioSimple", &SoundManager::PlayAudioSimple)
+    d.op("PlayAudioSimple", static_cast<void (SoundManager::*)(int)>(&SoundManager::PlayAudioSimple))
         .op("PlayAudio", static_cast<void (SoundManager::*)(int)>(&SoundManager::PlayAudio))
         .op("PlayJumpSound", &SoundManager::PlayJumpSound)
         .op("SetSound", &SoundManager::SetSound)
@@ -152,7 +152,7 @@ void SoundManager::PlayJumpSound() {
     if (!sceneAudioSource) return;
     sceneAudioSource->setVolume(1);
     sceneAudioSource->setPitch(drawPitch());
-    playClip(runtime().random().range(2, 4));
+    playClip(runtime().random().range(int(SoundEffect::JumpA), int(SoundEffect::JumpB) + 1));
 }
 
 }  // namespace rr::game

@@ -8,6 +8,7 @@
 #include "engine/core/statics.h"
 #include "engine/ui/selectable.h"
 #include "game/core/pref_keys.h"
+#include "game/core/sound_effects.h"
 
 namespace rr::game {
 
@@ -23,7 +24,7 @@ public:
     static constexpr std::string_view _MUSIC_VOLUME_PP = keys::kMusicVolume;
     static constexpr std::string_view _SOUND_VOLUME_PP = keys::kSoundVolume;
 
-    /// Effect clips by index: 0 click, 1 crash, 2 and 3 jumps, 6 level clear, 7 and 8 flips...
+    /// Effect clips in the order of SoundEffect.
     std::vector<ClipPtr> audioClips;
     Ref<AudioSource> sceneAudioSource;
     Ref<ui::Slider> musicVolumeSlider;
@@ -41,6 +42,9 @@ public:
     void PlayAudioSimple(int index);
     void PlayAudio(int index);
     void PlayAudio(int index, float newVolume);
+    void PlayAudioSimple(SoundEffect e) { PlayAudioSimple(int(e)); }
+    void PlayAudio(SoundEffect e) { PlayAudio(int(e)); }
+    void PlayAudio(SoundEffect e, float newVolume) { PlayAudio(int(e), newVolume); }
     void PlayJumpSound();
     void SetSound(int choice);
     void SetMusic(int choice);

@@ -42,7 +42,7 @@ RR_DESCRIBE(AnimationManager, Component) {
 
 namespace {
 
-void playSimple(int clip) {
+void playSimple(SoundEffect clip) {
     if (SoundManager* s = SoundManager::instance.get()) s->PlayAudioSimple(clip);
 }
 
@@ -150,24 +150,24 @@ void AnimationManager::ShowLevelFailedAnimations() {
 }
 
 void AnimationManager::ShowLevelCleaAd() {
-    playSimple(kSwishClip);
+    playSimple(SoundEffect::Swish);
     // The race music gives way to the clear screen for as long as it is up.
     if (SoundManager* s = SoundManager::instance.get(); s && s->Music && s->Music->activeSelf())
         s->Music->setActive(false);
 }
 
 void AnimationManager::ShowStars() {
-    playSimple(kStarsClip);
+    playSimple(SoundEffect::Stars);
     if (LevelManager* lm = LevelManager::instance.get())
         for (auto& star : lm->Stars) show(star, true);
 }
 
 void AnimationManager::PlayShwooshSound() {
-    playSimple(kWhooshClip);
+    playSimple(SoundEffect::Whoosh);
 }
 
 void AnimationManager::PlaySwishSound() {
-    playSimple(kSwishClip);
+    playSimple(SoundEffect::Swish);
 }
 
 }  // namespace rr::game

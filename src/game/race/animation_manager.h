@@ -25,11 +25,6 @@ class AnimationManager : public Component {
 
     static constexpr std::string_view _CAMPIAGN_CURRENT_LEVEL_PP = PrefKeys::_CAMPIAGN_CURRENT_LEVEL_PP;
 
-    /// Effect clips of the clear screen's cues.
-    static constexpr int kWhooshClip = 13;
-    static constexpr int kStarsClip = 14;
-    static constexpr int kSwishClip = 15;
-
     // The clear screen. Every rect transform rests off screen and moves in to anchored (0, 0).
     Ref<ui::Image> LevelClearPanelBG;
     Ref<ui::RectTransform> LevelClearPanel, MissionSuccess, AirTime, WheelieTime, Flips, TotalReward;

@@ -18,15 +18,10 @@ RR_DESCRIBE(StartingCountdown, Component) {
         .op("StartGame", &StartingCountdown::StartGame);
 }
 
-namespace {
-constexpr int kBeep = 11;
-constexpr int kGo = 12;
-}  // namespace
-
-void StartingCountdown::Play3Sound() { playSound(kBeep); }
-void StartingCountdown::Play2Sound() { playSound(kBeep); }
-void StartingCountdown::Play1Sound() { playSound(kBeep); }
-void StartingCountdown::PlayGoSound() { playSound(kGo); }
+void StartingCountdown::Play3Sound() { playSound(SoundEffect::CountdownBeep); }
+void StartingCountdown::Play2Sound() { playSound(SoundEffect::CountdownBeep); }
+void StartingCountdown::Play1Sound() { playSound(SoundEffect::CountdownBeep); }
+void StartingCountdown::PlayGoSound() { playSound(SoundEffect::Go); }
 
 void StartingCountdown::StartGame() {
     if (LevelManager* lm = LevelManager::instance.get()) lm->StartGame();

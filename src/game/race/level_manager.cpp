@@ -490,7 +490,7 @@ void LevelManager::LevelClear() {
         rb->setConstraints(RigidbodyConstraints::None);
     }
     PlayerPrefs::SetInt(_FIRST_TIME_PP, 0);
-    playSound(6);
+    playSound(SoundEffect::LevelClear);
 }
 
 void LevelManager::ShowMedalBar() {
@@ -503,7 +503,7 @@ void LevelManager::ShowMedalBar() {
     if (RaceWinText) seq.join(ui::doAnchorPos(*RaceWinText, Vec2{0, 0}, 0.5f).setEase(Ease::OutBack));
     if (RaceLostText)
         seq.join(ui::doAnchorPos(*RaceLostText, Vec2{0, 0}, 0.5f).setEase(Ease::OutBack).onComplete([] {
-            playSound(16);
+            playSound(SoundEffect::MedalBar);
         }));
     if (MedalBarFillBar) seq.append(ui::doFillAmount(*MedalBarFillBar, (2 * r + 8) / 10, 1));
     // A tournament's verdict comes from its result board: the clear screen is the tournament's to show,

@@ -26,7 +26,7 @@ void LevelManager::GiveCoins(int amount) { PlayerPrefs::SetInt(_COINS_PP, Player
 
 void LevelManager::GiveGameplayCoinsText(int amount) {
     GiveCoins(amount);
-    playSound(10);
+    playSound(SoundEffect::Coin);
     // The counter starts once the coin burst has had its moment; the scale tween is only a timer.
     doScale(transform(), Vec3{1, 1, 1}, 1.25f).onComplete([this, amount] { startRoutine(countUp(amount)); });
 }

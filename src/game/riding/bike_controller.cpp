@@ -3,10 +3,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
-#include "engine/input/input_controls.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
+#include "game/core/bike_controls.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 #include "game/menus/sound_manager.h"
@@ -123,7 +123,7 @@ void BikeController::fixedUpdate() {
     Runtime& rt = runtime();
     const float dt = float(rt.time().deltaTime);
     const float realDt = float(rt.time().unscaledDeltaTime);
-    const ControlState in = rt.service<InputControls>().controls();
+    const ControlState in = rt.service<PlayerControls>().controls();
     RaceRun* run = RaceRun::current.get();
 
     // Pitch over the full circle.
@@ -328,7 +328,7 @@ void BikeController::DidFlip(int kind) {
 
 void BikeController::PlayFlipSound(int kind) {
     int count = kind == 1 ? frontflipCount : backflipCount;
-    if (SoundManager::instance) SoundManager::instance->PlayAudio(count % 2 == 1 ? 8 : 7);
+    if (SoundManager::instance) SoundManager::instance->PlayAudio(count % 2 == 1 ? SoundEffect::FlipB : SoundEffect::FlipA);
 }
 
 }  // namespace rr::game

@@ -8,7 +8,6 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/clip_library.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joints.h"
@@ -18,6 +17,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "game/core/game_sounds.h"
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_manager.h"
 #include "game/riding/fall_impact.h"
@@ -389,7 +389,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
     // Engine loop and exhaust.
     GameObject& engine = b.object("EngineSound", &body.transform(), {0, 0, 0});
     auto& src = engine.addComponent<AudioSource>();
-    src.setClip(rt.service<ClipLibrary>().engineLoop());
+    src.setClip(gameClips(rt).get(kEngineLoopClip));
     src.loop = true;
     src.playOnAwake = true;
     src.setVolume(0.2f);

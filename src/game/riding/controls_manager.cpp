@@ -70,7 +70,7 @@ void ControlsManager::SetOrientation(int choice) {
         showLayout(false);
     }
     applyStored();
-    if (SoundManager::instance) SoundManager::instance->PlayAudio(0);
+    if (SoundManager::instance) SoundManager::instance->PlayAudio(SoundEffect::Click);
 }
 
 }  // namespace rr::game

@@ -26,7 +26,7 @@ void FallImpact::onCollisionEnter(const Collision& c) {
     BikeController* bike = BikeController::instance.get();
     if (!run || !run->crashCounts() || !bike) return;
     if (auto volume = impactVolume(bike->airTime); volume && SoundManager::instance)
-        SoundManager::instance->PlayAudio(0, *volume);
+        SoundManager::instance->PlayAudio(SoundEffect::Click, *volume);
     bike->airTime = 0;
 }
 

@@ -21,7 +21,7 @@ void PlayerBody::onTriggerEnter(Collider& other) {
     RaceRun* run = RaceRun::current.get();
     if (!run || !run->crashCounts()) return;
     run->LevelFailed();
-    if (SoundManager::instance) SoundManager::instance->PlayAudio(1);
+    if (SoundManager::instance) SoundManager::instance->PlayAudio(SoundEffect::Crash);
 }
 
 }  // namespace rr::game

@@ -1,11 +1,12 @@
 #include "game/scenes/game_scenes.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/clip_library.h"
 #include "engine/core/statics.h"
 #include "engine/core/wiring.h"
 #include "engine/render/light.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/game_sounds.h"
+#include "game/core/game_textures.h"
 #include "game/core/modes.h"
 #include "game/core/palette.h"
 #include "game/core/player_prefs.h"
@@ -44,6 +45,7 @@ ui::Image& fillingBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size, floa
 }  // namespace
 
 void registerGameScenes(Runtime& rt) {
+    registerGameTextures();
     rt.scenes().registerScene(scene::kSplash, "Splash", buildSplashScene);
     rt.scenes().registerScene(scene::kMenu, "Menu", buildMenuScene);
     rt.scenes().registerScene(scene::kLoading, "Loading", buildLoadingScene);
@@ -74,7 +76,7 @@ void buildSplashScene(Runtime& rt) {
 void buildLoadingScene(Runtime& rt) {
     GameObject& music = rt.createObject("Music");
     auto& src = music.addComponent<AudioSource>();
-    src.setClip(rt.service<ClipLibrary>().musicLoop());
+    src.setClip(gameClips(rt).get(kMusicLoopClip));
     src.loop = true;
 
     // Behind the panel, the bike the player is about to ride turns on its stand; its camera's clear

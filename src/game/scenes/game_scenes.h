@@ -3,7 +3,8 @@
 
 namespace rr::game {
 
-/// Registers every scene the build has, by build index and name.
+/// The game's start-up for a runtime: registers every scene the build has, by build index and name, and
+/// the textures the scenes draw with.
 void registerGameScenes(Runtime& rt);
 
 /// Creates the objects that live across scene loads, once per runtime. The splash scene calls it; a

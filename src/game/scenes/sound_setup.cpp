@@ -1,16 +1,15 @@
 #include "game/scenes/sound_setup.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/clip_library.h"
+#include "game/core/game_sounds.h"
 #include "game/core/ui_build.h"
 
 namespace rr::game::build {
 
 SoundManager& soundManager(Runtime& rt) {
-    ClipLibrary& clips = rt.service<ClipLibrary>();
     GameObject& go = rt.createObject("SoundManager");
     auto& sm = go.addComponent<SoundManager>();
-    sm.audioClips = clips.effects();
+    sm.audioClips = soundEffectClips(rt);
 
     auto& effects = rt.createObject("sceneAudioSource", &go.transform()).addComponent<AudioSource>();
     effects.playOnAwake = false;
@@ -18,7 +17,7 @@ SoundManager& soundManager(Runtime& rt) {
 
     GameObject& music = rt.createObject("Music", &go.transform());
     auto& src = music.addComponent<AudioSource>();
-    src.setClip(clips.musicLoop());
+    src.setClip(gameClips(rt).get(kMusicLoopClip));
     src.loop = true;
     sm.Music = &music;
     return sm;

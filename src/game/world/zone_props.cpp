@@ -46,7 +46,7 @@ void AutoMove::start() {
 
 void AutoMove::onTriggerEnter(Collider& other) {
     if (!isPlayer(other) || !ObjectToRotate) return;
-    playSound(13);
+    playSound(SoundEffect::Whoosh);
     doLocalMove(ObjectToRotate->transform(), startingPosition, 0.25f);
 }
 
@@ -129,7 +129,7 @@ void ObjectsDestroyer::onTriggerEnter(Collider& other) {
     if (!isPlayer(other) || !gameObject().activeInHierarchy()) return;
     for (const Ref<GameObject>& o : Objects) {
         show(o, false);
-        playSound(4);
+        playSound(SoundEffect::PropDestroyed);
     }
     show(ExplosionParticle, true);
     gameObject().setActive(false);

@@ -8,7 +8,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/clip_library.h"
 
 namespace rr {
 namespace {
@@ -16,8 +15,10 @@ namespace {
 TEST(AudioDevice, DeviceThreadPullsTheMix) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // a device that consumes samples in real time, silently
     Runtime rt;
+    auto clip = std::make_shared<AudioClip>();
+    clip->samples.assign(size_t(AudioClip::kSampleRate) * 8, 0.25f);  // longer than the test, so time never wraps
     auto& src = rt.createObject("Music").addComponent<AudioSource>();
-    src.setClip(rt.service<ClipLibrary>().musicLoop());
+    src.setClip(clip);
     src.loop = true;
     src.play();
     {

@@ -225,17 +225,28 @@ TEST(Materials, SharedByNameThroughTheWorld) {
     EXPECT_EQ(world.material("Missing"), nullptr);
 }
 
-TEST(ProceduralImages, EveryNameHasAFilledImageAndUnknownNamesNone) {
-    for (const auto& name : proceduralImageNames()) {
-        SCOPED_TRACE(name);
-        auto img = proceduralImage(name);
-        ASSERT_TRUE(img);
-        ASSERT_GT(img->width, 0);
-        EXPECT_EQ(img->rgba.size(), size_t(img->width) * size_t(img->height) * 4);
-    }
-    EXPECT_FALSE(proceduralImage("no-such-texture"));
-    // Repeatable: the same name gives the same texels.
-    EXPECT_EQ(proceduralImage("asphalt")->rgba, proceduralImage("asphalt")->rgba);
+TEST(ProceduralImages, ARegistryMakesItsNamesAndKnowsItsSprites) {
+    ImageRegistry images;
+    images.add("dot", [] { return makeImage(2, 1, [](float u, float, int, int) { return Rgba{u, 0, 1, 1}; }); }, true);
+    images.add("floor", [] { return Image{1, 1, {9, 9, 9, 255}}; });
+    auto dot = images.make("dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->pixel(0, 0), 0x4000ffffu);  // u at the texel's centre: 0.25
+    EXPECT_EQ(dot->pixel(1, 0), 0xbf00ffffu);
+    EXPECT_TRUE(images.isSprite("dot"));
+    EXPECT_FALSE(images.isSprite("floor"));
+    EXPECT_EQ(images.names(), (std::vector<std::string>{"dot", "floor"}));
+
+    EXPECT_FALSE(images.make("no-such-texture"));
+    EXPECT_FALSE(images.isSprite("no-such-texture"));
+    images.add("dot", [] { return Image{1, 1, {0, 0, 0, 0}}; });  // a later image takes the name over
+    EXPECT_EQ(images.make("dot")->width, 1);
+    EXPECT_FALSE(images.isSprite("dot"));
+
+    // The one every renderer falls back on is there before anything else is added.
+    auto white = proceduralImages().make("white");
+    ASSERT_TRUE(white);
+    EXPECT_EQ(white->pixel(0, 0), 0xffffffffu);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 namespace rr::game::test {
 namespace {
 
-constexpr int kWhoosh = AnimationManager::kWhooshClip;
-constexpr int kStars = AnimationManager::kStarsClip;
-constexpr int kSwish = AnimationManager::kSwishClip;
+constexpr int kWhoosh = int(SoundEffect::Whoosh);
+constexpr int kStars = int(SoundEffect::Stars);
+constexpr int kSwish = int(SoundEffect::Swish);
 
 /// Each cue lands on the frame that reaches its time; one frame is 0.02 s of scaled time or less.
 void expectTimes(const std::vector<double>& got, std::vector<double> want, const char* what) {

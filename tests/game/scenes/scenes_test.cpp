@@ -167,7 +167,7 @@ TEST_F(GameScenes, EveryTextureTheScenesNameExists) {
             if (auto* p = go->getComponent<ParticleSystem>()) named.push_back(p->texture);
             if (auto* img = go->getComponent<ui::Image>()) named.push_back(img->sprite);
         }
-        for (const std::string& name : named) EXPECT_TRUE(name.empty() || proceduralImage(name)) << name;
+        for (const std::string& name : named) EXPECT_TRUE(name.empty() || proceduralImages().has(name)) << name;
     }
 }
 

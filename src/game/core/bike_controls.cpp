@@ -1,6 +1,6 @@
-#include "engine/input/control_state.h"
+#include "game/core/bike_controls.h"
 
-namespace rr {
+namespace rr::game {
 
 ControlState controlsFromKeyboard(const Input& keys) {
     ControlState c;
@@ -14,6 +14,9 @@ ControlState controlsFromKeyboard(const Input& keys) {
 }
 
 namespace {
+constexpr PadButton kJumpButton = PadButton::South;
+constexpr PadButton kPauseButton = PadButton::Start;
+
 struct PadHeld {
     bool throttle, brake, leanBack, leanForward, jump, pause;
 };
@@ -22,8 +25,8 @@ PadHeld held(const GamepadState& p) {
             p.leftTrigger >= kPadThreshold,
             p.leftX <= -kPadThreshold || p.button(PadButton::DpadLeft),
             p.leftX >= kPadThreshold || p.button(PadButton::DpadRight),
-            p.button(PadButton::South),
-            p.button(PadButton::Start)};
+            p.button(kJumpButton),
+            p.button(kPauseButton)};
 }
 }  // namespace
 
@@ -44,4 +47,13 @@ ControlState merge(const ControlState& a, const ControlState& b) {
             a.leanForward || b.leanForward, a.jumpPressed || b.jumpPressed, a.pausePressed || b.pausePressed};
 }
 
-}  // namespace rr
+ControlState PlayerControls::controls() const {
+    const Gamepad& pad = rt_.service<Gamepad>();
+    ControlState c = controlsFromGamepad(pad.now(), pad.before());
+    // A press and release between two frames still counts: the pad keeps the press for the frame.
+    c.jumpPressed = pad.pressed(kJumpButton);
+    c.pausePressed = pad.pressed(kPauseButton);
+    return merge(controlsFromKeyboard(rt_.input()), c);
+}
+
+}  // namespace rr::game

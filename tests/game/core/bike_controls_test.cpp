@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/host.h"
-#include "engine/input/input_controls.h"
+#include "game/core/bike_controls.h"
 
-namespace rr {
+namespace rr::game {
 namespace {
 
 ControlState make(bool throttle, bool brake, bool back, bool forward, bool jump, bool pause) {
@@ -68,33 +68,33 @@ TEST(ControlMapping, KeyboardAndPadGiveTheSameControls) {
     }
 }
 
-TEST(InputControls, PressesLastOneFrameAndQuickTapsCount) {
+TEST(PlayerControls, KeyboardAndPadDriveTogetherAndQuickTapsCount) {
     Runtime rt;
     HeadlessHost host(rt);
-    auto& controls = rt.service<InputControls>();
+    auto& controls = rt.service<PlayerControls>();
+    auto& pad = rt.service<Gamepad>();
     GamepadState down;
     down.setButton(PadButton::South, true);
 
-    controls.setGamepad(down);
+    pad.set(down);
     EXPECT_TRUE(controls.controls().jumpPressed);
     host.frame();
     EXPECT_FALSE(controls.controls().jumpPressed);  // still held, no longer new
 
-    controls.clearGamepad();
+    pad.clear();
     host.frame();
-    controls.setGamepad(down);  // down and up again between two frames
-    controls.clearGamepad();
+    pad.set(down);  // down and up again between two frames
+    pad.clear();
     EXPECT_TRUE(controls.controls().jumpPressed);
     host.frame();
     EXPECT_FALSE(controls.controls().jumpPressed);
 
-    // Keyboard and pad drive together.
     GamepadState lean;
     lean.leftX = 1;
-    controls.setGamepad(lean);
+    pad.set(lean);
     rt.input().setKey(Key::W, true);
     EXPECT_EQ(controls.controls(), make(1, 0, 0, 1, 0, 0));
 }
 
 }  // namespace
-}  // namespace rr
+}  // namespace rr::game

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "engine/audio/clip_library.h"
-#include "engine/audio/synth.h"
+#include "game/core/game_sounds.h"
 
-namespace rr {
+namespace rr::game {
 namespace {
 
 float rms(const AudioClip& c) {
@@ -26,28 +25,42 @@ float peak(const AudioClip& c) {
     return m;
 }
 
-TEST(SynthClips, EveryEffectHasItsLengthAndIsAudible) {
+TEST(GameSounds, EveryEffectHasItsLengthAndIsAudible) {
     struct Case {
-        int index;
+        SoundEffect effect;
         const char* name;
         double seconds;
     };
+    using enum SoundEffect;
     const Case cases[] = {
-        {0, "click", 0.05},           {1, "crash", 0.6},         {2, "jump_a", 0.25},     {3, "jump_b", 0.25},
-        {4, "prop_destroyed", 0.5},   {5, "thud", 0.15},         {6, "level_clear", 1.2}, {7, "flip_a", 0.4},
-        {8, "flip_b", 0.4},           {9, "achievement", 0.6},   {10, "coin", 0.2},       {11, "countdown_beep", 0.2},
-        {12, "go", 0.5},              {13, "whoosh", 0.5},       {14, "stars", 0.7},      {15, "swish", 0.25},
-        {16, "medal_bar", 0.8},
+        {Click, "click", 0.05},
+        {Crash, "crash", 0.6},
+        {JumpA, "jump_a", 0.25},
+        {JumpB, "jump_b", 0.25},
+        {PropDestroyed, "prop_destroyed", 0.5},
+        {Thud, "thud", 0.15},
+        {LevelClear, "level_clear", 1.2},
+        {FlipA, "flip_a", 0.4},
+        {FlipB, "flip_b", 0.4},
+        {Achievement, "achievement", 0.6},
+        {Coin, "coin", 0.2},
+        {CountdownBeep, "countdown_beep", 0.2},
+        {Go, "go", 0.5},
+        {Whoosh, "whoosh", 0.5},
+        {Stars, "stars", 0.7},
+        {Swish, "swish", 0.25},
+        {MedalBar, "medal_bar", 0.8},
     };
     Runtime rt;
-    auto& lib = rt.service<ClipLibrary>();
-    ASSERT_EQ(lib.effects().size(), std::size(cases));
+    const std::vector<ClipPtr> effects = soundEffectClips(rt);
+    ASSERT_EQ(effects.size(), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClipPtr clip = lib.effect(c.index);
+        ClipPtr clip = effects[size_t(c.effect)];
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->name, c.name);
-        EXPECT_EQ(lib.get(c.name), clip);
+        EXPECT_EQ(soundEffectName(c.effect), std::string(c.name));
+        EXPECT_EQ(rt.service<ClipLibrary>().get(c.name), clip);
         EXPECT_NEAR(clip->length(), c.seconds, 1.0 / AudioClip::kSampleRate);
         EXPECT_GT(rms(*clip), 0.02f);
         EXPECT_LE(peak(*clip), 1.f);
@@ -56,14 +69,14 @@ TEST(SynthClips, EveryEffectHasItsLengthAndIsAudible) {
         EXPECT_LT(std::abs(clip->samples.front()), 0.01f);
         EXPECT_LT(std::abs(clip->samples.back()), 0.01f);
     }
-    EXPECT_FALSE(lib.effect(17));
-    EXPECT_FALSE(lib.effect(-1));
+    EXPECT_FALSE(makeSoundEffect(SoundEffect::Count));
+    EXPECT_STREQ(soundEffectName(SoundEffect(-1)), "");
 }
 
-TEST(SynthClips, LoopsAreAudibleAndJoinWithoutAJump) {
+TEST(GameSounds, LoopsAreAudibleAndJoinWithoutAJump) {
     Runtime rt;
-    auto& lib = rt.service<ClipLibrary>();
-    for (const ClipPtr& clip : {lib.engineLoop(), lib.musicLoop()}) {
+    ClipLibrary& lib = gameClips(rt);
+    for (const ClipPtr& clip : {lib.get(kEngineLoopClip), lib.get(kMusicLoopClip)}) {
         ASSERT_TRUE(clip);
         SCOPED_TRACE(clip->name);
         EXPECT_GT(clip->length(), 0.2);
@@ -75,17 +88,7 @@ TEST(SynthClips, LoopsAreAudibleAndJoinWithoutAJump) {
             maxStep = std::max(maxStep, std::abs(clip->samples[i] - clip->samples[i - 1]));
         EXPECT_LE(std::abs(clip->samples.front() - clip->samples.back()), maxStep);
     }
-    EXPECT_EQ(lib.get("engine_loop"), lib.engineLoop());
-    EXPECT_EQ(lib.get("music_loop"), lib.musicLoop());
-}
-
-TEST(ClipLibrary, MissingNameIsReportedOnce) {
-    Runtime rt;
-    auto& lib = rt.service<ClipLibrary>();
-    EXPECT_FALSE(lib.get("nope"));
-    EXPECT_FALSE(lib.get("nope"));
-    EXPECT_EQ(rt.log().count("no clip named \"nope\""), 1u);
 }
 
 }  // namespace
-}  // namespace rr
+}  // namespace rr::game

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/host.h"
-#include "engine/input/input_controls.h"
+#include "game/core/bike_controls.h"
 
 namespace rr {
 namespace {
+
+using game::ControlState;
+using game::PlayerControls;
 
 SDL_Event key(SDL_Scancode sc, bool down) {
     SDL_Event e{};
@@ -88,8 +91,8 @@ TEST(InputTranslator, KeysAndPadEventsDriveTheBikeAlike) {
         SCOPED_TRACE(i);
         for (const auto& e : ride[i].keys) kb.handle(e, kbRt);
         for (const auto& e : ride[i].pad) pad.handle(e, padRt);
-        ControlState a = kbRt.service<InputControls>().controls();
-        ControlState b = padRt.service<InputControls>().controls();
+        ControlState a = kbRt.service<PlayerControls>().controls();
+        ControlState b = padRt.service<PlayerControls>().controls();
         EXPECT_EQ(a, expected[i]);
         EXPECT_EQ(b, expected[i]);
         kbHost.frame();
@@ -146,7 +149,7 @@ TEST(InputTranslator, LosingFocusLetsGoOfHeldKeys) {
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     t.handle(e, rt);
     EXPECT_FALSE(rt.input().held(Key::W));
-    EXPECT_FALSE(rt.service<InputControls>().controls().throttle);
+    EXPECT_FALSE(rt.service<PlayerControls>().controls().throttle);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
-#include <array>
-
 #include "engine/core/input.h"
+#include "engine/core/runtime.h"
+#include "engine/input/gamepad.h"
 
-namespace rr {
+namespace rr::game {
 
 /// What a rider asks of the bike this frame, whatever the device: four held controls and two presses
 /// (true only in the frame the button went down).
@@ -18,22 +18,6 @@ struct ControlState {
     bool operator==(const ControlState&) const = default;
 };
 
-/// The buttons of a game controller the game uses, in the layout of a common console pad.
-enum class PadButton { South, East, West, North, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
-
-/// One reading of a game controller: sticks -1..1 (x right, y down as pads report it), triggers 0..1.
-struct GamepadState {
-    float leftX = 0, leftY = 0;
-    float leftTrigger = 0, rightTrigger = 0;
-    std::array<bool, size_t(PadButton::Count)> buttons{};
-
-    bool button(PadButton b) const { return buttons[size_t(b)]; }
-    void setButton(PadButton b, bool down) { buttons[size_t(b)] = down; }
-};
-
-/// Past this much travel a trigger or the stick counts as held, well clear of a worn pad's drift.
-inline constexpr float kPadThreshold = 0.5f;
-
 /// W throttle, S brake, A lean back, D lean forward, Space jump, Escape pause.
 ControlState controlsFromKeyboard(const Input& keys);
 /// Right trigger throttle, left trigger brake, stick or d-pad left/right for the leans, the south
@@ -42,4 +26,16 @@ ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& be
 /// Either device may drive: a control is held when it is held on any of them.
 ControlState merge(const ControlState& a, const ControlState& b);
 
-}  // namespace rr
+/// The player's controls from the keyboard and the game controllers together, for the bike to read.
+/// A pad's jump or pause counts for the whole frame it was pressed in, as a key press does.
+class PlayerControls : public RuntimeService {
+public:
+    explicit PlayerControls(Runtime& rt) : rt_(rt) {}
+
+    ControlState controls() const;
+
+private:
+    Runtime& rt_;
+};
+
+}  // namespace rr::game

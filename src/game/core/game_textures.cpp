@@ -1,0 +1,153 @@
+#include "game/core/game_textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+
+#include "engine/render/texture.h"
+
+namespace rr::game {
+
+namespace {
+
+// A repeatable value noise: the same name always gives the same texels.
+float hashNoise(int x, int y, int seed) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xffff) / 65535.f;
+}
+
+float smoothNoise(float x, float y, int cell, int seed) {
+    float fx = x / float(cell), fy = y / float(cell);
+    int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+    float tx = fx - float(ix), ty = fy - float(iy);
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    int wrap = 256 / cell;  // tiles seamlessly at 256 texels
+    auto n = [&](int a, int b) { return hashNoise(((a % wrap) + wrap) % wrap, ((b % wrap) + wrap) % wrap, seed); };
+    float a = n(ix, iy) + (n(ix + 1, iy) - n(ix, iy)) * tx;
+    float b = n(ix, iy + 1) + (n(ix + 1, iy + 1) - n(ix, iy + 1)) * tx;
+    return a + (b - a) * ty;
+}
+
+float smoothstep(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.f, 1.f);
+    return t * t * (3 - 2 * t);
+}
+
+constexpr bool kSprite = true, kTiles = false;
+
+struct Entry {
+    const char* name;
+    ImageRegistry::Maker make;
+    bool sprite;
+};
+
+void addAll() {
+    const Entry entries[] = {
+        {"checker", [] {
+             return makeImage(64, 64, [](float, float, int x, int y) {
+                 float c = ((x / 8 + y / 8) % 2) ? 1.f : 0.55f;
+                 return Rgba{c, c, c, 1};
+             });
+         }, kTiles},
+        {"grid", [] {
+             return makeImage(64, 64, [](float, float, int x, int y) {
+                 float c = (x % 32 < 2 || y % 32 < 2) ? 0.45f : 1.f;
+                 return Rgba{c, c, c, 1};
+             });
+         }, kTiles},
+        {"stripes", [] {
+             return makeImage(64, 64, [](float, float, int x, int y) {
+                 float c = ((x + y) / 8) % 2 ? 1.f : 0.15f;
+                 return Rgba{c, c, c, 1};
+             });
+         }, kTiles},
+        {"asphalt", [] {
+             return makeImage(256, 256, [](float, float, int x, int y) {
+                 float n = 0.6f * smoothNoise(float(x), float(y), 16, 1) + 0.4f * hashNoise(x, y, 2);
+                 float c = 0.75f + 0.25f * n;
+                 return Rgba{c, c, c, 1};
+             });
+         }, kTiles},
+        {"dirt", [] {
+             return makeImage(256, 256, [](float, float, int x, int y) {
+                 float n = 0.5f * smoothNoise(float(x), float(y), 32, 3) + 0.3f * smoothNoise(float(x), float(y), 8, 4) +
+                           0.2f * hashNoise(x, y, 5);
+                 return Rgba{0.7f + 0.3f * n, 0.6f + 0.3f * n, 0.45f + 0.3f * n, 1};
+             });
+         }, kTiles},
+        {"wood", [] {
+             return makeImage(128, 128, [](float, float v, int x, int) {
+                 float plank = float((x / 32) % 2) * 0.08f;
+                 float grain = 0.5f + 0.5f * std::sin(v * 60.f + 6.f * smoothNoise(float(x), v * 128.f, 16, 6));
+                 float seam = (x % 32 < 1) ? 0.6f : 1.f;
+                 float c = (0.78f + 0.12f * grain - plank) * seam;
+                 return Rgba{c, c * 0.8f, c * 0.55f, 1};
+             });
+         }, kTiles},
+        {"gradient", [] { return makeImage(4, 64, [](float, float v, int, int) { return Rgba{v, v, v, 1}; }); }, kTiles},
+        {"particle", [] {
+             return makeImage(64, 64, [](float u, float v, int, int) {
+                 float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+                 float a = 1 - smoothstep(0.f, 1.f, d);
+                 return Rgba{1, 1, 1, a * a};
+             });
+         }, kSprite},
+        {"flame", [] {
+             return makeImage(64, 64, [](float u, float v, int x, int y) {
+                 float d = std::hypot((u - 0.5f) * 2.f, (v - 0.45f) * 1.6f);
+                 float n = smoothNoise(float(x), float(y), 8, 7);
+                 float a = 1 - smoothstep(0.2f, 1.f, d + 0.25f * (n - 0.5f));
+                 return Rgba{1, 0.75f + 0.25f * (1 - d), 0.4f * (1 - d), a};
+             });
+         }, kSprite},
+        {"blob", [] {  // soft round shadow under the bike
+             return makeImage(64, 64, [](float u, float v, int, int) {
+                 float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+                 return Rgba{0, 0, 0, 1 - smoothstep(0.3f, 1.f, d)};
+             });
+         }, kSprite},
+        {"circle", [] {
+             return makeImage(128, 128, [](float u, float v, int, int) {
+                 float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+                 return Rgba{1, 1, 1, 1 - smoothstep(0.97f, 1.f, d)};
+             });
+         }, kSprite},
+        {"coin", [] {  // a gold coin face on: a rim, a raised disc and a glint
+             return makeImage(64, 64, [](float u, float v, int, int) {
+                 float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+                 float shade = d > 0.78f ? 0.75f : 1.f - 0.2f * d;
+                 float glint = std::max(0.f, 1 - std::hypot(u - 0.38f, v - 0.62f) * 6) * 0.6f;
+                 return Rgba{std::min(1.f, shade + glint), std::min(1.f, 0.8f * shade + glint), 0.2f * shade + glint,
+                             1 - smoothstep(0.9f, 1.f, d)};
+             });
+         }, kSprite},
+        {"rounded", [] {  // a button face with rounded corners
+             return makeImage(128, 128, [](float u, float v, int, int) {
+                 const float r = 0.2f;
+                 float dx = std::max(std::abs(u - 0.5f) - (0.5f - r), 0.f), dy = std::max(std::abs(v - 0.5f) - (0.5f - r), 0.f);
+                 float d = std::hypot(dx, dy) / r;
+                 return Rgba{1, 1, 1, 1 - smoothstep(0.92f, 1.f, d)};
+             });
+         }, kSprite},
+        {"gloss", [] {  // a soft diagonal highlight band
+             return makeImage(128, 128, [](float u, float v, int, int) {
+                 float d = std::abs((u + v) * 0.5f - 0.5f) * 4;
+                 return Rgba{1, 1, 1, 1 - smoothstep(0.f, 1.f, d)};
+             });
+         }, kSprite},
+    };
+    ImageRegistry& images = proceduralImages();
+    for (const Entry& e : entries) images.add(e.name, e.make, e.sprite);
+}
+
+}  // namespace
+
+void registerGameTextures() {
+    static std::once_flag once;
+    std::call_once(once, addAll);
+}
+
+}  // namespace rr::game
