@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/menus/sound_manager.h"
+#include "game/core/sound_manager.h"
 
 namespace rr::app::script {
 

@@ -20,18 +20,18 @@
 #include "engine/ui/graphic.h"
 #include "game/content/data_file.h"
 #include "game/core/modes.h"
+#include "game/core/show.h"
 #include "game/menus/tutorials_trigger.h"
 #include "game/race/check_point.h"
 #include "game/race/course_triggers.h"
 #include "game/race/level_manager.h"
 #include "game/race/race_checker.h"
-#include "game/race/race_util.h"
 #include "game/riding/bike_rig.h"
+#include "game/world/environment.h"
 #include "game/world/motion_props.h"
 #include "game/world/physics_props.h"
 #include "game/world/set_camera_distance.h"
 #include "game/world/zone_props.h"
-#include "game/world/environment.h"
 
 namespace rr::game {
 

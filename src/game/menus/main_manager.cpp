@@ -16,8 +16,8 @@
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
+#include "game/core/sound_manager.h"
 #include "game/menus/garage_manager.h"
-#include "game/menus/sound_manager.h"
 #include "game/world/motion_props.h"
 #include "game/world/showroom_camera.h"
 

@@ -5,9 +5,9 @@
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/remote_values.h"
-#include "game/menus/sound_manager.h"
+#include "game/core/show.h"
+#include "game/core/sound_manager.h"
 #include "game/race/level_manager.h"
-#include "game/race/race_util.h"
 
 namespace rr::game {
 

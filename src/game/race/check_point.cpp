@@ -2,9 +2,9 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
+#include "game/core/show.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/level_manager.h"
-#include "game/race/race_util.h"
 
 namespace rr::game {
 

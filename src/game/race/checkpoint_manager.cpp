@@ -4,8 +4,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/modes.h"
+#include "game/core/show.h"
 #include "game/race/level_manager.h"
-#include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {

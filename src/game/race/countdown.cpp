@@ -5,8 +5,8 @@
 
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
+#include "game/core/sound_manager.h"
 #include "game/race/level_manager.h"
-#include "game/race/race_util.h"
 
 namespace rr::game {
 

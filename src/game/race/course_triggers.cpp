@@ -5,8 +5,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
+#include "game/core/show.h"
 #include "game/race/level_manager.h"
-#include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {

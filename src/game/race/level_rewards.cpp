@@ -12,8 +12,9 @@
 #include "game/core/pref_keys.h"
 #include "game/race/level_manager.h"
 
+#include "game/core/show.h"
+#include "game/core/sound_manager.h"
 #include "game/race/animation_manager.h"
-#include "game/race/race_util.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {

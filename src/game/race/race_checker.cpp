@@ -2,8 +2,8 @@
 
 #include "engine/physics/collider.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/show.h"
 #include "game/race/level_manager.h"
-#include "game/race/race_util.h"
 #include "game/race/tournament_manager.h"
 
 namespace rr::game {

@@ -5,10 +5,10 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/player_prefs.h"
+#include "game/core/show.h"
 #include "game/race/animation_manager.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
-#include "game/race/race_util.h"
 #include "game/riding/player_body.h"
 
 namespace rr::game {

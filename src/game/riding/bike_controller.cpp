@@ -7,11 +7,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "game/core/bike_controls.h"
+#include "game/core/game_platform.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
-#include "game/menus/sound_manager.h"
-#include "game/core/game_platform.h"
 #include "game/core/race_run.h"
+#include "game/core/sound_manager.h"
 #include "game/riding/bike_pitch.h"
 
 namespace rr::game {

@@ -3,7 +3,7 @@
 #include "engine/ui/ui_tween.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
-#include "game/menus/sound_manager.h"
+#include "game/core/sound_manager.h"
 
 namespace rr::game {
 

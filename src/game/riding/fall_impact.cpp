@@ -1,8 +1,8 @@
 #include "game/riding/fall_impact.h"
 
 #include "engine/physics/physics_types.h"
-#include "game/menus/sound_manager.h"
 #include "game/core/race_run.h"
+#include "game/core/sound_manager.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {

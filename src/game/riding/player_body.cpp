@@ -1,8 +1,8 @@
 #include "game/riding/player_body.h"
 
 #include "engine/physics/collider.h"
-#include "game/menus/sound_manager.h"
 #include "game/core/race_run.h"
+#include "game/core/sound_manager.h"
 
 namespace rr::game {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/runtime.h"
-#include "game/menus/sound_manager.h"
+#include "game/core/sound_manager.h"
 
 namespace rr::game::build {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/player_prefs.h"
-#include "game/race/race_util.h"
+#include "game/core/show.h"
 
 namespace rr::game {
 

@@ -6,7 +6,6 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_platform.h"
 #include "game/core/race_run.h"
-#include "game/race/race_util.h"
 #include "game/world/world_util.h"
 
 namespace rr::game {

@@ -4,7 +4,8 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/race/race_util.h"
+#include "game/core/show.h"
+#include "game/core/sound_manager.h"
 #include "game/world/world_util.h"
 
 namespace rr::game {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
-#include "game/menus/sound_manager.h"
+#include "game/core/sound_manager.h"
+#include "game/core/ui_build.h"
 #include "game/race/animation_manager.h"
-#include "game/scenes/level_end_ui.h"
 #include "game/race/reward_index.h"
 #include "game/riding/bike_tuning.h"
+#include "game/scenes/level_end_ui.h"
 #include "game/scenes/sound_setup.h"
-#include "game/core/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
 #include "race_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/modes.h"
-#include "game/menus/sound_manager.h"
+#include "game/core/sound_manager.h"
 #include "race_fixture.h"
 
 namespace rr::game::test {

@@ -8,9 +8,9 @@
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
 #include "game/core/player_prefs.h"
-#include "game/menus/sound_manager.h"
-#include "game/scenes/sound_setup.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_build.h"
+#include "game/scenes/sound_setup.h"
 
 namespace rr::game {
 namespace {

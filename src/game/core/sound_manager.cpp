@@ -1,10 +1,11 @@
-#include "game/menus/sound_manager.h"
+#include "game/core/sound_manager.h"
 
 #include <fmt/format.h>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
 #include "game/core/player_prefs.h"
+#include "game/core/show.h"
 
 namespace rr::game {
 
@@ -68,10 +69,6 @@ float SoundManager::soundLevel() const {
 
 AudioSource* SoundManager::musicSource() const {
     return Music ? Music->getComponent<AudioSource>() : nullptr;
-}
-
-static void show(const Ref<GameObject>& go, bool on) {
-    if (go) go->setActive(on);
 }
 
 void SoundManager::SetSound(int choice) {
@@ -153,6 +150,10 @@ void SoundManager::PlayJumpSound() {
     sceneAudioSource->setVolume(1);
     sceneAudioSource->setPitch(drawPitch());
     playClip(runtime().random().range(int(SoundEffect::JumpA), int(SoundEffect::JumpB) + 1));
+}
+
+void playSound(int index) {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayAudio(index);
 }
 
 }  // namespace rr::game

@@ -75,4 +75,8 @@ private:
     std::vector<int> playCounts_;
 };
 
+/// Plays an effect through the scene's sound manager, when the scene has one.
+void playSound(int index);
+inline void playSound(SoundEffect e) { playSound(int(e)); }
+
 }  // namespace rr::game
