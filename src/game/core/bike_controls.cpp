@@ -53,7 +53,9 @@ ControlState PlayerControls::controls() const {
     // A press and release between two frames still counts: the pad keeps the press for the frame.
     c.jumpPressed = pad.pressed(kJumpButton);
     c.pausePressed = pad.pressed(kPauseButton);
-    return merge(controlsFromKeyboard(rt_.input()), c);
+    ControlState screen = onScreen_;
+    screen.jumpPressed = jumpWaiting_;
+    return merge(merge(controlsFromKeyboard(rt_.input()), c), screen);
 }
 
 }  // namespace rr::game

@@ -26,16 +26,38 @@ ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& be
 /// Either device may drive: a control is held when it is held on any of them.
 ControlState merge(const ControlState& a, const ControlState& b);
 
-/// The player's controls from the keyboard and the game controllers together, for the bike to read.
-/// A pad's jump or pause counts for the whole frame it was pressed in, as a key press does.
+/// The player's controls from the keyboard, the game controllers and the on-screen buttons together:
+/// the one state the bike reads. A pad's jump or pause counts for the whole frame it was pressed in, as
+/// a key press does.
 class PlayerControls : public RuntimeService {
 public:
     explicit PlayerControls(Runtime& rt) : rt_(rt) {}
 
     ControlState controls() const;
 
+    /// The on-screen buttons: the four held controls, each held while a finger is on its button.
+    const ControlState& onScreen() const { return onScreen_; }
+    void holdThrottle(bool on) { onScreen_.throttle = on; }
+    void holdBrake(bool on) { onScreen_.brake = on; }
+    void holdLeanBack(bool on) { onScreen_.leanBack = on; }
+    void holdLeanForward(bool on) { onScreen_.leanForward = on; }
+    /// Lets go of every on-screen button at once (a pause, a crash, a respawn).
+    void releaseOnScreen() { onScreen_ = {}; }
+    /// The jump button's press, which waits for the bike's next physics step to take it.
+    void pressJump() { jumpWaiting_ = true; }
+    /// The bike took this frame's jump press.
+    void jumpTaken() { jumpWaiting_ = false; }
+
+    /// A new scene starts with every button let go.
+    void sceneLoading(int) override {
+        releaseOnScreen();
+        jumpTaken();
+    }
+
 private:
     Runtime& rt_;
+    ControlState onScreen_;
+    bool jumpWaiting_ = false;
 };
 
 }  // namespace rr::game

@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/show.h"
 #include "game/race/level_manager.h"
@@ -39,8 +40,7 @@ void CheckpointManager::Respawn() {
     SetPosition();
     BikeController* bike = BikeController::instance.get();
     if (!bike) return;
-    // Straight to the flags: the control handlers would also start sounds and effects mid-respawn.
-    bike->isRace = bike->isBrake = bike->tiltingFront = bike->tiltingBack = false;
+    runtime().service<PlayerControls>().releaseOnScreen();
     for (auto* button : {&bike->RaceButton, &bike->BrakeButton, &bike->TiltRight, &bike->TiltLeft})
         if (*button) doScale((*button)->transform(), bike->SmallButtonVector, 0.1f);
 }

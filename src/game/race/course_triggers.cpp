@@ -88,7 +88,7 @@ void PressRace::onTriggerExit(Collider& other) {
 void PressRace::fixedUpdate() {
     if (!pressRace) return;
     BikeController* bike = BikeController::instance.get();
-    bool throttle = bike && bike->isRace;
+    bool throttle = bike && bike->isRace();
     runtime().setTimeScale(throttle ? kRideTimeScale : 1.0);
     showPanels(!throttle);
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
@@ -411,8 +412,9 @@ void LevelManager::DetachCharacter() {
     if (characterAnimator) characterAnimator->setEnabled(false);
     if (bikeControllerScript) {
         bikeControllerScript->setEnabled(false);
-        bikeControllerScript->tiltingBack = false;
-        bikeControllerScript->tiltingFront = false;
+        PlayerControls& controls = runtime().service<PlayerControls>();
+        controls.holdLeanBack(false);
+        controls.holdLeanForward(false);
     }
     tweenFieldOfView(45, 0.5f);
     if (cameraFollowScript) cameraFollowScript->target = Character;
@@ -463,7 +465,7 @@ void LevelManager::LevelClear() {
     canClear = false;
     setPhase(RunPhase::Cleared);
     StartCountdown = false;
-    if (bikeControllerScript) bikeControllerScript->isRace = false;
+    runtime().service<PlayerControls>().holdThrottle(false);
     canFail = false;
     setRiderIK(false);
     show(EngineSound, false);

@@ -53,10 +53,10 @@ RR_DESCRIBE(BikeController, Component) {
         .field("currentSpeed", &BikeController::currentSpeed)
         .field("isFrontGround", &BikeController::isFrontGround)
         .field("isBackGround", &BikeController::isBackGround)
-        .field("isRace", &BikeController::isRace)
-        .field("isBrake", &BikeController::isBrake)
-        .field("tiltingBack", &BikeController::tiltingBack)
-        .field("tiltingFront", &BikeController::tiltingFront)
+        .get("isRace", [](const BikeController& b) { return b.isRace(); })
+        .get("isBrake", [](const BikeController& b) { return b.isBrake(); })
+        .get("tiltingBack", [](const BikeController& b) { return b.tiltingBack(); })
+        .get("tiltingFront", [](const BikeController& b) { return b.tiltingFront(); })
         .field("xRotationValueNotUtil", &BikeController::xRotationValueNotUtil)
         .field("eulerAngleX", &BikeController::eulerAngleX)
         .field("x", &BikeController::x)
@@ -123,7 +123,8 @@ void BikeController::fixedUpdate() {
     Runtime& rt = runtime();
     const float dt = float(rt.time().deltaTime);
     const float realDt = float(rt.time().unscaledDeltaTime);
-    const ControlState in = rt.service<PlayerControls>().controls();
+    PlayerControls& controls = rt.service<PlayerControls>();
+    const ControlState in = controls.controls();
     RaceRun* run = RaceRun::current.get();
 
     // Pitch over the full circle.
@@ -156,13 +157,14 @@ void BikeController::fixedUpdate() {
 
     if (run && rt.input().pressed(Key::C) && GamePlatform::current().devKeys()) run->LevelClear();
 
-    drive(in.throttle || isRace, in.brake || isBrake, dt);
-    lean(in.leanBack || tiltingBack, in.leanForward || tiltingFront, dt, realDt);
+    drive(in.throttle, in.brake, dt);
+    lean(in.leanBack, in.leanForward, dt, realDt);
 
     // A press lasts its whole frame, which may hold two physics steps: jump once for it.
     if (in.jumpPressed && jumpFrame_ != rt.time().frameCount) {
         jumpFrame_ = rt.time().frameCount;
-        Jump();
+        controls.jumpTaken();
+        jump();
     }
 
     if (isPlayer) {
@@ -282,26 +284,33 @@ void BikeController::airMeter(float dt, bool live) {
 }
 
 void BikeController::Race(bool pressed) {
-    isRace = pressed;
+    runtime().service<PlayerControls>().holdThrottle(pressed);
     pressScale(RaceButton, pressed ? BigButtonVector : SmallButtonVector);
 }
 
 void BikeController::Brake(bool pressed) {
-    isBrake = pressed;
+    runtime().service<PlayerControls>().holdBrake(pressed);
     pressScale(BrakeButton, pressed ? BigButtonVector : SmallButtonVector);
 }
 
 void BikeController::TiltBack(bool pressed) {
-    tiltingBack = pressed;
+    runtime().service<PlayerControls>().holdLeanBack(pressed);
     pressScale(TiltLeft, pressed ? BigButtonVector : SmallButtonVector);
 }
 
 void BikeController::TiltFront(bool pressed) {
-    tiltingFront = pressed;
+    runtime().service<PlayerControls>().holdLeanForward(pressed);
     pressScale(TiltRight, pressed ? BigButtonVector : SmallButtonVector);
 }
 
-void BikeController::Jump() {
+void BikeController::Jump() { runtime().service<PlayerControls>().pressJump(); }
+
+bool BikeController::isRace() const { return runtime().service<PlayerControls>().onScreen().throttle; }
+bool BikeController::isBrake() const { return runtime().service<PlayerControls>().onScreen().brake; }
+bool BikeController::tiltingBack() const { return runtime().service<PlayerControls>().onScreen().leanBack; }
+bool BikeController::tiltingFront() const { return runtime().service<PlayerControls>().onScreen().leanForward; }
+
+void BikeController::jump() {
     if (!isBackGround && !isFrontGround) return;
     if (useHip && MainbodyTarget) {
         Transform& t = MainbodyTarget->transform();

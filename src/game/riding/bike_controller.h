@@ -50,7 +50,6 @@ public:
     // Run state.
     float currentSpeed = 0;
     bool isFrontGround = false, isBackGround = false;
-    bool isRace = false, isBrake = false, tiltingBack = false, tiltingFront = false;
     float xRotationValueNotUtil = 0, eulerAngleX = 0, x = 0;
     bool flip = false;
     int frontflipCount = 0, backflipCount = 0;
@@ -62,12 +61,18 @@ public:
     float airFill = 0, wheelieFill = 0;
     bool airShown = false, wheelieShown = false;
 
-    // Controls and their on-screen buttons.
+    // The on-screen buttons: each writes the player's controls, which the keys and the game controller
+    // write too, and the bike reads them all as one.
     void Race(bool pressed);
     void Brake(bool pressed);
     void TiltBack(bool pressed);
     void TiltFront(bool pressed);
     void Jump();
+    /// Whether each on-screen button is held.
+    bool isRace() const;
+    bool isBrake() const;
+    bool tiltingBack() const;
+    bool tiltingFront() const;
     void RestFixTransform();
     void DidFlip(int kind);
     void PlayFlipSound(int kind);
@@ -84,6 +89,8 @@ private:
     // `live`: the run can still be cleared, so the meters count.
     void wheelieMeter(float dt, bool live, RaceRun* run);
     void airMeter(float dt, bool live);
+    /// The jump itself: a hop on the rider's hips, and the lift that follows it.
+    void jump();
     int64_t jumpFrame_ = -1;  // the frame whose jump press was taken
 };
 

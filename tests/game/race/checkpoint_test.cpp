@@ -126,7 +126,7 @@ TEST_F(CheckpointTest, ACrashBeforeAnyCheckpointEndsTheRun) {
     EXPECT_TRUE(s.active("FailedPanel"));
     EXPECT_FALSE(s.active("GameplayPanel"));
     EXPECT_FALSE(s.active("bikebodyMain"));
-    EXPECT_FALSE(s.bike->isRace);
+    EXPECT_FALSE(s.bike->isRace());
     s.seconds(2);
     EXPECT_FALSE(s.lm->canFail) << "no respawn follows";
     // A crash before the countdown's end: its last event comes after, and the run stays ended.

@@ -119,7 +119,7 @@ TEST(LevelManagerPause, FreezesTheClocksAndBodiesAndResumesAtRideSpeed) {
     EXPECT_FLOAT_EQ(s.lm->timeTook, took);
     EXPECT_TRUE(s.bikeBody->isKinematic());
     EXPECT_TRUE(s.ball->isKinematic());
-    EXPECT_FALSE(s.bike->isRace) << "pausing lets go of the controls";
+    EXPECT_FALSE(s.bike->isRace()) << "pausing lets go of the controls";
     EXPECT_TRUE(s.lm->NoAutoAd);
     EXPECT_TRUE(s.active("PausePanel"));
     EXPECT_FALSE(s.active("GameplayPanel"));
@@ -170,7 +170,7 @@ TEST(LevelManagerTimeLimit, RunningOutShowsTheFailedPanelWithoutRespawn) {
     EXPECT_FALSE(s.active("bikebodyMain"));
     EXPECT_FALSE(s.active("GameplayPanel"));
     EXPECT_FALSE(s.lm->StartCountdown);
-    EXPECT_FALSE(s.bike->isRace);
+    EXPECT_FALSE(s.bike->isRace());
     s.seconds(3);
     EXPECT_FLOAT_EQ(s.obj("BlackFade").getComponent<ui::Image>()->alpha(), 0) << "no fade to dark, no respawn";
     EXPECT_TRUE(s.active("FailedPanel"));

@@ -4,6 +4,8 @@
 
 #include "bare_bike.h"
 #include "engine/core/input.h"
+#include "engine/input/gamepad.h"
+#include "game/core/bike_controls.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 
@@ -112,6 +114,45 @@ TEST(BikeDrive, BrakeReversesBelowHalfAMetrePerSecondAndSlowsTheBodyAbove) {
             EXPECT_NEAR(b.main->velocity().z, c.speed - 100 * c.speed / 40 * kDt, 1e-4f);
         }
     }
+}
+
+TEST(BikeControls, KeysPadAndOnScreenButtonsDriveTheBikeAlike) {
+    // Each driver holds the throttle its own way; the bike reads one state and pushes the same.
+    enum class Driver { Key, Pad, Button };
+    float pushed[3] = {};
+    for (Driver d : {Driver::Key, Driver::Pad, Driver::Button}) {
+        BareBike b;
+        b.step();
+        b.bc->isBackGround = true;
+        switch (d) {
+            case Driver::Key: b.key(Key::W); break;
+            case Driver::Pad: {
+                GamepadState pad;
+                pad.rightTrigger = 1;
+                b.rt.service<Gamepad>().set(pad);
+                break;
+            }
+            case Driver::Button: b.bc->Race(true); break;
+        }
+        b.step();
+        pushed[int(d)] = b.back->velocity().z;
+    }
+    EXPECT_GT(pushed[0], 0);
+    EXPECT_FLOAT_EQ(pushed[1], pushed[0]);
+    EXPECT_FLOAT_EQ(pushed[2], pushed[0]);
+}
+
+TEST(BikeControls, LettingGoOfAKeyKeepsAHeldButtonAndANewSceneLetsGoOfIt) {
+    BareBike b;
+    b.bc->Race(true);
+    b.key(Key::W);
+    b.key(Key::W, false);
+    EXPECT_TRUE(b.rt.service<PlayerControls>().controls().throttle);
+    EXPECT_TRUE(b.bc->isRace());
+    b.rt.scenes().registerScene(1, "Next", [](Runtime&) {});
+    b.rt.scenes().loadScene(1);
+    b.rt.frame(1.0 / 60);
+    EXPECT_FALSE(b.rt.service<PlayerControls>().controls().throttle);
 }
 
 TEST(BikeDrive, LeanTorqueFollowsRealTimeWhileThrottleFollowsGameTime) {
