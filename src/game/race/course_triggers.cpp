@@ -3,11 +3,11 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 #include "game/race/level_manager.h"
-#include "game/riding/bike_controller.h"
 
 namespace rr::game {
 
@@ -87,8 +87,8 @@ void PressRace::onTriggerExit(Collider& other) {
 
 void PressRace::fixedUpdate() {
     if (!pressRace) return;
-    BikeController* bike = BikeController::instance.get();
-    bool throttle = bike && bike->isRace();
+    // Any throttle counts: the on-screen button, a key or a game controller's trigger.
+    bool throttle = runtime().service<PlayerControls>().controls().throttle;
     runtime().setTimeScale(throttle ? kRideTimeScale : 1.0);
     showPanels(!throttle);
 }

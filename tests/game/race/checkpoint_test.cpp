@@ -210,13 +210,21 @@ TEST_F(CheckpointTest, PressRaceZoneSlowsTimeWhileTheThrottleIsReleased) {
     EXPECT_TRUE(s.active("PressRacePanelLeft"));
     EXPECT_TRUE(s.active("PressRacePanelRight"));
 
-    s.bike->Race(true);
-    s.host.frame();
-    EXPECT_DOUBLE_EQ(s.rt.time().timeScale, 1.2);
-    EXPECT_FALSE(s.active("PressRacePanelLeft"));
+    // The throttle key counts as the on-screen button does.
+    for (bool button : {true, false}) {
+        SCOPED_TRACE(button ? "button" : "key");
+        if (button) s.bike->Race(true);
+        else s.rt.input().setKey(Key::W, true);
+        s.host.frame();
+        EXPECT_DOUBLE_EQ(s.rt.time().timeScale, 1.2);
+        EXPECT_FALSE(s.active("PressRacePanelLeft"));
+        if (button) s.bike->Race(false);
+        else s.rt.input().setKey(Key::W, false);
+        s.host.frame();
+        EXPECT_DOUBLE_EQ(s.rt.time().timeScale, 1.0);
+        EXPECT_TRUE(s.active("PressRacePanelLeft"));
+    }
 
-    s.bike->Race(false);
-    s.host.frame();
     zone.onTriggerExit(rider);
     s.host.frames(3);
     EXPECT_DOUBLE_EQ(s.rt.time().timeScale, 1.0) << "leaving keeps the slower time until something resets it";
