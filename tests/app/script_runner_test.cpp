@@ -42,7 +42,7 @@ ScriptRun runScript(const std::string& text, SessionOptions so = {},
 TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
     const char* bad[] = {
         // found before the first frame
-        "jump 3", "frames", "frames ten", "frames -1", "frames 3 4", "wait soon", "key hold W", "key press Q",
+        "jump 3", "frames", "frames ten", "frames -1", "frames 3 4", "wait soon", "key hold W", "key press Numpad",
         "touch down 10", "focus away", "expect field CheckController counter = 3",
         "expect feld CheckController counter == 3", "expect", "expect not", "expect scene == one",
         "until field CheckController running == true timeout soon", "prefs set Coins int 3.5",

@@ -100,6 +100,27 @@ TEST(InputTranslator, KeysAndPadEventsDriveTheBikeAlike) {
     }
 }
 
+TEST(InputTranslator, EveryKeyOfTheKeyboardHasItsScancodeAndItsName) {
+    const struct {
+        SDL_Scancode sc;
+        Key key;
+        const char* name;
+    } cases[] = {{SDL_SCANCODE_A, Key::A, "A"},         {SDL_SCANCODE_Z, Key::Z, "Z"},
+                 {SDL_SCANCODE_1, Key::Digit1, "1"},    {SDL_SCANCODE_9, Key::Digit9, "9"},
+                 {SDL_SCANCODE_0, Key::Digit0, "0"},    {SDL_SCANCODE_F1, Key::F1, "F1"},
+                 {SDL_SCANCODE_F12, Key::F12, "F12"},   {SDL_SCANCODE_RETURN, Key::Enter, "Enter"},
+                 {SDL_SCANCODE_LEFT, Key::Left, "Left"}, {SDL_SCANCODE_RALT, Key::RightAlt, "RightAlt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InputTranslator::keyFor(c.sc), c.key);
+        EXPECT_EQ(keyName(c.key), c.name);
+        EXPECT_EQ(keyNamed(c.name), c.key);
+    }
+    EXPECT_EQ(InputTranslator::keyFor(SDL_SCANCODE_KP_PLUS), std::nullopt);
+    EXPECT_EQ(keyNamed("Shift"), std::nullopt);
+    for (int k = 0; k < int(Key::Count); ++k) EXPECT_EQ(keyNamed(keyName(Key(k))), Key(k)) << k;
+}
+
 TEST(InputTranslator, MouseAndFingersBecomeTouches) {
     Runtime rt;
     HeadlessHost host(rt);

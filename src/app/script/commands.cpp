@@ -16,16 +16,6 @@ namespace {
 
 constexpr long long kMaxFrames = 100'000'000;
 
-std::optional<Key> keyNamed(std::string_view name) {
-    static constexpr std::pair<std::string_view, Key> kKeys[] = {
-        {"W", Key::W}, {"S", Key::S}, {"A", Key::A}, {"D", Key::D},
-        {"Space", Key::Space}, {"C", Key::C}, {"G", Key::G}, {"Escape", Key::Escape},
-    };
-    for (auto& [n, k] : kKeys)
-        if (n == name) return k;
-    return std::nullopt;
-}
-
 /// An operation's argument as written: text in quotes stays text; otherwise true/false, whole numbers
 /// and numbers take their kinds, and the operation's own kind converts from there.
 Value argumentValue(const std::string& text, bool quoted) {
@@ -114,13 +104,15 @@ void addStandardCommands(Language& lang) {
     // ---- input
     lang.addCommand("key", [](Args& a, const Language&) -> Step {
         std::string action = a.word("the key action", {"down", "up", "press"});
-        Token name = a.next("a key (W S A D Space C G Escape)");
+        Token name = a.next("a key (A to Z, 0 to 9, Space, Escape, Enter, Up, LeftShift, F1 ...)");
         if (!name.hasVariables() && !keyNamed(name.raw()))
-            throw LineError(fmt::format("'{}' is not a key: use W S A D Space C G Escape", name.raw()));
+            throw LineError(fmt::format("'{}' is not a key: use a letter, a digit, Space, Escape, Enter, Tab, "
+                                        "Backspace, Up, Down, Left, Right, LeftShift, LeftCtrl, LeftAlt, F1 to F12",
+                                        name.raw()));
         a.end();
         return [action, name](Context& ctx) {
             auto key = keyNamed(ctx.text(name));
-            if (!key) throw LineError(fmt::format("'{}' is not a key: use W S A D Space C G Escape", ctx.text(name)));
+            if (!key) throw LineError(fmt::format("'{}' is not a key", ctx.text(name)));
             Input& in = ctx.rt().input();
             if (action == "down") in.setKey(*key, true);
             else if (action == "up") in.setKey(*key, false);

@@ -1,13 +1,27 @@
 #pragma once
 #include <array>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
 
 namespace rr {
 
-/// The keys the game reads.
-enum class Key { W, S, A, D, Space, C, G, Escape, Count };
+/// The keys of a keyboard, by where they sit on a US layout.
+enum class Key {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Space, Escape, Enter, Tab, Backspace, Up, Down, Left, Right,
+    LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+/// The key's name as scripts and settings write it: "A", "7", "Space", "Escape", "Up", "LeftShift", "F11".
+std::string_view keyName(Key k);
+/// The key of that name; nullopt for a name no key has.
+std::optional<Key> keyNamed(std::string_view name);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
