@@ -24,6 +24,7 @@
 #include "game/core/player_prefs.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/countdown.h"
+#include "game/race/course_slot.h"
 #include "game/race/course_triggers.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_end_ui.h"
@@ -35,6 +36,7 @@
 #include "game/riding/controls_manager.h"
 #include "game/riding/rider_ik.h"
 #include "game/menus/tutorials_manager.h"
+#include "game/scenes/course_builder.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/ui_build.h"
 #include "game/world/camera_follow_prototype.h"
@@ -440,6 +442,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
             if (size_t(i) < entries.size() && !entries[size_t(i)].file.empty())
                 slot.file = (coursesDir / entries[size_t(i)].file).string();
             slot.label = fmt::format("{} level {}", label, i + 1);
+            slot.build = buildCourse;
             slot.endPoint = &end;
             slot.errorPanel = &errorPanel;
             slot.errorText = &errorText;
@@ -479,6 +482,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
             auto& slot = slotObj.addComponent<CourseSlot>();
             if (size_t(i) < index.tournament.size()) slot.file = (coursesDir / index.tournament[size_t(i)].file).string();
             slot.label = fmt::format("tournament {}", i + 1);
+            slot.build = buildCourse;
             slot.errorPanel = &errorPanel;
             slot.errorText = &errorText;
             tm.TournamentLevels.push_back(&slotObj);

@@ -9,6 +9,7 @@
 #include "engine/core/wiring.h"
 #include "engine/physics/collider.h"
 #include "game/content/course.h"
+#include "game/scenes/course_builder.h"
 #include "game/content/data_file.h"
 #include "game/race/check_point.h"
 #include "engine/physics/joints.h"

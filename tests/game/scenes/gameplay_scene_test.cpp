@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/content/course.h"
+#include "game/race/course_slot.h"
 #include "game/world/environment.h"
 #include "gameplay_fixture.h"
 
