@@ -54,7 +54,7 @@ public:
 
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
-    /// Adds a component of this class to an object; empty for abstract classes.
+    /// Adds a component of this class to an object; empty for classes that need constructor arguments.
     std::function<Component&(GameObject&)> create;
     /// The uses a class is offered for by name, e.g. the builders that create components from data.
     std::vector<std::string> categories;
@@ -253,7 +253,8 @@ private:
 /// Defines the description of a component class; the body fills `d`. Put in the source file.
 #define RR_DESCRIBE(Class, Base)                                                                   \
     const ::rr::ClassDesc& Class::staticClass() {                                                  \
-        static const ::rr::ClassDesc& desc = ::rr::ClassRegistry::add(::rr::buildClassDesc<Class, Base>(#Class)); \
+        static const ::rr::ClassDesc& desc =                                                       \
+            ::rr::ClassRegistry::add(::rr::buildClassDesc<Class, Base>(#Class));                  \
         return desc;                                                                               \
     }                                                                                              \
     namespace {                                                                                    \
