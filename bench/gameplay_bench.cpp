@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/content/course.h"
+#include "game/race/course_slot.h"
 #include "game/race/level_manager.h"
 
 namespace rr::bench {

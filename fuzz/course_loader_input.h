@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "game/content/course.h"
+#include "game/scenes/course_builder.h"
 
 namespace rr::game {
 

@@ -16,6 +16,7 @@
 #include "game/content/course.h"
 #include "game/core/modes.h"
 #include "game/core/pref_keys.h"
+#include "game/race/course_slot.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
 #include "game/riding/bike_controller.h"

@@ -1,7 +1,11 @@
 #include "engine/core/reflect.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -41,6 +45,54 @@ std::vector<const OpDesc*> ClassDesc::allOps() const {
     std::vector<const OpDesc*> out;
     if (base_) out = base_->allOps();
     for (auto& o : ops) out.push_back(&o);
+    return out;
+}
+
+bool ClassDesc::inCategory(std::string_view category) const {
+    return std::find(categories.begin(), categories.end(), category) != categories.end();
+}
+
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::deque<ClassDesc> classes;  // a deque keeps every description where it was put
+};
+// Never destroyed: descriptions are read until the very end, by objects that statics tear down.
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+}  // namespace
+
+const ClassDesc& ClassRegistry::add(ClassDesc desc) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const std::string& category : desc.categories) {
+        [[maybe_unused]] bool taken = std::any_of(r.classes.begin(), r.classes.end(), [&](const ClassDesc& c) {
+            return c.name() == desc.name() && c.inCategory(category);
+        });
+        assert(!taken && "two classes of one name offered for one category");
+    }
+    return r.classes.emplace_back(std::move(desc));
+}
+
+const ClassDesc* ClassRegistry::find(std::string_view name, std::string_view category) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const ClassDesc& c : r.classes)
+        if (c.name() == name && c.inCategory(category)) return &c;
+    return nullptr;
+}
+
+std::vector<const ClassDesc*> ClassRegistry::inCategory(std::string_view category) {
+    Registry& r = registry();
+    std::vector<const ClassDesc*> out;
+    {
+        std::lock_guard lock(r.mutex);
+        for (const ClassDesc& c : r.classes)
+            if (c.inCategory(category)) out.push_back(&c);
+    }
+    std::sort(out.begin(), out.end(), [](const ClassDesc* a, const ClassDesc* b) { return a->name() < b->name(); });
     return out;
 }
 

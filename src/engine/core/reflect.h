@@ -2,6 +2,7 @@
 // Each component class describes itself once: the operations that controls, animation events and
 // scripts call by name, and the fields that scripts, logs and debug views read by name.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +13,7 @@
 namespace rr {
 
 class Component;
+class Material;
 
 struct OpDesc {
     std::string name;
@@ -31,6 +33,8 @@ struct FieldDesc {
     /// false with `error` set when an object lacks the component the field wants.
     std::function<bool(Component&, const std::vector<GameObject*>& objects, std::string& error)> bind;
     std::function<bool(const Component&)> isSet;
+    /// Material fields only: gives the field a look. Such a field reads as its material's name.
+    std::function<void(Component&, const std::shared_ptr<Material>&)> setMaterial;
 };
 
 class ClassDesc {
@@ -46,9 +50,14 @@ public:
     /// Every field of this class and its bases, bases first.
     std::vector<const FieldDesc*> allFields() const;
     std::vector<const OpDesc*> allOps() const;
+    bool inCategory(std::string_view category) const;
 
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
+    /// Adds a component of this class to an object; empty for classes that need constructor arguments.
+    std::function<Component&(GameObject&)> create;
+    /// The uses a class is offered for by name, e.g. the builders that create components from data.
+    std::vector<std::string> categories;
 
 private:
     std::string name_;
@@ -173,6 +182,24 @@ public:
         d_.fields.push_back(std::move(f));
         return *this;
     }
+    /// A `MaterialRef` member: builders give it a material by name, and it reads as that name.
+    template <class M>
+    Describer& material(std::string name, M T::*member) {
+        FieldDesc f;
+        f.name = std::move(name);
+        f.get = [member](const Component& c) -> Value {
+            const auto& m = static_cast<const T&>(c).*member;
+            return m ? Value(m->name()) : Value(std::string());
+        };
+        f.setMaterial = [member](Component& c, const std::shared_ptr<Material>& m) { static_cast<T&>(c).*member = m; };
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+    /// Offers the class by name for `category` (see ClassDesc::categories).
+    Describer& category(std::string category) {
+        d_.categories.push_back(std::move(category));
+        return *this;
+    }
     Describer& op(std::string name, void (T::*fn)()) {
         d_.ops.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
@@ -192,10 +219,25 @@ private:
 template <class T, class Base>
 ClassDesc buildClassDesc(const char* name) {
     ClassDesc d(name, &Base::staticClass());
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        d.create = [](auto& go) -> Component& { return go.template addComponent<T>(); };
     Describer<T> w(d);
     T::describe(w);
     return d;
 }
+
+/// Every class described with RR_DESCRIBE, by name. A class registers when its description is first
+/// built, and RR_DESCRIBE builds it while the program starts, so an object file that is linked in is
+/// enough (the game's libraries are linked whole for this).
+class ClassRegistry {
+public:
+    /// Keeps `desc` for the life of the program and returns the kept one.
+    static const ClassDesc& add(ClassDesc desc);
+    /// The class of this name offered for `category`, or null.
+    static const ClassDesc* find(std::string_view name, std::string_view category);
+    /// The classes offered for `category`, sorted by name.
+    static std::vector<const ClassDesc*> inCategory(std::string_view category);
+};
 
 }  // namespace rr
 
@@ -211,7 +253,11 @@ private:
 /// Defines the description of a component class; the body fills `d`. Put in the source file.
 #define RR_DESCRIBE(Class, Base)                                                                   \
     const ::rr::ClassDesc& Class::staticClass() {                                                  \
-        static const ::rr::ClassDesc desc = ::rr::buildClassDesc<Class, Base>(#Class);              \
+        static const ::rr::ClassDesc& desc =                                                       \
+            ::rr::ClassRegistry::add(::rr::buildClassDesc<Class, Base>(#Class));                  \
         return desc;                                                                               \
+    }                                                                                              \
+    namespace {                                                                                    \
+    [[maybe_unused]] const ::rr::ClassDesc& rrRegistered##Class = Class::staticClass();            \
     }                                                                                              \
     void Class::describe([[maybe_unused]] ::rr::Describer<Class>& d)

@@ -206,9 +206,27 @@ void Runtime::destroyComponentNow(Component& c) {
 }
 
 void Runtime::destroyNow(GameObject& go) {
-    // Children first, so every component of the subtree is told before any object is freed.
+    std::vector<GameObject*> dead;
+    retire(go, dead);
+    // Objects leave their lists only once the whole subtree has been told, and a dying parent's list
+    // goes with it: a course of twenty thousand pieces is not shifted out of its holder piece by piece.
+    for (GameObject* g : dead) {
+        if (GameObject* p = g->transform_.parent_) {
+            if (!p->life()->alive) continue;
+            auto& v = p->transform_.children_;
+            v.erase(std::remove(v.begin(), v.end(), g), v.end());
+        } else if (g->scene_) {
+            auto& v = g->scene_->roots_;
+            v.erase(std::remove(v.begin(), v.end(), g), v.end());
+        }
+    }
+    for (GameObject* g : dead) objects_.erase(g);
+}
+
+void Runtime::retire(GameObject& go, std::vector<GameObject*>& dead) {
+    // Children first, in order, so every component of the subtree is told before any object is freed.
     auto children = go.transform_.children_;
-    for (auto* child : children) destroyNow(*child);
+    for (auto* child : children) retire(*child, dead);
 
     if (go.activeInHierarchy_) {
         for (auto& c : go.components_)
@@ -219,17 +237,12 @@ void Runtime::destroyNow(GameObject& go) {
     }
     for (size_t i = 0; i < go.components_.size(); ++i) destroyComponentNow(*go.components_[i]);
 
-    if (GameObject* p = go.transform_.parent_) {
-        auto& v = p->transform_.children_;
-        v.erase(std::remove(v.begin(), v.end(), &go), v.end());
-    } else if (go.scene_) {
-        auto& v = go.scene_->roots_;
-        v.erase(std::remove(v.begin(), v.end(), &go), v.end());
-    }
+    // From here on it is gone to handles and searches, though its parent still lists it.
     go.life()->alive = false;
+    go.destroyPending_ = true;
     creationOrder_[go.regIndex_] = nullptr;
     ++deadObjects_;
-    objects_.erase(&go);
+    dead.push_back(&go);
 }
 
 void Runtime::processDestroys() {

@@ -180,6 +180,8 @@ private:
     void processDestroys();
     void compactRegistries();
     void destroyNow(GameObject& go);
+    /// Tells the components of `go`'s subtree they are destroyed and adds its objects to `dead`.
+    void retire(GameObject& go, std::vector<GameObject*>& dead);
     void destroyComponentNow(Component& c);
     void unloadScene(Scene& s);
     template <class F>

@@ -24,6 +24,10 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+
+private:
+    friend class RenderWorld;
+    size_t worldSlot_ = 0;  // where the render world lists it while enabled
 };
 
 /// A soft dark disc on the ground below its object: the bike's and rider's shadows.

@@ -44,9 +44,28 @@ MaterialRef RenderWorld::material(std::string_view name) const {
     return it == materials_.end() ? nullptr : it->second;
 }
 
+void RenderWorld::add(MeshRenderer* r) {
+    r->worldSlot_ = renderers_.size();
+    renderers_.push_back(r);
+}
+
+void RenderWorld::remove(MeshRenderer* r) {
+    if (r->worldSlot_ >= renderers_.size() || renderers_[r->worldSlot_] != r) return;
+    renderers_[r->worldSlot_] = nullptr;
+    ++rendererHoles_;
+}
+
+const std::vector<MeshRenderer*>& RenderWorld::renderers() const {
+    if (rendererHoles_ == 0) return renderers_;
+    std::erase(renderers_, nullptr);
+    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->worldSlot_ = i;
+    rendererHoles_ = 0;
+    return renderers_;
+}
+
 std::optional<GroundHit> RenderWorld::groundBelow(Vec3 from, float maxDistance, const GameObject* ignore) const {
     std::optional<GroundHit> best;
-    for (const MeshRenderer* r : renderers_) {
+    for (const MeshRenderer* r : renderers()) {
         if (!r->mesh || !r->receiveShadows) continue;
         const GameObject& go = r->gameObject();
         if (ignore && (&go == ignore || go.transform().isChildOf(ignore->transform()))) continue;

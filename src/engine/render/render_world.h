@@ -58,7 +58,8 @@ public:
     std::vector<Camera*> cameras() const;
     /// The first drawn camera tagged "MainCamera", else the first drawn one; null when none is on.
     Camera* mainCamera() const;
-    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    /// Enabled renderers of active objects, in the order they were enabled.
+    const std::vector<MeshRenderer*>& renderers() const;
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     const std::vector<BlobShadow*>& blobShadows() const { return shadows_; }
     /// The directional light: the first one that became active.
@@ -74,8 +75,8 @@ public:
     // Registration, from the components' enable and disable hooks.
     void add(Camera* c) { cameras_.push_back(c); }
     void remove(Camera* c) { erase(cameras_, c); }
-    void add(MeshRenderer* r) { renderers_.push_back(r); }
-    void remove(MeshRenderer* r) { erase(renderers_, r); }
+    void add(MeshRenderer* r);
+    void remove(MeshRenderer* r);
     void add(Light* l) { lights_.push_back(l); }
     void remove(Light* l) { erase(lights_, l); }
     void add(ParticleSystem* p) { particles_.push_back(p); }
@@ -92,7 +93,10 @@ private:
     }
     Runtime& rt_;
     std::vector<Camera*> cameras_;
-    std::vector<MeshRenderer*> renderers_;
+    // A removed renderer leaves a hole that the next reading closes, so tearing down a course of
+    // thousands of pieces does not shift the list once per piece.
+    mutable std::vector<MeshRenderer*> renderers_;
+    mutable size_t rendererHoles_ = 0;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;
     std::vector<BlobShadow*> shadows_;

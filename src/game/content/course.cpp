@@ -2,36 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <functional>
 #include <map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/runtime.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joints.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_world.h"
-#include "engine/ui/graphic.h"
 #include "game/content/data_file.h"
-#include "game/core/modes.h"
-#include "game/core/show.h"
-#include "game/menus/tutorials_trigger.h"
-#include "game/race/check_point.h"
-#include "game/race/course_triggers.h"
-#include "game/race/level_manager.h"
-#include "game/race/race_checker.h"
-#include "game/riding/bike_rig.h"
-#include "game/world/environment.h"
-#include "game/world/motion_props.h"
-#include "game/world/physics_props.h"
-#include "game/world/set_camera_distance.h"
-#include "game/world/zone_props.h"
+#include "game/core/layers.h"
 
 namespace rr::game {
 
@@ -55,64 +33,6 @@ constexpr double kMaxField = 1e6;
 constexpr double kMaxMass = 100000;
 constexpr size_t kMaxDepth = 16;
 constexpr size_t kMaxPieces = 20000;
-
-struct ComponentType {
-    const ClassDesc* desc;
-    std::function<Component&(GameObject&)> add;
-};
-
-template <class T>
-ComponentType typeOf() {
-    return {&T::staticClass(), [](GameObject& go) -> Component& { return go.addComponent<T>(); }};
-}
-
-const std::map<std::string, ComponentType, std::less<>>& registry() {
-    static const std::map<std::string, ComponentType, std::less<>> types = [] {
-        std::map<std::string, ComponentType, std::less<>> m;
-        auto add = [&m](ComponentType t) { m.emplace(t.desc->name(), std::move(t)); };
-        add(typeOf<CheckPoint>());
-        add(typeOf<ClearTrigger>());
-        add(typeOf<FailureTrigger>());
-        add(typeOf<PressRace>());
-        add(typeOf<RaceChecker>());
-        add(typeOf<TutorialsTrigger>());
-        add(typeOf<LeftRightMove>());
-        add(typeOf<LeftRightRotate>());
-        add(typeOf<LeftRightScale>());
-        add(typeOf<DoRotate>());
-        add(typeOf<Move>());
-        add(typeOf<LookAt>());
-        add(typeOf<rotation>());
-        add(typeOf<BoundRotation>());
-        add(typeOf<DestroyableBox>());
-        add(typeOf<EnableRigidBody>());
-        add(typeOf<FallingBall>());
-        add(typeOf<Goldcoin>());
-        add(typeOf<AutoMove>());
-        add(typeOf<AutoRotate>());
-        add(typeOf<SetSceneObject>());
-        add(typeOf<TransparentObject>());
-        add(typeOf<ObjectsDestroyer>());
-        add(typeOf<SetCameraDistance>());
-        add(typeOf<ReturnColors>());
-        return m;
-    }();
-    return types;
-}
-
-/// Fields that hold a look rather than a value: a course names one of its own materials for them.
-using MaterialSetter = void (*)(Component&, const MaterialRef&);
-const std::map<std::string, std::map<std::string, MaterialSetter, std::less<>>, std::less<>>& materialFields() {
-    static const std::map<std::string, std::map<std::string, MaterialSetter, std::less<>>, std::less<>> fields = {
-        {"TransparentObject",
-         {{"OpaqueMaterial", [](Component& c, const MaterialRef& m) { static_cast<TransparentObject&>(c).OpaqueMaterial = m; }},
-          {"TransparentMaterial",
-           [](Component& c, const MaterialRef& m) { static_cast<TransparentObject&>(c).TransparentMaterial = m; }}}},
-        {"ReturnColors",
-         {{"rampsMaterial", [](Component& c, const MaterialRef& m) { static_cast<ReturnColors&>(c).rampsMaterial = m; }}}},
-    };
-    return fields;
-}
 
 /// Walks a JSON document keeping the pointer of the value at hand, and stops at the first refusal.
 class Checker {
@@ -204,7 +124,7 @@ const std::vector<std::string_view> kColliders = {"none", "box", "sphere", "caps
 bool checkField(Checker& c, const ClassDesc& desc, const std::string& key, const json& v, const std::string& place,
                 Value& out) {
     const FieldDesc* f = desc.field(key);
-    if (!f || f->refKind != RefKind::None) return c.fail(place, "not a field of " + desc.name());
+    if (!f || f->refKind != RefKind::None || f->setMaterial) return c.fail(place, "not a field of " + desc.name());
     if (!f->set) return c.fail(place, "a read-only field of " + desc.name());
     if (v.is_boolean()) {
         out = v.get<bool>();
@@ -230,9 +150,9 @@ bool checkComponent(Checker& c, const json& j, const std::string& place, CourseC
     if (!c.object(j, place, {"type", "fields", "refs", "materials"})) return false;
     if (!j.contains("type")) return c.fail(place + "/type", "missing");
     if (!c.string(j["type"], place + "/type", out.type)) return false;
-    auto it = registry().find(out.type);
-    if (it == registry().end()) return c.fail(place + "/type", "unknown component type \"" + out.type + "\"");
-    const ClassDesc& desc = *it->second.desc;
+    const ClassDesc* found = ClassRegistry::find(out.type, kCourseComponent);
+    if (!found) return c.fail(place + "/type", "unknown component type \"" + out.type + "\"");
+    const ClassDesc& desc = *found;
     out.place = place;
     if (j.contains("fields")) {
         const json& fields = j["fields"];
@@ -267,11 +187,10 @@ bool checkComponent(Checker& c, const json& j, const std::string& place, CourseC
     if (j.contains("materials")) {
         const json& mats = j["materials"];
         if (!mats.is_object()) return c.fail(place + "/materials", "expected an object of material names");
-        auto table = materialFields().find(out.type);
         for (auto& [key, v] : mats.items()) {
             std::string at = place + "/materials/" + key;
-            if (table == materialFields().end() || !table->second.count(key))
-                return c.fail(at, "not a material field of " + desc.name());
+            const FieldDesc* f = desc.field(key);
+            if (!f || !f->setMaterial) return c.fail(at, "not a material field of " + desc.name());
             std::string name;
             if (!c.string(v, at, name)) return false;
             out.materials.emplace_back(key, std::move(name));
@@ -387,7 +306,7 @@ bool checkMaterials(Checker& c, const CourseSpec& s, const CoursePiece& p) {
 
 std::vector<std::string> courseComponentTypes() {
     std::vector<std::string> out;
-    for (auto& [name, t] : registry()) out.push_back(name);
+    for (const ClassDesc* desc : ClassRegistry::inCategory(kCourseComponent)) out.push_back(desc->name());
     return out;
 }
 
@@ -436,223 +355,6 @@ std::optional<CourseSpec> parseCourse(std::string_view text, const std::string& 
     for (const CoursePiece& p : s.pieces)
         if (!checkMaterials(c, s, p)) return std::nullopt;
     return s;
-}
-
-namespace {
-
-constexpr float kRadToDeg = 57.2957795f;
-
-class Builder {
-public:
-    Builder(Runtime& rt, const CourseSpec& plan, CourseError& error) : rt_(rt), spec_(plan), error_(error) {
-        RenderWorld& world = rt.service<RenderWorld>();
-        for (const CourseMaterial& m : plan.materials) {
-            // Materials are per course so two courses may use one name for different looks.
-            MaterialRef mat = world.createMaterial(plan.name + "/" + m.name, ShaderKind(m.shader), m.color);
-            if (!m.texture.empty()) mat->setMainTexture(m.texture);
-            materials_.emplace(m.name, std::move(mat));
-        }
-    }
-
-    GameObject* piece(const CoursePiece& p, Transform& parent) {
-        GameObject& go = rt_.createObject(p.name, &parent);
-        go.tag = p.tag;
-        go.layer = p.layer;
-        Vec3 pos = p.position, rot = p.rotation, scale = p.size;
-        if (p.shape == "ramp") {
-            // A ramp's position is the middle of its foot and its size is width, rise and run; it is a
-            // slab tilted so its top face climbs from the foot to the lip.
-            float angle = std::atan2(p.size.y, p.size.z);
-            float slope = std::sqrt(p.size.y * p.size.y + p.size.z * p.size.z);
-            constexpr float kThickness = 0.5f;
-            pos = p.position + Vec3{0, p.size.y * 0.5f - std::cos(angle) * kThickness * 0.5f,
-                                    p.size.z * 0.5f + std::sin(angle) * kThickness * 0.5f};
-            rot = p.rotation + Vec3{-angle * kRadToDeg, 0, 0};
-            scale = {p.size.x, kThickness, slope};
-        }
-        // An empty piece (a trigger, a holder of children) keeps its scale at one and gives its size to
-        // its collider, so its children are placed in metres.
-        const bool empty = p.shape == "empty";
-        go.transform().setLocalPosition(pos);
-        go.transform().setLocalEulerAngles(rot);
-        if (!empty) go.transform().setLocalScale(scale);
-        if (p.visible && p.shape != "empty") {
-            MaterialRef mat;
-            if (auto it = materials_.find(p.material); it != materials_.end()) mat = it->second;
-            go.addComponent<MeshRenderer>(Mesh::primitiveMesh(primitive(p.shape)), mat);
-        }
-        std::string collider = p.collider;
-        if (collider.empty()) collider = p.trigger && empty ? "box" : defaultCollider(p.shape);
-        Collider* col = nullptr;
-        if (collider == "box") {
-            auto& box = go.addComponent<BoxCollider>();
-            // The plane mesh is ten units square, like a phone engine's plane.
-            if (p.shape == "plane") box.size = {10, 0.01f, 10};
-            if (empty) box.size = p.size;
-            col = &box;
-        } else if (collider == "sphere") {
-            auto& sphere = go.addComponent<SphereCollider>();
-            if (empty) sphere.radius = p.size.x * 0.5f;
-            col = &sphere;
-        } else if (collider == "capsule") {
-            auto& capsule = go.addComponent<CapsuleCollider>();
-            if (empty) {
-                capsule.radius = p.size.x * 0.5f;
-                capsule.height = p.size.y;
-            }
-            col = &capsule;
-        }
-        if (col && p.trigger) col->setIsTrigger(true);
-        if (p.body) {
-            auto& rb = go.addComponent<Rigidbody>();
-            rb.setMass(p.mass);
-            rb.useGravity = p.gravity;
-            rb.setIsKinematic(p.kinematic);
-            if (p.hinge) {
-                auto& hinge = go.addComponent<HingeJoint>();
-                hinge.axis = p.hingeAxis.normalized();
-                hinge.useLimits = true;
-                hinge.limits = {p.hingeMin, p.hingeMax};
-            }
-        }
-        for (const CoursePiece& child : p.children)
-            if (!piece(child, go.transform())) return nullptr;
-        for (const CourseComponent& c : p.components) {
-            const ComponentType& type = registry().find(c.type)->second;
-            Component& comp = type.add(go);
-            for (const auto& [key, value] : c.fields)
-                if (!setField(comp, *type.desc, key, value, c.place + "/fields/" + key)) return nullptr;
-            for (const auto& [key, name] : c.materials)
-                materialFields().find(c.type)->second.find(key)->second(comp, materials_.find(name)->second);
-            pending_.push_back({&comp, &c, &go});
-        }
-        if (!p.active) go.setActive(false);
-        return &go;
-    }
-
-    /// References are resolved once every piece exists: the piece's own objects first, then the
-    /// whole course, so two checkpoints may each have a child named "Sign", and last the scene the
-    /// course is built in, for the camera and the screen's fades.
-    bool resolve(GameObject& courseRoot) {
-        for (const Pending& p : pending_) {
-            const ClassDesc& desc = p.comp->classDesc();
-            for (const auto& [key, names] : p.plan->refs) {
-                std::string at = p.plan->place + "/refs/" + key;
-                std::vector<GameObject*> objs;
-                for (const std::string& n : names) {
-                    GameObject* g = n == p.owner->name ? p.owner : nearest(*p.owner, n);
-                    if (!g) g = nearest(courseRoot, n);
-                    if (!g) g = rt_.find(n);
-                    if (!g) return fail(at, "no object named \"" + n + "\" in the course or the scene");
-                    objs.push_back(g);
-                }
-                std::string why;
-                if (!desc.field(key)->bind(*p.comp, objs, why)) return fail(at, why);
-            }
-        }
-        return true;
-    }
-
-private:
-    struct Pending {
-        Component* comp;
-        const CourseComponent* plan;
-        GameObject* owner;
-    };
-
-    /// The object of this name nearest below `root`, as findDescendant finds it. Each subtree's names
-    /// are gathered once: a file with a million references into twenty thousand pieces would
-    /// otherwise search the whole course a million times.
-    GameObject* nearest(const GameObject& root, const std::string& name) {
-        auto [it, fresh] = names_.try_emplace(&root);
-        if (fresh) {
-            std::deque<GameObject*> queue(root.transform().children().begin(), root.transform().children().end());
-            for (; !queue.empty(); queue.pop_front()) {
-                it->second.emplace(queue.front()->name, queue.front());
-                for (GameObject* c : queue.front()->transform().children()) queue.push_back(c);
-            }
-        }
-        auto found = it->second.find(name);
-        return found == it->second.end() ? nullptr : found->second;
-    }
-
-    bool fail(const std::string& place, std::string reason) {
-        error_ = {spec_.file, place, std::move(reason)};
-        return false;
-    }
-
-    bool setField(Component& comp, const ClassDesc& desc, const std::string& key, const Value& v,
-                  const std::string& place) {
-        const FieldDesc* f = desc.field(key);
-        Value current = f->get(comp);
-        Value converted = v;
-        // Numbers are read as floats; a whole number fits an int field, nothing else changes kind.
-        if (std::holds_alternative<int>(current) && std::holds_alternative<float>(v)) {
-            float x = std::get<float>(v);
-            if (x != std::floor(x)) return fail(place, "expected a whole number");
-            converted = int(x);
-        }
-        if (converted.index() != current.index())
-            return fail(place, fmt::format("{} wants {}", key, kindName(current)));
-        f->set(comp, converted);
-        return true;
-    }
-
-    static std::string kindName(const Value& v) {
-        switch (v.index()) {
-            case 1: return "true or false";
-            case 2: return "a whole number";
-            case 3: return "a number";
-            case 4: return "a string";
-            case 5: return "[x, y, z]";
-            default: return "a value this file cannot give";
-        }
-    }
-
-    static PrimitiveType primitive(const std::string& shape) {
-        if (shape == "sphere") return PrimitiveType::Sphere;
-        if (shape == "cylinder") return PrimitiveType::Cylinder;
-        if (shape == "capsule") return PrimitiveType::Capsule;
-        if (shape == "plane") return PrimitiveType::Plane;
-        if (shape == "wedge") return PrimitiveType::Wedge;
-        return PrimitiveType::Box;
-    }
-    static std::string defaultCollider(const std::string& shape) {
-        if (shape == "box" || shape == "ramp" || shape == "plane") return "box";
-        if (shape == "sphere") return "sphere";
-        if (shape == "capsule") return "capsule";
-        return "none";
-    }
-
-    Runtime& rt_;
-    const CourseSpec& spec_;
-    CourseError& error_;
-    std::map<std::string, MaterialRef, std::less<>> materials_;
-    std::vector<Pending> pending_;
-    std::map<const GameObject*, std::map<std::string, GameObject*, std::less<>>> names_;
-};
-
-}  // namespace
-
-bool buildCourse(Runtime& rt, const CourseSpec& plan, Transform& parent, CourseError& error) {
-    // Everything is built under an inactive holder, so no component wakes before the whole course is
-    // known to be good; a refused course is destroyed unwoken.
-    GameObject& holder = rt.createObject("Course", &parent);
-    holder.setActive(false);
-    Builder b(rt, plan, error);
-    bool ok = true;
-    for (const CoursePiece& p : plan.pieces)
-        if (!b.piece(p, holder.transform())) {
-            ok = false;
-            break;
-        }
-    if (ok) ok = b.resolve(holder);
-    if (!ok) {
-        rt.destroy(holder);
-        return false;
-    }
-    holder.setActive(true);
-    return true;
 }
 
 namespace {
@@ -760,72 +462,4 @@ std::optional<std::vector<float>> parseTimeLimits(std::string_view text, const s
     }
     return limits;
 }
-
-RR_DESCRIBE(CourseSlot, Component) {
-    d.field("file", &CourseSlot::file)
-        .field("label", &CourseSlot::label)
-        .field("built", &CourseSlot::built)
-        .field("failed", &CourseSlot::failed)
-        .field("error", &CourseSlot::error)
-        .ref("endPoint", &CourseSlot::endPoint)
-        .ref("errorPanel", &CourseSlot::errorPanel)
-        .ref("errorText", &CourseSlot::errorText);
-}
-
-RR_DESCRIBE(CourseErrorPanel, Component) { d.op("BackToMenu", &CourseErrorPanel::BackToMenu); }
-
-void CourseErrorPanel::BackToMenu() {
-    runtime().setTimeScale(1);
-    runtime().scenes().loadScene(scene::kMenu);
-}
-
-void CourseSlot::onEnable() {
-    if (built || failed) {
-        if (failed) refuse(error);
-        return;
-    }
-    if (file.empty()) {
-        failed = true;
-        error = "There is no course for " + label + " yet.";
-        runtime().log().error(error);
-        refuse(error);
-        return;
-    }
-    CourseError err;
-    std::optional<CourseSpec> plan;
-    if (auto text = readDataFile(file))
-        plan = parseCourse(*text, file, err);
-    else
-        err = {file, "", "cannot be read"};
-    if (!plan || !buildCourse(runtime(), *plan, transform(), err)) {
-        failed = true;
-        error = err.message();
-        runtime().log().error(fmt::format("{} is refused: {}", label, error));
-        refuse(error);
-        return;
-    }
-    built = true;
-    if (endPoint) endPoint->transform().setPosition(plan->finish);
-}
-
-void CourseSlot::refuse(std::string message) {
-    if (errorText) errorText->text = std::move(message);
-    show(errorPanel, true);
-    startRoutine(holdRun());
-}
-
-Routine CourseSlot::holdRun() {
-    // The level manager is still setting up the run when the slot is activated; a frame later the
-    // run is stopped: no countdown, no riding into the void, only the panel's way back.
-    co_await nextFrame();
-    if (LevelManager* lm = LevelManager::instance.get()) {
-        lm->canFail = false;
-        lm->canClear = false;
-        show(lm->StartingCountdownPanel, false);
-        show(lm->GameplayPanel, false);
-    }
-    show(errorPanel, true);
-    runtime().setTimeScale(0);
-}
-
 }  // namespace rr::game

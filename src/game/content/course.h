@@ -11,12 +11,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/routine.h"
 #include "engine/core/value.h"
-
-namespace rr::ui {
-class Text;
-}
 
 namespace rr::game {
 
@@ -76,12 +71,12 @@ struct CourseSpec {
 };
 
 /// Checks `text` (the contents of `file`) as a course; every number is range-checked before it is
-/// converted. Component types and their field names are checked too.
+/// converted. Component types and their field names are checked against the class registry too.
 std::optional<CourseSpec> parseCourse(std::string_view text, const std::string& file, CourseError& error);
 
-/// Builds a checked course under `parent`. Field values of the wrong kind and references to objects
-/// that are not in the course are refused here; nothing stays built after a refusal.
-bool buildCourse(Runtime& rt, const CourseSpec& plan, Transform& parent, CourseError& error);
+/// The class category (see Describer::category) of the components a course file may name; their
+/// fields are the ones the file may set.
+inline constexpr const char* kCourseComponent = "course";
 
 /// The course types a file may name in "components", sorted.
 std::vector<std::string> courseComponentTypes();
@@ -126,35 +121,5 @@ float timeLimitFor(const std::vector<float>& measured, const std::vector<float>&
 
 /// The shipped courses folder.
 std::filesystem::path courseDataDir();
-
-/// A level slot of the gameplay scene. The first time it is activated it reads and builds its course
-/// under itself and moves its finish point; a slot without a course, or with a refused file, logs the
-/// reason once and shows the error panel instead.
-class CourseSlot : public Component {
-    RR_COMPONENT(CourseSlot)
-public:
-    std::string file;  // full path; empty for a slot without a course
-    std::string label; // "classic level 7", for messages
-    Ref<GameObject> endPoint;
-    Ref<GameObject> errorPanel;
-    Ref<ui::Text> errorText;
-    bool built = false;
-    bool failed = false;
-    std::string error;
-
-protected:
-    void onEnable() override;
-
-private:
-    void refuse(std::string message);
-    Routine holdRun();
-};
-
-/// The panel a refused course shows; its button leaves for the menu at normal speed.
-class CourseErrorPanel : public Component {
-    RR_COMPONENT(CourseErrorPanel)
-public:
-    void BackToMenu();
-};
 
 }  // namespace rr::game

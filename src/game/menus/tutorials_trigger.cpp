@@ -2,11 +2,13 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
+#include "game/content/course.h"
 #include "game/menus/tutorials_manager.h"
 
 namespace rr::game {
 
 RR_DESCRIBE(TutorialsTrigger, Component) {
+    d.category(kCourseComponent);
     d.field("DirectionTest", &TutorialsTrigger::DirectionTest);
 }
 

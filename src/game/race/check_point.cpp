@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
+#include "game/content/course.h"
 #include "game/core/show.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/level_manager.h"
@@ -9,6 +10,7 @@
 namespace rr::game {
 
 RR_DESCRIBE(CheckPoint, Component) {
+    d.category(kCourseComponent);
     d.ref("CheckPointSign", &CheckPoint::CheckPointSign);
     d.op("GetCoins", &CheckPoint::GetCoins);
 }

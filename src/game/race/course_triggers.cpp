@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/content/course.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -11,12 +12,13 @@
 
 namespace rr::game {
 
-RR_DESCRIBE(ClearTrigger, Component) {}
-RR_DESCRIBE(FailureTrigger, Component) {}
+RR_DESCRIBE(ClearTrigger, Component) { d.category(kCourseComponent); }
+RR_DESCRIBE(FailureTrigger, Component) { d.category(kCourseComponent); }
 RR_DESCRIBE(MidPoint, Component) {
     d.ref("PlayerPosition", &MidPoint::PlayerPosition).field("z", &MidPoint::z);
 }
 RR_DESCRIBE(PressRace, Component) {
+    d.category(kCourseComponent);
     d.ref("PressRacePanelRight", &PressRace::PressRacePanelRight)
         .ref("PressRacePanelLeft", &PressRace::PressRacePanelLeft)
         .field("pressRace", &PressRace::pressRace);

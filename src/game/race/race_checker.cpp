@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/ui/rect_transform.h"
+#include "game/content/course.h"
 #include "game/core/show.h"
 #include "game/race/level_manager.h"
 #include "game/race/tournament_manager.h"
@@ -9,6 +10,7 @@
 namespace rr::game {
 
 RR_DESCRIBE(RaceChecker, Component) {
+    d.category(kCourseComponent);
     d.field("playerPosition", &RaceChecker::playerPosition)
         .field("isTorunamentMode", &RaceChecker::isTorunamentMode)
         .field("hasPlayerCleared", &RaceChecker::hasPlayerCleared);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "game/core/layers.h"
 #include "game/riding/bike_tuning.h"
 
 namespace rr {
@@ -24,10 +25,6 @@ class RiderIK;
 class FallImpact;
 class PlayerBody;
 
-/// Layers of the riding world. Courses put their ground on kGroundLayer (or leave it on Default).
-inline constexpr int kGroundLayer = 8;
-inline constexpr int kBikeLayer = 9;
-inline constexpr int kRiderLayer = 10;
 /// The layers the wheel probes count as ground.
 uint32_t groundMask();
 

@@ -25,6 +25,7 @@
 #include "game/core/ui_build.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/countdown.h"
+#include "game/race/course_slot.h"
 #include "game/race/course_triggers.h"
 #include "game/race/gameplay_hud.h"
 #include "game/race/ghost_manager.h"
@@ -35,6 +36,7 @@
 #include "game/riding/bike_tuning.h"
 #include "game/riding/controls_manager.h"
 #include "game/riding/rider_ik.h"
+#include "game/scenes/course_builder.h"
 #include "game/scenes/level_end_ui.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/tutorials_ui.h"
@@ -458,6 +460,7 @@ void buildFades(Runtime& rt, GameObject& canvas) {
 CourseSlot& courseSlot(GameObject& slotObj, const std::string& label, const CourseErrorView& error) {
     auto& slot = slotObj.addComponent<CourseSlot>();
     slot.label = label;
+    slot.build = buildCourse;
     slot.errorPanel = error.panel;
     slot.errorText = error.text;
     return slot;

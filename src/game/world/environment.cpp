@@ -6,6 +6,7 @@
 #include "engine/render/render_world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tween.h"
+#include "game/content/course.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 
@@ -70,7 +71,10 @@ void EnvironmentManager::ResetColors() {
 }
 
 RR_DESCRIBE(ReturnColors, Component) {
-    d.field("newTexture", &ReturnColors::newTexture).ref("Whitefade", &ReturnColors::Whitefade);
+    d.category(kCourseComponent);
+    d.field("newTexture", &ReturnColors::newTexture)
+        .ref("Whitefade", &ReturnColors::Whitefade)
+        .material("rampsMaterial", &ReturnColors::rampsMaterial);
 }
 
 void ReturnColors::onTriggerEnter(Collider& other) {

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/graphic.h"
+#include "game/content/course.h"
 #include "game/core/race_run.h"
 #include "game/world/world_util.h"
 
@@ -17,6 +18,7 @@ Vec3 wave(float t, float delta, float xs, float ys, float zs) {
 }  // namespace
 
 RR_DESCRIBE(LeftRightMove, Component) {
+    d.category(kCourseComponent);
     d.field("delta", &LeftRightMove::delta)
         .field("Xspeed", &LeftRightMove::Xspeed)
         .field("Yspeed", &LeftRightMove::Yspeed)
@@ -36,6 +38,7 @@ void LeftRightMove::fixedUpdate() {
 }
 
 RR_DESCRIBE(LeftRightRotate, Component) {
+    d.category(kCourseComponent);
     d.field("delta", &LeftRightRotate::delta)
         .field("Xspeed", &LeftRightRotate::Xspeed)
         .field("Yspeed", &LeftRightRotate::Yspeed)
@@ -54,6 +57,7 @@ void LeftRightRotate::fixedUpdate() {
 }
 
 RR_DESCRIBE(LeftRightScale, Component) {
+    d.category(kCourseComponent);
     d.field("delta", &LeftRightScale::delta)
         .field("Xspeed", &LeftRightScale::Xspeed)
         .field("Yspeed", &LeftRightScale::Yspeed)
@@ -81,6 +85,7 @@ void LeftRightFade::fixedUpdate() {
 }
 
 RR_DESCRIBE(DoRotate, Component) {
+    d.category(kCourseComponent);
     d.ref("flameThrowr", &DoRotate::flameThrowr);
 }
 
@@ -111,6 +116,7 @@ void DoRotate::onEnable() {
 }
 
 RR_DESCRIBE(Move, Component) {
+    d.category(kCourseComponent);
     d.field("moveAxis", &Move::moveAxis);
 }
 
@@ -124,6 +130,7 @@ void Move::start() {
 }
 
 RR_DESCRIBE(LookAt, Component) {
+    d.category(kCourseComponent);
     d.ref("target", &LookAt::target);
 }
 
@@ -136,6 +143,7 @@ void LookAt::lateUpdate() {
 }
 
 RR_DESCRIBE(rotation, Component) {
+    d.category(kCourseComponent);
     d.field("x", &rotation::x)
         .field("y", &rotation::y)
         .field("z", &rotation::z)
@@ -154,6 +162,7 @@ void rotation::update() {
 }
 
 RR_DESCRIBE(BoundRotation, Component) {
+    d.category(kCourseComponent);
     d.field("z", &BoundRotation::z).field("y", &BoundRotation::y);
 }
 

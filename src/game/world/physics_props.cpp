@@ -4,6 +4,7 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/content/course.h"
 #include "game/core/game_platform.h"
 #include "game/core/race_run.h"
 #include "game/world/world_util.h"
@@ -11,6 +12,7 @@
 namespace rr::game {
 
 RR_DESCRIBE(DestroyableBox, Component) {
+    d.category(kCourseComponent);
     d.ref("allChilds", &DestroyableBox::allChilds)
         .op("EnableAllChildsRigidBody", &DestroyableBox::EnableAllChildsRigidBody);
 }
@@ -34,6 +36,7 @@ Routine DestroyableBox::clearPieces() {
 }
 
 RR_DESCRIBE(EnableRigidBody, Component) {
+    d.category(kCourseComponent);
     d.ref("parent", &EnableRigidBody::parent);
 }
 
@@ -42,6 +45,7 @@ void EnableRigidBody::onCollisionEnter(const Collision&) {
 }
 
 RR_DESCRIBE(FallingBall, Component) {
+    d.category(kCourseComponent);
     d.ref("rg", &FallingBall::rg).field("fallingSpeed", &FallingBall::fallingSpeed);
 }
 
@@ -64,7 +68,7 @@ void FallingBall::update() {
     rg->addRelativeForce({0, fallingSpeed, 0}, ForceMode::Impulse);
 }
 
-RR_DESCRIBE(Goldcoin, Component) {}
+RR_DESCRIBE(Goldcoin, Component) { d.category(kCourseComponent); }
 
 void Goldcoin::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;

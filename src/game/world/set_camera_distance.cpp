@@ -5,11 +5,13 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/content/course.h"
 #include "game/world/camera_follow_prototype.h"
 
 namespace rr::game {
 
 RR_DESCRIBE(SetCameraDistance, Component) {
+    d.category(kCourseComponent);
     d.field("myDistance", &SetCameraDistance::myDistance)
         .ref("cameraFollowPrototype", &SetCameraDistance::cameraFollowPrototype)
         .field("newOffset", &SetCameraDistance::newOffset)

@@ -4,6 +4,7 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/content/course.h"
 #include "game/core/show.h"
 #include "game/core/sound_manager.h"
 #include "game/world/world_util.h"
@@ -25,6 +26,7 @@ void moveUnderOwnParent(const Ref<GameObject>& target, const Component& zone) {
 }  // namespace
 
 RR_DESCRIBE(AutoMove, Component) {
+    d.category(kCourseComponent);
     d.ref("ObjectToRotate", &AutoMove::ObjectToRotate)
         .field("x", &AutoMove::x)
         .field("y", &AutoMove::y)
@@ -59,6 +61,7 @@ void AutoMove::SetParetnChildIndex() {
 }
 
 RR_DESCRIBE(AutoRotate, Component) {
+    d.category(kCourseComponent);
     d.ref("ObjectToRotate", &AutoRotate::ObjectToRotate)
         .field("newRotation", &AutoRotate::newRotation)
         .op("RenameObject", &AutoRotate::RenameObject)
@@ -82,6 +85,7 @@ void AutoRotate::SetParetnChildIndex() {
 }
 
 RR_DESCRIBE(SetSceneObject, Component) {
+    d.category(kCourseComponent);
     d.ref("SceneObject", &SetSceneObject::SceneObject)
         .field("status", &SetSceneObject::status)
         .field("playSound", &SetSceneObject::playSound)
@@ -99,7 +103,10 @@ void SetSceneObject::onTriggerEnter(Collider& other) {
 }
 
 RR_DESCRIBE(TransparentObject, Component) {
-    d.ref("Mesh", &TransparentObject::Mesh);
+    d.category(kCourseComponent);
+    d.ref("Mesh", &TransparentObject::Mesh)
+        .material("OpaqueMaterial", &TransparentObject::OpaqueMaterial)
+        .material("TransparentMaterial", &TransparentObject::TransparentMaterial);
 }
 
 void TransparentObject::start() {
@@ -115,6 +122,7 @@ void TransparentObject::onTriggerExit(Collider& other) {
 }
 
 RR_DESCRIBE(ObjectsDestroyer, Component) {
+    d.category(kCourseComponent);
     d.ref("Objects", &ObjectsDestroyer::Objects)
         .ref("ExplosionParticle", &ObjectsDestroyer::ExplosionParticle)
         .op("RenameObject", &ObjectsDestroyer::RenameObject)

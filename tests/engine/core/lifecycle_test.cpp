@@ -14,6 +14,7 @@ class Recorder : public Component {
 public:
     explicit Recorder(std::vector<std::string>* log) : log_(log) {}
     std::function<void(Recorder&)> onUpdate;
+    std::function<void()> onDestroyed;
     int fixedCount = 0, updateCount = 0;
 
 protected:
@@ -32,7 +33,10 @@ protected:
     }
     void lateUpdate() override { note("late"); }
     void onDisable() override { note("disable"); }
-    void onDestroy() override { note("destroy"); }
+    void onDestroy() override {
+        note("destroy");
+        if (onDestroyed) onDestroyed();
+    }
 
 private:
     std::vector<std::string>* log_;
@@ -148,6 +152,32 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     std::vector<std::string> tail(log.end() - 4, log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"B:disable", "B:destroy", "A:disable", "A:destroy"}));
     EXPECT_EQ(rt.objectCount(), 0u);
+}
+
+// A destroyed parent's children are told first, in order; one already told is gone to handles and
+// searches while its later siblings are told, and the whole subtree leaves the scene.
+TEST_F(LifecycleTest, DestroyingAParentTellsItsChildrenInOrderAndEachIsGoneOnceTold) {
+    auto& holder = make("Holder");
+    std::vector<Recorder*> pieces;
+    for (const char* name : {"P0", "P1", "P2"}) pieces.push_back(&make(name, &holder.transform()));
+    make("Sign", &pieces[1]->transform());
+    Ref<GameObject> first(pieces[0]->gameObject());
+    bool firstGoneWhenLastTold = false;
+    pieces[2]->onDestroyed = [&] {
+        const Transform& h = holder.transform();
+        firstGoneWhenLastTold = !first && !h.find("P0") && rt.findAllNamed("P0").empty() && h.find("P2");
+    };
+    host.frame();
+    log.clear();
+    rt.destroy(holder.gameObject());
+    host.frame();
+    std::vector<std::string> tail(log.end() - 10, log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"P0:disable", "P0:destroy", "Sign:disable", "Sign:destroy", "P1:disable",
+                                             "P1:destroy", "P2:disable", "P2:destroy", "Holder:disable",
+                                             "Holder:destroy"}));
+    EXPECT_TRUE(firstGoneWhenLastTold);
+    EXPECT_EQ(rt.objectCount(), 0u);
+    EXPECT_TRUE(rt.scenes().activeScene().roots().empty());
 }
 
 TEST_F(LifecycleTest, RuntimeTeardownTellsEveryComponent) {

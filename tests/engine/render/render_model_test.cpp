@@ -103,6 +103,23 @@ TEST_F(RenderWorldTest, CamerasDrawByDepthAndOnlyWhileOn) {
     EXPECT_EQ(world.cameras(), (List{&group}));
 }
 
+// The renderer list keeps the order renderers were enabled in through removals and re-enables, as
+// the front end draws it.
+TEST_F(RenderWorldTest, RenderersStayInTheOrderTheyWereEnabled) {
+    std::vector<MeshRenderer*> all;
+    for (const char* name : {"A", "B", "C", "D"})
+        all.push_back(&rt.createObject(name).addComponent<MeshRenderer>(Mesh::primitiveMesh(PrimitiveType::Box), nullptr));
+    using List = std::vector<MeshRenderer*>;
+    all[1]->setEnabled(false);
+    all[2]->gameObject().setActive(false);
+    EXPECT_EQ(world.renderers(), (List{all[0], all[3]}));
+    all[1]->setEnabled(true);
+    rt.destroy(all[0]->gameObject());
+    host.frame();
+    all[2]->gameObject().setActive(true);
+    EXPECT_EQ(world.renderers(), (List{all[3], all[1], all[2]}));
+}
+
 TEST_F(RenderWorldTest, MainCameraPrefersTheTaggedOne) {
     camera("First", 0);
     Camera& tagged = camera("Tagged", 3);

@@ -9,6 +9,7 @@
 #include "engine/core/wiring.h"
 #include "engine/physics/collider.h"
 #include "game/content/course.h"
+#include "game/scenes/course_builder.h"
 #include "game/content/data_file.h"
 #include "game/race/check_point.h"
 #include "engine/physics/joints.h"
@@ -132,6 +133,30 @@ TEST(CourseLoader, RefusesAtBuildWithoutLeavingHalfACourse) {
     }
 }
 
+// Courses may name exactly these classes, and each is created by its name alone: nothing but its
+// own description (and its object file being linked) makes it available.
+TEST(CourseLoader, EveryCourseComponentTypeIsCreatableByName) {
+    const std::vector<std::string> expected = {
+        "AutoMove",       "AutoRotate",      "BoundRotation",   "CheckPoint",        "ClearTrigger",
+        "DestroyableBox", "DoRotate",        "EnableRigidBody", "FailureTrigger",    "FallingBall",
+        "Goldcoin",       "LeftRightMove",   "LeftRightRotate", "LeftRightScale",    "LookAt",
+        "Move",           "ObjectsDestroyer", "PressRace",      "RaceChecker",       "ReturnColors",
+        "SetCameraDistance", "SetSceneObject", "TransparentObject", "TutorialsTrigger", "rotation"};
+    EXPECT_EQ(courseComponentTypes(), expected);
+    Runtime rt;
+    GameObject& holder = rt.createObject("Holder");
+    holder.setActive(false);  // created, not woken: waking is the course's business
+    for (const std::string& type : expected) {
+        const ClassDesc* desc = ClassRegistry::find(type, kCourseComponent);
+        ASSERT_TRUE(desc && desc->create) << type;
+        Component& c = desc->create(rt.createObject(type, &holder.transform()));
+        EXPECT_EQ(&c.classDesc(), desc) << type;
+    }
+    // Components of the scene around a course are not offered to it.
+    EXPECT_EQ(ClassRegistry::find("CourseSlot", kCourseComponent), nullptr);
+    EXPECT_EQ(ClassRegistry::find("BoxCollider", kCourseComponent), nullptr);
+}
+
 // A name is looked up below the piece first, nearest first, then in the whole course.
 TEST(CourseLoader, ReferencesFindTheNearestObjectOfTheirName) {
     const char* text = R"({"format": 1, "name": "Refs", "finish": [0, 0, 10], "pieces": [
@@ -204,6 +229,7 @@ TEST(CourseLoader, ComponentsTakeCourseMaterialsAndSceneObjects) {
     ASSERT_TRUE(glass.OpaqueMaterial && glass.TransparentMaterial);
     EXPECT_EQ(glass.OpaqueMaterial, findDescendant(slot, "Wall")->getComponent<MeshRenderer>()->material);
     EXPECT_FLOAT_EQ(glass.TransparentMaterial->color().a, 0.25f);
+    EXPECT_EQ(rt.readField(zone, "TransparentMaterial"), Value(std::string("Glass/glass")));
     EXPECT_EQ(zone.getComponent<SetCameraDistance>()->cameraFollowPrototype.get(),
               camera.getComponent<CameraFollowPrototype>());
 

@@ -19,6 +19,7 @@
 #include "game/content/course.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
+#include "game/race/course_slot.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
 #include "game/race/tournament_manager.h"

@@ -16,6 +16,7 @@
 #include "game/riding/bike_manager.h"
 #include "game/riding/controls_manager.h"
 #include "game/content/course.h"
+#include "game/race/course_slot.h"
 #include "game/world/environment.h"
 #include "gameplay_fixture.h"
 
