@@ -2,6 +2,7 @@
 
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
+#include "game/core/show.h"
 
 namespace rr::game {
 
@@ -22,12 +23,6 @@ RR_DESCRIBE(TutorialsManager, Component) {
         .op("ShowBrake", &TutorialsManager::ShowBrake)
         .op("HideTutorialsPanel", &TutorialsManager::HideTutorialsPanel);
 }
-
-namespace {
-void show(const Ref<GameObject>& go, bool on) {
-    if (go) go->setActive(on);
-}
-}  // namespace
 
 void TutorialsManager::awake() {
     instance.set(this);

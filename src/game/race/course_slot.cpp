@@ -68,12 +68,16 @@ void CourseSlot::refuse(std::string message) {
 }
 
 Routine CourseSlot::holdRun() {
-    // The level manager is still setting up the run when the slot is activated; a frame later the
-    // run is stopped: no countdown, no riding into the void, only the panel's way back.
-    co_await nextFrame();
+    // The level manager is still setting up the run when the slot is activated; once it has, the run
+    // is stopped: no countdown, no riding into the void, only the panel's way back.
+    co_await waitUntil([] {
+        const LevelManager* lm = LevelManager::instance.get();
+        return !lm || lm->phase() != RunPhase::Loading;
+    });
     if (LevelManager* lm = LevelManager::instance.get()) {
         lm->canFail = false;
         lm->canClear = false;
+        lm->setPhase(RunPhase::Failed);
         show(lm->StartingCountdownPanel, false);
         show(lm->GameplayPanel, false);
     }

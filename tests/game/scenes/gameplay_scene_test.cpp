@@ -153,6 +153,7 @@ TEST(GameplayScene, ASlotWithoutACourseShowsTheErrorPanel) {
         EXPECT_TRUE(run.scene.errorPanel->activeInHierarchy()) << label;
         EXPECT_FALSE(run.lm().StartingCountdownPanel->activeInHierarchy()) << label;
         EXPECT_FALSE(run.lm().canFail) << label;
+        EXPECT_EQ(run.lm().phase(), RunPhase::Failed) << label << ": the run is over before it began";
         EXPECT_EQ(run.rt.time().timeScale, 0) << label;
         EXPECT_EQ(errorsMentioning(run.rt, label), 1u) << label;
         std::string shown = findDescendant(*run.scene.errorPanel, "ErrorText")->getComponent<ui::Text>()->text;
