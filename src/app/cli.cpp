@@ -38,7 +38,7 @@ int runCli(int argc, char** argv) {
     playCmd->add_flag("--list-scenes", play.listScenes, "Print the scene names and exit");
     playCmd->add_option("--mode", play.mode, "Ride this mode (1 classic, 2 time, 3 tournament, 4 difficult)")
         ->check(CLI::Range(1, 4));
-    playCmd->add_option("--level", play.level, "Ride this level of --mode")->check(CLI::Range(1, 40))->needs("--mode");
+    playCmd->add_option("--level", play.level, "Ride this level of --mode")->needs("--mode");
     playCmd->add_option("--data-dir", play.dataDir, "Keep the player's progress here (else RAMPRIDER_DATA_DIR, XDG_DATA_HOME)");
     playCmd->add_option("--remote-config", play.remoteConfig, "Read remote configuration from this file or URL");
     int stressTrials = 1000;

@@ -25,6 +25,10 @@ struct SessionOptions {
     /// A store the caller owns and keeps alive longer than the session (tests); otherwise the session
     /// opens its own SQLite store in the data directory.
     platform::PreferenceStore* store = nullptr;
+    /// Each frame first waits for the fetches under way, so their answers land on the same frame in
+    /// every run (scripts, tests). The window's session lets them finish in the background instead: a
+    /// slow server must not hold the game's first frames.
+    bool waitForFetches = true;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
@@ -47,7 +51,8 @@ public:
     Runtime& runtime() { return *rt_; }
 
     // Frames of 1 / frame rate real seconds. Before each one the session waits for the fetches its
-    // services have under way, so their answers reach the game on the same frame in every run.
+    // services have under way (unless told not to), so their answers reach the game on the same frame
+    // in every run.
     void frame();
     void frames(int n);
     /// As many frames as `s` real seconds take (rounded up).

@@ -53,14 +53,16 @@ std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& 
 
 }  // namespace
 
+std::optional<std::string> levelChoiceProblem(int mode, int level) {
+    const int count = levelCount(mode);
+    if (count == 0) return fmt::format("mode {} is not a mode (1 classic, 2 time, 3 tournament, 4 difficult)", mode);
+    if (level < 1 || level > count) return fmt::format("mode {} has levels 1 to {}, not {}", mode, count, level);
+    return std::nullopt;
+}
+
 std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
-    const int count = levelCount(opts.mode);
-    if (count == 0) {
-        error = fmt::format("mode {} is not a mode (1 classic, 2 time, 3 tournament, 4 difficult)", opts.mode);
-        return std::nullopt;
-    }
-    if (opts.level < 1 || opts.level > count) {
-        error = fmt::format("mode {} has levels 1 to {}, not {}", opts.mode, count, opts.level);
+    if (auto problem = levelChoiceProblem(opts.mode, opts.level)) {
+        error = *problem;
         return std::nullopt;
     }
     const auto wallStart = std::chrono::steady_clock::now();
