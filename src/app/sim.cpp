@@ -65,6 +65,11 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         error = *problem;
         return std::nullopt;
     }
+    std::unique_ptr<std::ofstream> trace;
+    if (opts.trace && !*(trace = std::make_unique<std::ofstream>(*opts.trace))) {
+        error = fmt::format("{}: cannot be written", opts.trace->string());
+        return std::nullopt;
+    }
     const auto wallStart = std::chrono::steady_clock::now();
 
     SessionOptions so;
@@ -101,8 +106,6 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         return std::nullopt;
     }
 
-    std::unique_ptr<std::ofstream> trace;
-    if (opts.trace) trace = std::make_unique<std::ofstream>(*opts.trace);
     // The path is recorded the way the game's own ghost rider records a live bike. The recorder must
     // not take over the published ghost, which is the scene's level-5 opponent.
     game::GhostManager* ghost = nullptr;

@@ -336,20 +336,21 @@ TEST(SqliteStore, AFullDiskKeepsValuesInMemoryUntilAWriteSucceeds) {
     EXPECT_EQ(rc, 0);
 }
 
-// A disk with 64 KB to spare for each of the store's files, as SQLite meets it: its own write call,
-// swapped for one that finds the disk full (ENOSPC) past that size. The log alone fills it long before
-// SQLite's automatic checkpoint would run.
+// A nearly full disk as SQLite meets it: its own write call, swapped for one that finds the disk full
+// (ENOSPC) past `spareBytes` in any file.
 using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
 Pwrite realPwrite = nullptr;
+off_t spareBytes = 0;
 ssize_t pwriteOnANearlyFullDisk(int fd, const void* buf, size_t n, off_t at) {
-    constexpr off_t kSpare = 64 * 1024;
-    if (at >= kSpare) {
+    if (at >= spareBytes) {
         errno = ENOSPC;
         return -1;
     }
-    return realPwrite(fd, buf, std::min(n, size_t(kSpare - at)), at);
+    return realPwrite(fd, buf, std::min(n, size_t(spareBytes - at)), at);
 }
 
+// With 64 KB to spare, the log alone fills the disk long before SQLite's automatic checkpoint would
+// run; with none, a value waits in memory and is saved once space comes back, at the latest on closing.
 TEST(SqliteStore, ALogThatFillsTheDiskIsCheckpointedAndNoWriteIsLost) {
     test::ScratchDir dir;
     int rc = inChild([&] {
@@ -358,16 +359,24 @@ TEST(SqliteStore, ALogThatFillsTheDiskIsCheckpointedAndNoWriteIsLost) {
             SqlitePreferenceStore s(dir.path(), [&](std::string l) { errors.push_back(l); });
             sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
             realPwrite = reinterpret_cast<Pwrite>(vfs->xGetSystemCall(vfs, "pwrite64"));
-            if (!realPwrite ||
-                vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(pwriteOnANearlyFullDisk)))
-                return 29;
+            auto swapIn = [&](Pwrite call) {
+                return vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(call)) == SQLITE_OK;
+            };
+            if (!realPwrite || !swapIn(pwriteOnANearlyFullDisk)) return 29;
+            spareBytes = 64 * 1024;
             for (int coins = 1; coins <= 2000; ++coins) {
                 s.setInt("Coins", coins);
                 if (s.hasUnsavedChanges()) return 30;
             }
+            if (!errors.empty()) return 31;
+            spareBytes = 0;
+            s.setInt("Coins", 2001);
+            s.setInt("Coins", 2002);
+            if (!s.hasUnsavedChanges() || s.getInt("Coins") != 2002 || errors.size() != 1) return 32;
+            if (!swapIn(realPwrite)) return 33;
         }
-        if (!errors.empty()) return 31;
-        if (SqlitePreferenceStore(dir.path(), [](std::string) {}).getInt("Coins") != 2000) return 32;
+        if (errors.size() != 1) return 34;
+        if (SqlitePreferenceStore(dir.path(), [](std::string) {}).getInt("Coins") != 2002) return 35;
         return 0;
     });
     EXPECT_EQ(rc, 0);

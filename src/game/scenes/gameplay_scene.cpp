@@ -532,7 +532,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     {
         PhysicsWorld& physics = PhysicsWorld::of(rt);
         for (int layer : {kBikeLayer, kRiderLayer, kGroundLayer}) physics.ignoreLayerCollision(kGhostLayer, layer);
-        const std::filesystem::path ghostsDir = coursesDir.parent_path() / "ghosts";
+        const std::filesystem::path ghostsDir = ghostsBeside(coursesDir);
         GameObject& rivals = rt.createObject("ghostManagers", R);
         const int tournament = PlayerPrefs::GetInt(TournamentManager::_CURRENT_TOURNAMENT_PP, 1);
         if (PlayerPrefs::GetInt(TournamentManager::_TOURNAMENT_MODE_PP, 0) > 0 && tournament >= 1 &&

@@ -95,11 +95,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataDir, ErrorSink onError
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    // Space may have come back since the last write failed.
-    if (hasUnsavedChanges() && !writePending())
-        onError_(fmt::format("preference store {}: the disk still refuses the writes; the changes made since the "
-                             "last write that succeeded are lost",
-                             path_.string()));
+    // Space may have come back since the last write failed; the failure was reported when it came.
+    if (hasUnsavedChanges()) writePending();
     close();
 }
 
