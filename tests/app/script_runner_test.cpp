@@ -47,6 +47,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "expect feld CheckController counter == 3", "expect", "expect not", "expect scene == one",
         "until field CheckController running == true timeout soon", "prefs set Coins int 3.5",
         "until field CheckController running == true timeout 4e7", "wait 4e7", "wait -1", "clock advance 1e300",
+        "clock set 4052-12-23T10:00:00Z",
         "prefs set Coins int 99999999999", "prefs set Coins float 3", "device net fiber", "device screen 0 720 96",
         "device memory-mb lots", "clock set yesterday", "clock advance", "let a-b prefs Coins", "let x nowhere Coins",
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",

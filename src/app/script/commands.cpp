@@ -1,5 +1,7 @@
 // The commands of the script language that the engine and the session serve.
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -18,8 +20,10 @@ constexpr long long kMaxFrames = 100'000'000;
 // The longest wait a line may ask for, a day: its frames must be countable (at a thousand frames a
 // second still under kMaxFrames).
 constexpr double kMaxSeconds = 86400;
-// How far the wall clock may be moved at once: a century.
+// How far the wall clock may be moved at once, a century, and from 1970 at all: well inside the
+// nanoseconds it counts.
 constexpr double kMaxClockStep = 100 * 365.25 * 86400;
+constexpr double kClockReach = 250 * 365.25 * 86400;
 
 std::optional<Key> keyNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, Key> kKeys[] = {
@@ -282,7 +286,13 @@ void addStandardCommands(Language& lang) {
         }
         Token s = a.number("seconds", -kMaxClockStep, kMaxClockStep);
         a.end();
-        return [s](Context& ctx) { ctx.rt().clock().advance(ctx.number(s, "seconds", -kMaxClockStep, kMaxClockStep)); };
+        return [s](Context& ctx) {
+            const double step = ctx.number(s, "seconds", -kMaxClockStep, kMaxClockStep);
+            const auto since1970 = std::chrono::duration<double>(ctx.rt().clock().now().time_since_epoch()).count();
+            if (std::abs(since1970 + step) > kClockReach)
+                throw LineError("the clock would move more than 250 years away from 1970");
+            ctx.rt().clock().advance(step);
+        };
     });
 
     // Forms of the language that arrive with later parts of the game.

@@ -79,7 +79,7 @@ constexpr double kMaxCoordinate = 10000;
 // A ride of over two hours at 60 frames a second; a longer list is a broken or hostile file.
 constexpr size_t kMaxPoses = 500000;
 // Room for that many poses written out as the recorder writes them (under 70 characters a pose).
-constexpr uintmax_t kMaxPathFileBytes = kMaxPoses * 160;
+constexpr uintmax_t kMaxPathFileBytes = uintmax_t(80) << 20;
 // Recorded rotations are unit quaternions written with float precision.
 constexpr double kUnitTolerance = 1e-3;
 
