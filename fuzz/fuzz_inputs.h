@@ -47,8 +47,11 @@ struct Target {
     void (*read)(std::string_view);
 };
 inline constexpr Target kTargets[] = {
-    {"course_loader", game::loadCourseInput}, {"remote_answer", readRemoteAnswer}, {"ghost_path", readGhostPath},
-    {"data_files", readDataFiles},           {"script_reader", readScript},
+    {"course_loader", game::loadCourseInput},
+    {"remote_answer", readRemoteAnswer},
+    {"ghost_path", readGhostPath},
+    {"data_files", readDataFiles},
+    {"script_reader", readScript},
 };
 
 }  // namespace rr::fuzz

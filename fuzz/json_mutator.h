@@ -84,14 +84,14 @@ struct JsonMutator {
 
 /// One mutation of the JSON document in `data`, as libFuzzer's custom mutator: `words` are names the
 /// document may not hold yet (its own keys and strings are added).
-inline size_t mutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned int seed, std::vector<std::string> words) {
+inline size_t mutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned int seed,
+                         std::vector<std::string> words) {
     JsonMutator m{std::mt19937(seed), std::move(words)};
     if (m.pick(2) == 0) return LLVMFuzzerMutate(data, size, maxSize);
     // A document nested deeper than this is left to the byte mutations: writing it out again recurses.
     bool deep = false;
-    json doc = json::parse(
-        data, data + size, [&deep](int depth, json::parse_event_t, json&) { return !(deep = deep || depth > 64); },
-        false);
+    auto shallow = [&deep](int depth, json::parse_event_t, json&) { return !(deep = deep || depth > 64); };
+    json doc = json::parse(data, data + size, shallow, false);
     if (deep || doc.is_discarded()) return LLVMFuzzerMutate(data, size, maxSize);
     std::vector<const json*> nodes{&doc};
     for (size_t i = 0; i < nodes.size(); ++i) {

@@ -7,7 +7,8 @@
 #include "json_mutator.h"
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
-    std::vector<std::string> words = {"state", "entries", "UPDATE", "NO_CHANGE", "EMPTY_CONFIG", "NO_TEMPLATE"};
+    std::vector<std::string> words = {"state", "entries", "UPDATE", "NO_CHANGE", "EMPTY_CONFIG",
+                                      "NO_TEMPLATE"};
     for (const auto& k : rr::game::FireBaseRemoteConfig::keys()) words.emplace_back(k.name);
     return rr::fuzz::mutateJson(data, size, maxSize, seed, std::move(words));
 }

@@ -54,7 +54,8 @@ int runCli(int argc, char** argv) {
 
     DemoOptions demo;
     auto* demoCmd = cli.add_subcommand("demo", "Run the headless engine demo and print what it did");
-    demoCmd->add_option("--seconds", demo.seconds, "Seconds of game time to run")->check(finiteWithin(0, kMaxSeconds));
+    demoCmd->add_option("--seconds", demo.seconds, "Seconds of game time to run")
+        ->check(finiteWithin(0, kMaxSeconds));
     demoCmd->add_option("--seed", demo.seed, "Seed for the runtime's randomness")->check(kSeed);
 
     PlayOptions play;
@@ -95,7 +96,8 @@ int runCli(int argc, char** argv) {
     scriptCmd->add_option("FILE", scriptFile, "The scenario script")->required();
     scriptCmd->add_option("--data-dir", scriptDataDir, "Keep the preference store here (default: a temporary directory)");
     scriptCmd->add_option("--seed", scriptOpts.seed, "Seed for the runtime's randomness")->check(kSeed);
-    scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")->check(finiteWithin(1, 1000));
+    scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")
+        ->check(finiteWithin(1, 1000));
     scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
     scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
 
@@ -109,8 +111,10 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--data-dir", simDataDir, "Keep the preference store here (default: a temporary directory)");
     simCmd->add_option("--courses-dir", simCoursesDir, "Ride the courses of this folder's index.json");
     simCmd->add_option("--seed", sim.seed, "Seed for the runtime's randomness")->check(kSeed);
-    simCmd->add_option("--frame-rate", sim.frameRate, "Frames per second of real time")->check(finiteWithin(1, 1000));
-    simCmd->add_option("--timeout", sim.timeout, "Simulated seconds before giving up")->check(finiteWithin(0, kMaxSeconds));
+    simCmd->add_option("--frame-rate", sim.frameRate, "Frames per second of real time")
+        ->check(finiteWithin(1, 1000));
+    simCmd->add_option("--timeout", sim.timeout, "Simulated seconds before giving up")
+        ->check(finiteWithin(0, kMaxSeconds));
     simCmd->add_option("--record-ghost", simGhost, "Write the bike's path to this file for a recorded rider");
     simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(finiteWithin(0.5, 1));
     simCmd->add_option("--trace", simTrace, "Write what the autopilot saw and did each frame to this file");

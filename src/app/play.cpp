@@ -361,8 +361,9 @@ int runPlay(const PlayOptions& opts) {
     if (!shot) {
         so.dataDir = platform::resolveDataDir(opts.dataDir);
         if (!so.dataDir) {
-            std::fprintf(stderr, "ramprider: no home directory (HOME is unset and the user's account names none); "
-                                 "progress is kept in memory and lost when the game closes (--data-dir DIR keeps it)\n");
+            std::fprintf(stderr,
+                         "ramprider: no home directory (HOME is unset and the user's account names none); progress "
+                         "is kept in memory and lost when the game closes (--data-dir DIR keeps it)\n");
             so.store = &homeless;
         }
         so.remoteConfigSource = opts.remoteConfig;

@@ -288,8 +288,8 @@ void addStandardCommands(Language& lang) {
         a.end();
         return [s](Context& ctx) {
             const double step = ctx.number(s, "seconds", -kMaxClockStep, kMaxClockStep);
-            const auto since1970 = std::chrono::duration<double>(ctx.rt().clock().now().time_since_epoch()).count();
-            if (std::abs(since1970 + step) > kClockReach)
+            const auto since1970 = std::chrono::duration<double>(ctx.rt().clock().now().time_since_epoch());
+            if (std::abs(since1970.count() + step) > kClockReach)
                 throw LineError("the clock would move more than 250 years away from 1970");
             ctx.rt().clock().advance(step);
         };

@@ -7,7 +7,8 @@
 
 namespace rr::game {
 
-std::optional<std::string> readDataFile(const std::filesystem::path& file, std::string* why, uintmax_t maxBytes) {
+std::optional<std::string> readDataFile(const std::filesystem::path& file, std::string* why,
+                                        uintmax_t maxBytes) {
     auto refuse = [&](std::string reason) -> std::optional<std::string> {
         if (why) *why = std::move(reason);
         return std::nullopt;

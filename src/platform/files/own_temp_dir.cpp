@@ -45,9 +45,9 @@ int removeStaleTempDirs() {
 
 fs::path makeOwnTempDir(std::string_view purpose) {
     removeStaleTempDirs();
-    std::string pattern = (fs::temp_directory_path() / (std::string(kPrefix) + std::to_string(::getpid()) + "-" +
-                                                        std::string(purpose) + "-XXXXXX"))
-                              .string();
+    const std::string name =
+        std::string(kPrefix) + std::to_string(::getpid()) + "-" + std::string(purpose) + "-XXXXXX";
+    std::string pattern = (fs::temp_directory_path() / name).string();
     if (!::mkdtemp(pattern.data()))
         throw std::system_error(errno, std::generic_category(), "cannot create a temporary directory");
     return pattern;

@@ -37,7 +37,8 @@ std::optional<PreferenceStore::Entry> readValue(sqlite3_stmt* st, int col) {
     switch (sqlite3_column_type(st, col)) {
         case SQLITE_INTEGER: {
             sqlite3_int64 v = sqlite3_column_int64(st, col);
-            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return std::nullopt;
             return int32_t(v);
         }
         case SQLITE_TEXT:
@@ -237,8 +238,8 @@ bool SqlitePreferenceStore::checkSchema(std::string& why) {
     // Every object named for the game's table: it must be that table, as the game made it. Another
     // shape (other columns, a view, a trigger or an index that refuses writes) would fail every write.
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'prefs' COLLATE NOCASE",
-                                -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(
+        db_, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'prefs' COLLATE NOCASE", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         const std::string type = text(sqlite3_column_text(st, 0)), name = text(sqlite3_column_text(st, 1)),
                           sql = text(sqlite3_column_text(st, 2));
@@ -257,7 +258,8 @@ void SqlitePreferenceStore::salvage() {
     // Read from each end in key order: a damaged page stops a scan, and loses only the rows between
     // the two places the scans stopped.
     salvaged_.deleteAll();
-    for (const char* sql : {"SELECT key, value FROM prefs ORDER BY key", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
+    for (const char* sql :
+         {"SELECT key, value FROM prefs ORDER BY key", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) {
@@ -297,9 +299,9 @@ void SqlitePreferenceStore::moveAside(const std::string& why) {
         fs::rename(withSuffix(path_, "-wal"), withSuffix(bad, "-wal"), walEc);
     removeCompanions(path_);
     const size_t saved = salvaged_.entries().size();
+    const std::string kept = saved == 0 ? "" : fmt::format(" with the {} values that could still be read", saved);
     onError_(fmt::format("preference store {}: not a usable database ({}); moved it to {} and started a fresh store{}",
-                         path_.string(), why, bad.string(),
-                         saved == 0 ? std::string() : fmt::format(" with the {} values that could still be read", saved)));
+                         path_.string(), why, bad.string(), kept));
 }
 
 void SqlitePreferenceStore::loadInto(MemoryPreferenceStore& into) {

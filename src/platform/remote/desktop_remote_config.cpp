@@ -19,7 +19,8 @@ bool isHttp(const std::string& s) { return s.starts_with("http://") || s.starts_
 /// The scheme of a URL ("ftp" of "ftp://host/x"); empty for a path.
 std::string_view schemeOf(std::string_view source) {
     size_t end = source.find("://");
-    if (end == std::string_view::npos || end == 0 || !std::isalpha(static_cast<unsigned char>(source[0]))) return {};
+    if (end == std::string_view::npos || end == 0 || !std::isalpha(static_cast<unsigned char>(source[0])))
+        return {};
     for (char c : source.substr(0, end))
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
     return source.substr(0, end);
@@ -166,7 +167,8 @@ bool DesktopRemoteConfig::download(std::string& body, std::string& error) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &d);
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    if (d.tooLarge) error = fmt::format("the answer is larger than {} MB; the rest was refused", kMaxAnswerBytes >> 20);
+    if (d.tooLarge)
+        error = fmt::format("the answer is larger than {} MB; the rest was refused", kMaxAnswerBytes >> 20);
     else if (rc == CURLE_ABORTED_BY_CALLBACK) error = "given up: the game is closing";
     else if (rc != CURLE_OK) error = *detail ? detail : curl_easy_strerror(rc);
     body = std::move(d.body);
@@ -180,7 +182,8 @@ FetchResult DesktopRemoteConfig::produce() {
         got = download(body, error);
     } else if (std::string_view scheme = schemeOf(source_); !scheme.empty() && scheme != "file") {
         got = false;
-        error = fmt::format("{}:// is not a source the game reads (http://, https://, file:// or a path)", brief(scheme));
+        error = fmt::format("{}:// is not a source the game reads (http://, https://, file:// or a path)",
+                            brief(scheme));
     } else {
         got = readAnswerFile(source_.starts_with("file://") ? source_.substr(7) : source_, body, error);
     }
