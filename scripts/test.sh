@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests, scenario scripts and the front-end smoke test, then the
-# same tests again in a build with AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of
-# fuzzing the course loader (scripts/fuzz.sh).
+# same tests again in a build with AddressSanitizer and UndefinedBehaviorSanitizer, then 15 s of
+# fuzzing for each reader of outside input (scripts/fuzz.sh).
 # Set RR_SKIP_SANITIZE=1 to skip the second build, RR_SKIP_FUZZ=1 to skip the fuzzing.
 set -euo pipefail
 RR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,5 +25,5 @@ if [ "${RR_SKIP_SANITIZE:-0}" != 1 ]; then
         run_suite "$RR_ROOT/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DRAMPRIDER_SANITIZE=ON -DRAMPRIDER_BENCH=OFF
 fi
 if [ "${RR_SKIP_FUZZ:-0}" != 1 ]; then
-    "$RR_ROOT/scripts/fuzz.sh" 60
+    "$RR_ROOT/scripts/fuzz.sh" 15
 fi

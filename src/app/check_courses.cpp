@@ -21,6 +21,7 @@
 #include "game/content/course.h"
 #include "game/content/data_file.h"
 #include "game/core/modes.h"
+#include "platform/files/own_temp_dir.h"
 
 extern char** environ;
 
@@ -37,17 +38,19 @@ const char* modeName(int mode) {
     }
 }
 
-/// Runs `argv` with its standard output read back whole; its errors go to `errFile`.
+}  // namespace
+
 bool runProgram(const std::vector<std::string>& args, const std::filesystem::path& errFile, std::string& out,
                 int& status) {
+    // Workers start side by side: a pipe another thread opens meanwhile must not reach this child, or
+    // that worker's read would wait for this child to end too.
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return false;
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -72,6 +75,8 @@ bool runProgram(const std::vector<std::string>& args, const std::filesystem::pat
     }
     return true;
 }
+
+namespace {
 
 /// The last error line a worker wrote, as the reason a course could not be ridden.
 std::string lastLine(const std::filesystem::path& file) {
@@ -169,12 +174,13 @@ int runCheckCourses(const CheckOptions& opts) {
     // Each course is ridden in a process of its own: runtimes share nothing, and a crash on one course
     // is reported as that course's fault instead of ending the check.
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path() / "ramprider-check-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    std::filesystem::path work;
+    try {
+        work = platform::makeOwnTempDir("check");
+    } catch (const std::system_error&) {
         std::fprintf(stderr, "check-courses: cannot make a temporary directory for the workers' logs\n");
         return 2;
     }
-    const std::filesystem::path work = pattern;
     std::atomic<size_t> next{0};
     std::mutex printing;
     int done = 0, failures = 0;

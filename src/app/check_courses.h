@@ -44,4 +44,10 @@ std::optional<std::string> judge(const CourseRun& run, std::optional<float> limi
 
 int runCheckCourses(const CheckOptions& opts);
 
+/// Runs `args` (the program first) with its standard output read back whole and its errors written to
+/// `errFile`. The program gets no descriptor of this process but those three. False when it cannot be
+/// started; `status` is waitpid's.
+bool runProgram(const std::vector<std::string>& args, const std::filesystem::path& errFile, std::string& out,
+                int& status);
+
 }  // namespace rr::app

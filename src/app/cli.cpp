@@ -1,9 +1,13 @@
 #include "app/cli.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/check_courses.h"
 #include "app/demo.h"
@@ -15,14 +19,44 @@
 
 namespace rr::app {
 
+namespace {
+
+// Number checks said in one short line. CLI11's own range checks let NaN through (every comparison
+// with it is false), and print their bounds to hundreds of digits.
+CLI::Validator finiteWithin(double lo, double hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& text) -> std::string {
+            double v = 0;
+            if (CLI::detail::lexical_cast(text, v) && std::isfinite(v) && v >= lo && v <= hi) return {};
+            return fmt::format("{} is not a number from {} to {}", text, lo, hi);
+        },
+        fmt::format("NUMBER {} to {}", lo, hi));
+}
+
+// A seed is a whole number from 0 to 2^64 - 1; "-1" or 2^64 would otherwise wrap round.
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+        uint64_t v = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) return {};
+        return fmt::format("{} is not a whole number from 0 to 18446744073709551615", text);
+    },
+    "SEED");
+
+// Longest run of game time a headless command takes on: a day.
+constexpr double kMaxSeconds = 86400;
+
+}  // namespace
+
 int runCli(int argc, char** argv) {
     CLI::App cli{"ramprider: a motorbike stunt-racing game"};
     cli.require_subcommand(0, 1);
 
     DemoOptions demo;
     auto* demoCmd = cli.add_subcommand("demo", "Run the headless engine demo and print what it did");
-    demoCmd->add_option("--seconds", demo.seconds, "Seconds of game time to run")->check(CLI::PositiveNumber);
-    demoCmd->add_option("--seed", demo.seed, "Seed for the runtime's randomness");
+    demoCmd->add_option("--seconds", demo.seconds, "Seconds of game time to run")
+        ->check(finiteWithin(0, kMaxSeconds));
+    demoCmd->add_option("--seed", demo.seed, "Seed for the runtime's randomness")->check(kSeed);
 
     PlayOptions play;
     auto* playCmd = cli.add_subcommand("play", "Open the game window");
@@ -38,7 +72,7 @@ int runCli(int argc, char** argv) {
     playCmd->add_flag("--list-scenes", play.listScenes, "Print the scene names and exit");
     playCmd->add_option("--mode", play.mode, "Ride this mode (1 classic, 2 time, 3 tournament, 4 difficult)")
         ->check(CLI::Range(1, 4));
-    playCmd->add_option("--level", play.level, "Ride this level of --mode")->check(CLI::Range(1, 40))->needs("--mode");
+    playCmd->add_option("--level", play.level, "Ride this level of --mode")->needs("--mode");
     playCmd->add_option("--data-dir", play.dataDir, "Keep the player's progress here (else RAMPRIDER_DATA_DIR, XDG_DATA_HOME)");
     playCmd->add_option("--remote-config", play.remoteConfig, "Read remote configuration from this file or URL");
     playCmd->add_flag("--dev", play.dev, "Turn the development keys on (C clears the level, G drops falling balls)");
@@ -62,8 +96,9 @@ int runCli(int argc, char** argv) {
     auto* scriptCmd = cli.add_subcommand("script", "Run a scenario script headless; exit 0 passed, 1 failed, 2 bad line");
     scriptCmd->add_option("FILE", scriptFile, "The scenario script")->required();
     scriptCmd->add_option("--data-dir", scriptDataDir, "Keep the preference store here (default: a temporary directory)");
-    scriptCmd->add_option("--seed", scriptOpts.seed, "Seed for the runtime's randomness");
-    scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")->check(CLI::PositiveNumber);
+    scriptCmd->add_option("--seed", scriptOpts.seed, "Seed for the runtime's randomness")->check(kSeed);
+    scriptCmd->add_option("--frame-rate", scriptOpts.frameRate, "Frames per second of real time")
+        ->check(finiteWithin(1, 1000));
     scriptCmd->add_option("--remote-config", scriptOpts.remoteConfigSource, "Read remote configuration from this file or URL");
     scriptCmd->add_flag("--window", scriptOpts.window, "Show the run in the front end");
     scriptCmd->add_flag("--dev", scriptOpts.devKeys, "Turn the development keys on");
@@ -77,11 +112,13 @@ int runCli(int argc, char** argv) {
     simCmd->add_flag("--json", sim.json, "Print the result as one JSON object");
     simCmd->add_option("--data-dir", simDataDir, "Keep the preference store here (default: a temporary directory)");
     simCmd->add_option("--courses-dir", simCoursesDir, "Ride the courses of this folder's index.json");
-    simCmd->add_option("--seed", sim.seed, "Seed for the runtime's randomness");
-    simCmd->add_option("--frame-rate", sim.frameRate, "Frames per second of real time")->check(CLI::Range(1.0, 1000.0));
-    simCmd->add_option("--timeout", sim.timeout, "Simulated seconds before giving up")->check(CLI::Range(0.0, 86400.0));
+    simCmd->add_option("--seed", sim.seed, "Seed for the runtime's randomness")->check(kSeed);
+    simCmd->add_option("--frame-rate", sim.frameRate, "Frames per second of real time")
+        ->check(finiteWithin(1, 1000));
+    simCmd->add_option("--timeout", sim.timeout, "Simulated seconds before giving up")
+        ->check(finiteWithin(0, kMaxSeconds));
     simCmd->add_option("--record-ghost", simGhost, "Write the bike's path to this file for a recorded rider");
-    simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(CLI::Range(0.5, 1.0));
+    simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(finiteWithin(0.5, 1));
     simCmd->add_option("--trace", simTrace, "Write what the autopilot saw and did each frame to this file");
 
     CheckOptions check;

@@ -9,6 +9,7 @@
 
 #include "app/session.h"
 #include "app/showcase.h"
+#include "app/sim.h"
 #include "game/core/modes.h"
 
 #include "engine/core/runtime.h"
@@ -106,16 +107,29 @@ int runPlay(const PlayOptions& opts) {
         std::fprintf(stderr, "ramprider: --screenshot needs --frames N (N > 0)\n");
         return 2;
     }
+    if (opts.mode > 0)
+        if (auto problem = levelChoiceProblem(opts.mode, opts.level > 0 ? opts.level : 1)) {
+            std::fprintf(stderr, "ramprider: %s\n", problem->c_str());
+            return 2;
+        }
 #ifdef RAMPRIDER_HAS_FRONTEND
     bool shot = !opts.screenshot.empty();
     // A screenshot run keeps its preferences in a throwaway directory so it never touches the player's.
     SessionOptions so;
     so.devKeys = opts.dev;
+    platform::MemoryPreferenceStore homeless;
     if (!shot) {
         so.dataDir = platform::resolveDataDir(opts.dataDir);
+        if (!so.dataDir) {
+            std::fprintf(stderr,
+                         "ramprider: no home directory (HOME is unset and the user's account names none); progress "
+                         "is kept in memory and lost when the game closes (--data-dir DIR keeps it)\n");
+            so.store = &homeless;
+        }
         so.remoteConfigSource = opts.remoteConfig;
         if (!so.remoteConfigSource)
             if (const char* env = std::getenv("RAMPRIDER_REMOTE_CONFIG"); env && *env) so.remoteConfigSource = env;
+        so.waitForFetches = false;
     }
     std::optional<GameSession> session;
     try {

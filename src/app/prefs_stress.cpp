@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 
 namespace fs = std::filesystem;
@@ -53,12 +54,12 @@ int runPrefsStress(int trials, const std::string& dirArg) {
     fs::path dir = dirArg;
     bool temporary = false;
     if (dir.empty()) {
-        std::string t = (fs::temp_directory_path() / "ramprider-stress-XXXXXX").string();
-        if (!mkdtemp(t.data())) {
+        try {
+            dir = platform::makeOwnTempDir("stress");
+        } catch (const std::system_error&) {
             std::fprintf(stderr, "prefs-stress: cannot make a temporary directory\n");
             return 1;
         }
-        dir = t;
         temporary = true;
     }
     const unsigned seed = std::random_device{}();

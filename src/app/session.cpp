@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -9,28 +8,20 @@
 #include "game/core/game_platform.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
+#include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/remote/desktop_remote_config.h"
 
 namespace rr::app {
 
-namespace {
-
-std::filesystem::path makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ramprider-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::system_error(errno, std::generic_category(), "cannot create a temporary data directory");
-    return pattern;
-}
-
-}  // namespace
-
 GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     if (opts_.dataDir) {
         dataDir_ = *opts_.dataDir;
-        std::filesystem::create_directories(dataDir_);
+        // A directory that cannot be made is the store's to report: the game then plays on in memory.
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir_, ec);
     } else {
-        dataDir_ = makeTempDir();
+        dataDir_ = platform::makeOwnTempDir("session");
         ownsDataDir_ = true;
     }
     store_ = opts_.store;
@@ -73,7 +64,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
 GameSession::~GameSession() {
     // No fetch may post into the runtime once it is gone; components may still write preferences while
     // they are torn down, so the runtime goes before the store.
-    remote_->waitIdle();
+    remote_->shutDown();
     host_.reset();
     rt_.reset();
     remote_.reset();
@@ -85,7 +76,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::frame() {
-    remote_->waitIdle();
+    if (opts_.waitForFetches) remote_->waitIdle();
     host_->frame();
     if (frameObserver_) frameObserver_();
 }

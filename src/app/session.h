@@ -27,6 +27,10 @@ struct SessionOptions {
     platform::PreferenceStore* store = nullptr;
     /// The development keys work (C clears the level, G drops falling balls).
     bool devKeys = false;
+    /// Each frame first waits for the fetches under way, so their answers land on the same frame in
+    /// every run (scripts, tests). The window's session lets them finish in the background instead: a
+    /// slow server must not hold the game's first frames.
+    bool waitForFetches = true;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
@@ -49,7 +53,8 @@ public:
     Runtime& runtime() { return *rt_; }
 
     // Frames of 1 / frame rate real seconds. Before each one the session waits for the fetches its
-    // services have under way, so their answers reach the game on the same frame in every run.
+    // services have under way (unless told not to), so their answers reach the game on the same frame
+    // in every run.
     void frame();
     void frames(int n);
     /// As many frames as `s` real seconds take (rounded up).

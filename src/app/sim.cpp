@@ -54,14 +54,21 @@ std::optional<std::string> courseProblem(Runtime& rt, const game::LevelManager& 
 
 }  // namespace
 
+std::optional<std::string> levelChoiceProblem(int mode, int level) {
+    const int count = levelCount(mode);
+    if (count == 0) return fmt::format("mode {} is not a mode (1 classic, 2 time, 3 tournament, 4 difficult)", mode);
+    if (level < 1 || level > count) return fmt::format("mode {} has levels 1 to {}, not {}", mode, count, level);
+    return std::nullopt;
+}
+
 std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
-    const int count = levelCount(opts.mode);
-    if (count == 0) {
-        error = fmt::format("mode {} is not a mode (1 classic, 2 time, 3 tournament, 4 difficult)", opts.mode);
+    if (auto problem = levelChoiceProblem(opts.mode, opts.level)) {
+        error = *problem;
         return std::nullopt;
     }
-    if (opts.level < 1 || opts.level > count) {
-        error = fmt::format("mode {} has levels 1 to {}, not {}", opts.mode, count, opts.level);
+    std::unique_ptr<std::ofstream> trace;
+    if (opts.trace && !*(trace = std::make_unique<std::ofstream>(*opts.trace))) {
+        error = fmt::format("{}: cannot be written", opts.trace->string());
         return std::nullopt;
     }
     const auto wallStart = std::chrono::steady_clock::now();
@@ -100,8 +107,6 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         return std::nullopt;
     }
 
-    std::unique_ptr<std::ofstream> trace;
-    if (opts.trace) trace = std::make_unique<std::ofstream>(*opts.trace);
     // The path is recorded the way the game's own ghost rider records a live bike. The recorder must
     // not take over the published ghost, which is the scene's level-5 opponent.
     game::GhostManager* ghost = nullptr;

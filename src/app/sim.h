@@ -45,6 +45,9 @@ struct SimResult {
     double wallMs = 0;
 };
 
+/// Why `level` is no level of `mode` ("mode 3 has levels 1 to 3, not 4"); empty when it is one.
+std::optional<std::string> levelChoiceProblem(int mode, int level);
+
 /// One ride; empty, with the reason in `error`, when the level cannot be ridden (bad mode or level, a
 /// course that cannot be loaded).
 std::optional<SimResult> runSim(const SimOptions& opts, std::string& error);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 
@@ -260,6 +262,20 @@ TEST(CheckCourses, JudgesEachRide) {
          false},
     };
     for (const Case& c : cases) EXPECT_EQ(!judge(c.run, c.limit), c.passes) << c.what;
+}
+
+// Workers start side by side; one that got another's pipe would keep that worker's read open.
+TEST(CheckCourses, AWorkerGetsNoDescriptorButItsOwnThree) {
+    int stray[2];
+    ASSERT_EQ(pipe(stray), 0);  // as another worker's, opened while this one starts
+    test::ScratchDir dir;
+    std::string out;
+    int status = 0;
+    ASSERT_TRUE(runProgram({"/bin/ls", "/proc/self/fd"}, dir.path() / "err.log", out, status));
+    close(stray[0]);
+    close(stray[1]);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "0\n1\n2\n3\n");  // the fourth is ls's own listing of the folder
 }
 
 TEST(CheckCourses, TimeLimitsComeFromTheWrittenFileThenTheIndex) {

@@ -46,6 +46,8 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "touch down 10", "focus away", "expect field CheckController counter = 3",
         "expect feld CheckController counter == 3", "expect", "expect not", "expect scene == one",
         "until field CheckController running == true timeout soon", "prefs set Coins int 3.5",
+        "until field CheckController running == true timeout 4e7", "wait 4e7", "wait -1", "clock advance 1e300",
+        "clock set 4052-12-23T10:00:00Z",
         "prefs set Coins int 99999999999", "prefs set Coins float 3", "device net fiber", "device screen 0 720 96",
         "device memory-mb lots", "clock set yesterday", "clock advance", "let a-b prefs Coins", "let x nowhere Coins",
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",
@@ -55,7 +57,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
         "call CheckController Add many", "load 7", "tap Canvas/Play",
         "expect field CheckController counter == $nothing", "expect field CheckController running == 1",
-        "expect text CheckController == \"x\"", "wait -1", "dump fields Canvas/Nobody",
+        "expect text CheckController == \"x\"", "dump fields Canvas/Nobody",
         "expect field Canvas/AddButton Button.fillAmount == 1", "remote field noSuchKey 3",
     };
     for (const char* line : bad) {
@@ -64,6 +66,24 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         EXPECT_NE(r.err.find("t.rrs:3: cannot run this line"), std::string::npos) << line << "\n" << r.err;
         EXPECT_NE(r.err.find(std::string("line:     ") + line), std::string::npos) << line << "\n" << r.err;
     }
+}
+
+TEST(ScriptRunner, ALongLineIsQuotedOnceAndCut) {
+    const std::string word(10000, 'z');
+    for (const std::string& line : {"frames 1 " + word, "expect scene == " + word}) {
+        ScriptRun r = runScript("load 99\n" + line + "\n");
+        EXPECT_NE(r.code, 0);
+        EXPECT_LT(r.err.size(), 800u) << r.err.substr(0, 800);
+        EXPECT_NE(r.err.find("(" + std::to_string(line.size()) + " characters)"), std::string::npos)
+            << r.err.substr(0, 800);
+    }
+}
+
+TEST(ScriptRunner, AHundredThousandNotsAreReadWithoutRecursing) {
+    std::string nots;
+    for (int i = 0; i < 100000; ++i) nots += "not ";
+    ScriptRun r = runScript("load 99\nexpect " + nots + "scene == 99\nexpect not " + nots + "scene == 3\n");
+    EXPECT_EQ(r.code, 0) << r.err.substr(0, 400);
 }
 
 TEST(ScriptRunner, AMalformedLineStopsTheScriptBeforeItsFirstFrame) {
@@ -230,6 +250,13 @@ TEST(GameSession, TemporaryDataDirectoryGoesAwayAndAChosenOneKeepsTheStore) {
     ScriptRun second = runScript("expect prefs Coins == 7\n", so);
     EXPECT_EQ(second.code, 0) << second.err;
     std::filesystem::remove_all(chosen);
+}
+
+TEST(GameSession, ADataDirectoryThatCannotBeMadeLeavesTheStoreInMemory) {
+    SessionOptions so;
+    so.dataDir = "/proc/no/such/dir";
+    ScriptRun r = runScript("prefs set Coins int 7\nexpect prefs Coins == 7\n", so);
+    EXPECT_EQ(r.code, 0) << r.err;
 }
 
 TEST(GameSession, GameCodeSeesTheSessionsStoreAndNetwork) {

@@ -7,12 +7,13 @@
 namespace rr::platform {
 namespace {
 
-TEST(DataDir, OptionThenVariableThenXdgThenHome) {
+TEST(DataDir, OptionThenVariableThenXdgThenHomeThenTheAccountEntry) {
     struct Case {
         const char* name;
         std::optional<std::string> cli;
         std::map<std::string, std::string> env;
         std::optional<std::string> want;
+        std::optional<std::string> account = std::nullopt;  // the home of the user's account entry
     };
     const std::map<std::string, std::string> all = {
         {"RAMPRIDER_DATA_DIR", "/var/rr"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}};
@@ -25,13 +26,18 @@ TEST(DataDir, OptionThenVariableThenXdgThenHome) {
          "/h/.local/share/ramprider"},
         {"relative xdg is ignored", std::nullopt, {{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}},
          "/h/.local/share/ramprider"},
+        {"account entry without HOME", std::nullopt, {{"HOME", ""}}, "/home/acct/.local/share/ramprider", "/home/acct"},
+        {"HOME before the account entry", std::nullopt, {{"HOME", "/h"}}, "/h/.local/share/ramprider", "/home/acct"},
         {"nothing at all", std::nullopt, {}, std::nullopt},
     };
     for (const auto& c : cases) {
-        auto got = resolveDataDir(c.cli, [&](const char* n) -> const char* {
-            auto it = c.env.find(n);
-            return it == c.env.end() ? nullptr : it->second.c_str();
-        });
+        auto got = resolveDataDir(
+            c.cli,
+            [&](const char* n) -> const char* {
+                auto it = c.env.find(n);
+                return it == c.env.end() ? nullptr : it->second.c_str();
+            },
+            [&] { return c.account; });
         EXPECT_EQ(got ? std::optional(got->string()) : std::nullopt, c.want) << c.name;
     }
 }

@@ -1,8 +1,9 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/remote/desktop_remote_config.h"
+#include "one_shot_server.h"
 #include "platform/remote/simulated_remote_config.h"
 #include "scratch_dir.h"
 
@@ -21,10 +23,11 @@ using Values = std::map<std::string, std::string>;
 TEST(RemoteConfigDocument, ReadsTheFetchAnswerShapes) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         bool ok;
         std::optional<Values> values;
     };
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
     const Case cases[] = {
         {"update", R"({"entries": {"adDelay": "5", "interNetwork": "2"}, "state": "UPDATE"})", true,
          Values{{"adDelay", "5"}, {"interNetwork", "2"}}},
@@ -38,6 +41,12 @@ TEST(RemoteConfigDocument, ReadsTheFetchAnswerShapes) {
         {"not an object", "[1, 2]", false, std::nullopt},
         {"entries not an object", R"({"entries": ["a"], "state": "UPDATE"})", false, std::nullopt},
         {"unknown state", R"({"entries": {}, "state": "MAYBE"})", false, std::nullopt},
+        // Hostile answers fail the fetch like any other bad one.
+        {"state a number", R"({"state": 42})", false, std::nullopt},
+        {"state null", R"({"entries": {}, "state": null})", false, std::nullopt},
+        {"state a list", R"({"state": ["UPDATE"]})", false, std::nullopt},
+        {"a value nested 70000 deep", R"({"entries": {"autoad": )" + deep + "}}", false, std::nullopt},
+        {"a state nested 70000 deep", R"({"state": )" + deep + "}", false, std::nullopt},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -77,62 +86,77 @@ TEST(DesktopRemoteConfig, ReadsAFileAndReportsAMissingOne) {
     EXPECT_THAT(errors[0], ::testing::HasSubstr(path.string()));
 }
 
-/// Serves one HTTP answer on a local port.
-class OneShotServer {
-public:
-    OneShotServer(int status, std::string body) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 1);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this, status, body = std::move(body)] {
-            int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string req;
-            char buf[1024];
-            for (ssize_t n; req.find("\r\n\r\n") == std::string::npos && (n = read(c, buf, sizeof buf)) > 0;)
-                req.append(buf, size_t(n));
-            request = req;
-            std::string answer = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-            (void)!write(c, answer.data(), answer.size());
-            close(c);
-        });
+TEST(DesktopRemoteConfig, SourcesThatHoldNoAnswerFailWithTheirReason) {
+    test::ScratchDir dir;
+    const auto fifo = dir.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto big = dir.path() / "big.json";
+    std::ofstream(big) << R"({"entries": {"adDelay": ")" << std::string(5 << 20, '1') << R"("}})";
+    struct Case {
+        std::string source;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo.string(), "not a regular file"},
+        {dir.path().string(), "not a regular file"},
+        {big.string(), "larger than 4 MB"},
+        {"ftp://127.0.0.1/remote.json", "ftp:// is not a source"},
+        {(dir.path() / "absent.json").string(), "cannot read the file"},
+    };
+    // A reader that opened the FIFO would wait for a writer for ever: this one lets it go at once.
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        while (!done)
+            if (int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+    });
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        DesktopRemoteConfig s(c.source, [&](std::string e) { errors.push_back(e); });
+        fetchAndActivate(s);
+        EXPECT_EQ(s.info().lastFetchStatus, LastFetchStatus::Failure) << c.source;
+        ASSERT_EQ(errors.size(), 1u) << c.source;
+        EXPECT_THAT(errors[0], ::testing::HasSubstr(c.reason));
     }
-    ~OneShotServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
-    std::string request;
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
+    done = true;
+    writer.join();
+}
 
 TEST(DesktopRemoteConfig, FetchesOverHttp) {
     {
-        OneShotServer server(200, R"({"entries": {"openAd": "2"}, "state": "UPDATE"})");
+        test::OneShotServer server(200, R"({"entries": {"openAd": "2"}, "state": "UPDATE"})");
         DesktopRemoteConfig s(server.url());
         fetchAndActivate(s);
         EXPECT_EQ(s.info().lastFetchStatus, LastFetchStatus::Success);
         EXPECT_EQ(s.getValue("openAd"), "2");
         EXPECT_THAT(server.request, ::testing::StartsWith("GET /config HTTP/1.1"));
     }
-    OneShotServer server(503, "busy");
+    test::OneShotServer server(503, "busy");
     std::vector<std::string> errors;
     DesktopRemoteConfig s(server.url(), [&](std::string e) { errors.push_back(e); });
     fetchAndActivate(s);
     EXPECT_EQ(s.info().lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(DesktopRemoteConfig, AnAnswerThatNeverEndsIsCutAtItsCap) {
+    size_t sent = 0;
+    std::vector<std::string> errors;
+    {
+        test::OneShotServer server([&](int c) {
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+            (void)!send(c, head.data(), head.size(), MSG_NOSIGNAL);
+            const std::string chunk(64 * 1024, ' ');
+            // Until the client hangs up, or far past any cap a game would set.
+            for (ssize_t n; sent < (size_t(1) << 30) && (n = send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL)) > 0;)
+                sent += size_t(n);
+        });
+        DesktopRemoteConfig s(server.url(), [&](std::string e) { errors.push_back(e); });
+        fetchAndActivate(s);
+        EXPECT_EQ(s.info().lastFetchStatus, LastFetchStatus::Failure);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("larger than 4 MB"));
+    EXPECT_LT(sent, size_t(64) << 20) << "the game hung up soon after its cap";
 }
 
 TEST(SimulatedRemoteConfig, ACacheYoungerThanTheExpirationIsNotFetchedAgain) {

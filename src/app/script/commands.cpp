@@ -1,5 +1,7 @@
 // The commands of the script language that the engine and the session serve.
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -15,6 +17,13 @@ namespace rr::app::script {
 namespace {
 
 constexpr long long kMaxFrames = 100'000'000;
+// The longest wait a line may ask for, a day: its frames must be countable (at a thousand frames a
+// second still under kMaxFrames).
+constexpr double kMaxSeconds = 86400;
+// How far the wall clock may be moved at once, a century, and from 1970 at all: well inside the
+// nanoseconds it counts.
+constexpr double kMaxClockStep = 100 * 365.25 * 86400;
+constexpr double kClockReach = 250 * 365.25 * 86400;
 
 /// An operation's argument as written: text in quotes stays text; otherwise true/false, whole numbers
 /// and numbers take their kinds, and the operation's own kind converts from there.
@@ -71,22 +80,16 @@ void addStandardCommands(Language& lang) {
         return [n](Context& ctx) { ctx.session.frames(int(ctx.integer(n, "a frame count", 0, kMaxFrames))); };
     });
     lang.addCommand("wait", [](Args& a, const Language&) -> Step {
-        Token s = a.number("seconds");
+        Token s = a.number("seconds", 0, kMaxSeconds);
         a.end();
-        return [s](Context& ctx) {
-            double seconds = ctx.number(s, "seconds");
-            if (seconds < 0) throw LineError("seconds must not be negative");
-            ctx.session.seconds(seconds);
-        };
+        return [s](Context& ctx) { ctx.session.seconds(ctx.number(s, "seconds", 0, kMaxSeconds)); };
     });
     lang.addCommand("until", [](Args& a, const Language& lang) -> Step {
         std::optional<Token> timeout = a.takeTrailing("timeout");
-        if (timeout && !timeout->hasVariables() && !parseNumber(timeout->raw()))
-            throw LineError(fmt::format("the timeout must be a number of seconds, not '{}'", timeout->raw()));
+        if (timeout) Args({*timeout}).number("the timeout in seconds", 0, kMaxSeconds);
         Condition c = lang.parseCondition(a);
         return [c, timeout](Context& ctx) {
-            double seconds = timeout ? ctx.number(*timeout, "the timeout") : 60.0;
-            if (seconds < 0) throw LineError("the timeout must not be negative");
+            double seconds = timeout ? ctx.number(*timeout, "the timeout in seconds", 0, kMaxSeconds) : 60.0;
             runUntil(ctx, c, seconds);
         };
     });
@@ -273,9 +276,15 @@ void addStandardCommands(Language& lang) {
                 ctx.rt().clock().set(*t);
             };
         }
-        Token s = a.number("seconds");
+        Token s = a.number("seconds", -kMaxClockStep, kMaxClockStep);
         a.end();
-        return [s](Context& ctx) { ctx.rt().clock().advance(ctx.number(s, "seconds")); };
+        return [s](Context& ctx) {
+            const double step = ctx.number(s, "seconds", -kMaxClockStep, kMaxClockStep);
+            const auto since1970 = std::chrono::duration<double>(ctx.rt().clock().now().time_since_epoch());
+            if (std::abs(since1970.count() + step) > kClockReach)
+                throw LineError("the clock would move more than 250 years away from 1970");
+            ctx.rt().clock().advance(step);
+        };
     });
 
     // Forms of the language that arrive with later parts of the game.

@@ -6,10 +6,11 @@ namespace rr::app::script {
 
 // ---------------------------------------------------------------- Context
 
-double Context::number(const Token& t, std::string_view what) const {
+double Context::number(const Token& t, std::string_view what, double min, double max) const {
     std::string s = text(t);
     auto n = parseNumber(s);
     if (!n) throw LineError(fmt::format("{} must be a number, not '{}'", what, s));
+    if (*n < min || *n > max) throw LineError(fmt::format("{} must be within {}..{}, not {}", what, min, max, *n));
     return *n;
 }
 
@@ -52,10 +53,13 @@ std::string Args::word(std::string_view what, std::initializer_list<std::string_
     throw LineError(fmt::format("{} must be one of {}, not '{}'", what, list, w));
 }
 
-const Token& Args::number(std::string_view what) {
+const Token& Args::number(std::string_view what, double min, double max) {
     const Token& t = next(what);
-    if (!t.hasVariables() && !parseNumber(t.raw()))
-        throw LineError(fmt::format("{} must be a number, not '{}'", what, t.raw()));
+    if (!t.hasVariables()) {
+        auto n = parseNumber(t.raw());
+        if (!n) throw LineError(fmt::format("{} must be a number, not '{}'", what, t.raw()));
+        if (*n < min || *n > max) throw LineError(fmt::format("{} must be within {}..{}, not {}", what, min, max, *n));
+    }
     return t;
 }
 
@@ -104,15 +108,22 @@ Step Language::parseLine(const std::vector<Token>& tokens) const {
 }
 
 Condition Language::parseCondition(Args& args) const {
-    if (args.accept("not")) {
-        Condition inner = parseCondition(args);
-        return [inner](Context& ctx) {
-            Outcome o = inner(ctx);
-            o.holds = !o.holds;
-            o.expected = "not " + o.expected;
-            return o;
-        };
-    }
+    // Counted, not nested: a line of a hundred thousand `not`s costs no stack.
+    size_t nots = 0;
+    while (args.accept("not")) ++nots;
+    Condition inner = parseBareCondition(args);
+    if (nots == 0) return inner;
+    return [inner, nots](Context& ctx) {
+        Outcome o = inner(ctx);
+        if (nots % 2) o.holds = !o.holds;
+        std::string prefix;
+        for (size_t i = 0; i < nots; ++i) prefix += "not ";
+        o.expected = prefix + o.expected;
+        return o;
+    };
+}
+
+Condition Language::parseBareCondition(Args& args) const {
     const Token& first = args.next("an expectation");
     std::string word = first.raw();
     if (auto it = conditions_.find(word); !first.quoted && it != conditions_.end()) return it->second(args);

@@ -14,6 +14,9 @@
 
 namespace rr::app::script {
 
+/// Larger than any number a line means; the bounds of a number with no range of its own.
+inline constexpr double kHuge = 1e300;
+
 /// An expectation that did not hold: the script stops with exit 1.
 struct ExpectationFailed {
     std::string expected;
@@ -33,7 +36,8 @@ public:
 
     Runtime& rt() const { return session.runtime(); }
     std::string text(const Token& t) const { return t.resolve(vars); }
-    double number(const Token& t, std::string_view what) const;
+    /// The token as a number within `min`..`max`; a LineError otherwise.
+    double number(const Token& t, std::string_view what, double min = -kHuge, double max = kHuge) const;
     long long integer(const Token& t, std::string_view what, long long min, long long max) const;
     /// The object at a path from its scene root, or with a name unique among the loaded objects.
     GameObject& object(const Token& path) const;
@@ -55,8 +59,8 @@ public:
     const Token& next(std::string_view what);
     /// The next token, which must be one of `choices` as written (no `$NAME`).
     std::string word(std::string_view what, std::initializer_list<std::string_view> choices);
-    /// The next token, checked now as a number when it holds no `$NAME`.
-    const Token& number(std::string_view what);
+    /// The next token, checked now as a number within `min`..`max` when it holds no `$NAME`.
+    const Token& number(std::string_view what, double min = -kHuge, double max = kHuge);
     const Token& integer(std::string_view what, long long min, long long max);
     CompareOp op();
     /// Removes a trailing `WORD VALUE` pair and returns its value, when the line ends with one.
@@ -91,6 +95,8 @@ public:
     Step parseLine(const std::vector<Token>& tokens) const;
     /// Parses an expectation after `expect` (or after `until`), `not` included.
     Condition parseCondition(Args& args) const;
+    /// The expectation after its `not`s.
+    Condition parseBareCondition(Args& args) const;
 
     /// Everything the engine and the session serve today.
     static Language standard();

@@ -5,11 +5,31 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/script/language.h"
 #include "app/session.h"
 
 namespace rr::app::script {
+
+/// One line of a script that does something, parsed.
+struct ScriptLine {
+    int number;
+    std::string text;
+    Step step;
+};
+
+/// Where a script stopped being read: the line's number and text, and why it cannot run.
+struct ScriptLineError {
+    int number = 0;
+    std::string text;
+    std::string reason;
+};
+
+/// Reads every line of `text` before anything runs; nullopt, with `error` set, at the first line that
+/// cannot run. Blank lines and comments are left out.
+std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, const Language& lang,
+                                                   ScriptLineError& error);
 
 /// Runs a scenario script against a session, line by line: 0 when every expectation held, 1 at the
 /// first that failed, 2 at the first line that cannot run. The whole text is parsed before the first

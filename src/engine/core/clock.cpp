@@ -29,7 +29,9 @@ std::optional<WallClock::TimePoint> WallClock::parseIso8601(const std::string& t
     if (!(zone.empty() || zone == "Z" || zone == "+00:00")) return std::nullopt;
     std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{unsigned(mo)},
                                     std::chrono::day{unsigned(d)}};
-    if (!ymd.ok() || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s >= 61) return std::nullopt;
+    // The clock counts nanoseconds from 1970, which reach from 1677 to 2262.
+    if (!ymd.ok() || y < 1678 || y > 2261 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s >= 61)
+        return std::nullopt;
     auto t = std::chrono::sys_days{ymd} + std::chrono::hours{h} + std::chrono::minutes{mi} +
              std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(s));
     return std::chrono::time_point_cast<TimePoint::duration>(t);

@@ -7,9 +7,20 @@
 
 namespace rr::game {
 
-std::optional<std::string> readDataFile(const std::filesystem::path& file) {
+std::optional<std::string> readDataFile(const std::filesystem::path& file, std::string* why,
+                                        uintmax_t maxBytes) {
+    auto refuse = [&](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return refuse("is not a regular file");
+    if (const uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > maxBytes)
+        return refuse(fmt::format("is larger than {} MB", maxBytes >> 20));
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return refuse("cannot be read");
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -87,9 +98,10 @@ std::string briefJson(const nlohmann::json& j) {
     return s;
 }
 
-std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error) {
+std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error,
+                                            const nlohmann::json::parser_callback_t& keep) {
     try {
-        return nlohmann::json::parse(text);
+        return nlohmann::json::parse(text, keep);
     } catch (const nlohmann::json::parse_error& e) {
         error = {lineColumn(text, e.byte), e.what()};
     } catch (const nlohmann::json::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the game's JSON data files: one place for the file read and for the "line:column" of a
 // syntax error, so every loader reports its faults the same way.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,8 +13,13 @@
 
 namespace rr::game {
 
-/// The whole file; nullopt when it cannot be read.
-std::optional<std::string> readDataFile(const std::filesystem::path& file);
+/// Larger than any data file of the game: a file past it is broken or hostile.
+inline constexpr uintmax_t kMaxDataFileBytes = uintmax_t(16) << 20;
+
+/// The whole file; nullopt when it cannot be read, with `why` (when asked for) saying so: it cannot
+/// be opened, it is no regular file (a FIFO would hold the game up), or it is larger than `maxBytes`.
+std::optional<std::string> readDataFile(const std::filesystem::path& file, std::string* why = nullptr,
+                                        uintmax_t maxBytes = kMaxDataFileBytes);
 
 struct JsonSyntaxError {
     std::string where;  // "line:column" of the fault
@@ -25,8 +31,10 @@ struct JsonSyntaxError {
 /// recurse through to a stack overflow.
 std::string briefJson(const nlohmann::json& j);
 
-/// Parses `text`; on a syntax error, nullopt with `error` set.
-std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error);
+/// Parses `text`; on a syntax error, nullopt with `error` set. `keep`, when given, decides as the
+/// parser goes which values the document keeps (nlohmann's parser callback).
+std::optional<nlohmann::json> parseJsonText(std::string_view text, JsonSyntaxError& error,
+                                            const nlohmann::json::parser_callback_t& keep = nullptr);
 
 /// Parses a data file that must hold one JSON object; otherwise nullopt with `error` naming the file,
 /// the place and the reason ("<file>:3:1: not valid JSON (...)", "<file>: /: expected an object of

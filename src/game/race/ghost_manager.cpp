@@ -62,6 +62,15 @@ std::string GhostPathError::message() const {
 
 std::filesystem::path ghostDataDir() { return std::filesystem::path(RAMPRIDER_DATA_DIR_DEFAULT) / "ghosts"; }
 
+std::filesystem::path ghostsBeside(const std::filesystem::path& coursesDir) {
+    // A trailing separator leaves an empty last name, whose parent is the folder itself.
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(coursesDir, ec);
+    dir = (ec ? coursesDir : dir).lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();
+    return dir.parent_path() / "ghosts";
+}
+
 namespace {
 
 // Courses stay within ten kilometres of their start; a pose beyond is a broken file and must never
@@ -69,6 +78,8 @@ namespace {
 constexpr double kMaxCoordinate = 10000;
 // A ride of over two hours at 60 frames a second; a longer list is a broken or hostile file.
 constexpr size_t kMaxPoses = 500000;
+// Room for that many poses written out as the recorder writes them (under 70 characters a pose).
+constexpr uintmax_t kMaxPathFileBytes = uintmax_t(80) << 20;
 // Recorded rotations are unit quaternions written with float precision.
 constexpr double kUnitTolerance = 1e-3;
 
@@ -81,8 +92,18 @@ std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text,
         error = {file, std::move(place), std::move(reason)};
         return std::nullopt;
     };
+    // The document keeps no more poses than a path may have: a list of millions is counted as it is
+    // read, never built.
+    size_t poseCount = 0;
+    bool inPoses = false;
+    auto keep = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (depth == 1 && event == json::parse_event_t::key) inPoses = parsed == "poses";
+        const bool element = event == json::parse_event_t::value || event == json::parse_event_t::array_start ||
+                             event == json::parse_event_t::object_start;
+        return !(depth == 2 && inPoses && element) || ++poseCount <= kMaxPoses;
+    };
     JsonSyntaxError syntax;
-    std::optional<json> doc = parseJsonText(text, syntax);
+    std::optional<json> doc = parseJsonText(text, syntax, keep);
     if (!doc) return fail(syntax.where, "not valid JSON (" + syntax.what + ")");
     const json& j = *doc;
     if (!j.is_object()) return fail("/", "expected an object with \"format\" and \"poses\"");
@@ -94,7 +115,7 @@ std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text,
         return fail("/format", "this game reads format 1, not " + briefJson(j["format"]));
     const json& poses = j["poses"];
     if (!poses.is_array()) return fail("/poses", "expected a list of poses, not " + briefJson(poses));
-    if (poses.size() > kMaxPoses) return fail("/poses", fmt::format("more than {} poses", kMaxPoses));
+    if (poseCount > kMaxPoses) return fail("/poses", fmt::format("more than {} poses", kMaxPoses));
 
     std::vector<GhostTransform> out;
     out.reserve(poses.size());
@@ -124,10 +145,11 @@ std::optional<std::vector<GhostTransform>> loadGhostPath(Runtime& rt, const std:
                                                          std::string_view rider) {
     GhostPathError err;
     std::optional<std::vector<GhostTransform>> path;
-    if (auto text = readDataFile(file))
+    std::string why;
+    if (auto text = readDataFile(file, &why, kMaxPathFileBytes))
         path = parseGhostPath(*text, file.string(), err);
     else
-        err = {file.string(), "", "cannot be read"};
+        err = {file.string(), "", why};
     if (!path) rt.log().error(fmt::format("{}; {} stays out of the race", err.message(), rider));
     return path;
 }

@@ -76,5 +76,8 @@ inline constexpr int kGhostLayer = 11;
 
 /// The shipped ghost paths.
 std::filesystem::path ghostDataDir();
+/// The ghost paths of a courses folder: `ghosts` beside it ("data/courses/" and "data/courses" both
+/// give "data/ghosts").
+std::filesystem::path ghostsBeside(const std::filesystem::path& coursesDir);
 
 }  // namespace rr::game

@@ -566,7 +566,7 @@ void buildRivals(Runtime& rt, Transform* R, const std::filesystem::path& courses
                  const BikeRig& rig, const BikeTuning& tuning, TournamentManager& tm, GameplayScene& out) {
     PhysicsWorld& physics = PhysicsWorld::of(rt);
     for (int layer : {kBikeLayer, kRiderLayer, kGroundLayer}) physics.ignoreLayerCollision(kGhostLayer, layer);
-    const std::filesystem::path ghostsDir = coursesDir.parent_path() / "ghosts";
+    const std::filesystem::path ghostsDir = ghostsBeside(coursesDir);
     GameObject& rivals = rt.createObject("ghostManagers", R);
     const int tournament = PlayerPrefs::GetInt(TournamentManager::_CURRENT_TOURNAMENT_PP, 1);
     if (PlayerPrefs::GetInt(TournamentManager::_TOURNAMENT_MODE_PP, 0) > 0 && tournament >= 1 &&

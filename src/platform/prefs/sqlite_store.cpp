@@ -1,8 +1,10 @@
 #include "platform/prefs/sqlite_store.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -16,6 +18,40 @@ namespace {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+// The table as SQLite keeps it in the schema of every store the game made.
+constexpr std::string_view kTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+std::string text(const unsigned char* t) { return t ? reinterpret_cast<const char*>(t) : ""; }
+
+/// `s` on one line, cut to `n` characters, for a message.
+std::string brief(std::string s, size_t n = 60) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return s.size() <= n ? s : s.substr(0, n - 3) + "...";
+}
+
+/// The row's value as the game stores it: a 32-bit integer or text. Nullopt for anything else (a
+/// real number, a blob, an integer out of range), which the game never writes.
+std::optional<PreferenceStore::Entry> readValue(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_INTEGER: {
+            sqlite3_int64 v = sqlite3_column_int64(st, col);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return std::nullopt;
+            return int32_t(v);
+        }
+        case SQLITE_TEXT:
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)),
+                               size_t(sqlite3_column_bytes(st, col)));
+        default: return std::nullopt;
+    }
+}
+
+std::string readKey(sqlite3_stmt* st) {
+    const void* k = sqlite3_column_blob(st, 0);
+    return k ? std::string(static_cast<const char*>(k), size_t(sqlite3_column_bytes(st, 0))) : std::string();
+}
 
 fs::path withSuffix(const fs::path& p, std::string_view suffix) { return fs::path(p.string() + std::string(suffix)); }
 
@@ -44,20 +80,26 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataDir, ErrorSink onError
     if (!onError_) onError_ = [](std::string line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     if (open()) {
         loadInto(cache_);
+        adoptSalvaged();
+        if (hasUnsavedChanges()) writePending();
         return;
     }
     // The disk will not take writes; still start from what it holds, read without touching the directory.
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    std::string uri = "file:" + path_.string() + "?immutable=1";
-    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-        loadInto(cache_);
-        dirty_.clear();
+    if (fs::exists(path_, ec)) {
+        std::string uri = "file:" + path_.string() + "?immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
+            loadInto(cache_);
+        close();
     }
-    close();
+    adoptSalvaged();
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { close(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    // Space may have come back since the last write failed; the failure was reported when it came.
+    if (hasUnsavedChanges()) writePending();
+    close();
+}
 
 void SqlitePreferenceStore::close() {
     sqlite3_finalize(upsert_);
@@ -98,7 +140,7 @@ bool SqlitePreferenceStore::open() {
             }
             rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
             if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK && !checkUsable(why)) return Check::Corrupt;
+            if (rc == SQLITE_OK && (!checkUsable(why) || !checkSchema(why))) return Check::Corrupt;
             if (isCorruption(rc)) {
                 why = sqlite3_errmsg(db_);
                 return Check::Corrupt;
@@ -111,6 +153,7 @@ bool SqlitePreferenceStore::open() {
             return false;
         }
         if (c == Check::Corrupt) {
+            if (db_) salvage();
             close();
             moveAside(why);
             if (fs::exists(path_, ec)) return false;  // could not move it; reported there
@@ -187,8 +230,55 @@ bool SqlitePreferenceStore::checkUsable(std::string& why) {
     if (rc != SQLITE_OK) result = sqlite3_errmsg(db_);
     sqlite3_finalize(st);
     if (result == "ok") return true;
-    why = "integrity check: " + result;
+    why = "integrity check: " + brief(result, 120);
     return false;
+}
+
+bool SqlitePreferenceStore::checkSchema(std::string& why) {
+    // Every object named for the game's table: it must be that table, as the game made it. Another
+    // shape (other columns, a view, a trigger or an index that refuses writes) would fail every write.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db_, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'prefs' COLLATE NOCASE", -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::string type = text(sqlite3_column_text(st, 0)), name = text(sqlite3_column_text(st, 1)),
+                          sql = text(sqlite3_column_text(st, 2));
+        rc = SQLITE_OK;
+        if (type == "table" && name == "prefs" && sql == kTable) continue;
+        why = type == "table" ? fmt::format("its table of preferences is not the game's: {}", brief(sql))
+                              : fmt::format("it holds a {} \"{}\" on the table of preferences", type, brief(name));
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;  // a schema that cannot be read shows itself at the next statement
+}
+
+void SqlitePreferenceStore::salvage() {
+    // Read from each end in key order: a damaged page stops a scan, and loses only the rows between
+    // the two places the scans stopped.
+    salvaged_.deleteAll();
+    for (const char* sql :
+         {"SELECT key, value FROM prefs ORDER BY key", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string key = readKey(st);
+                if (salvaged_.hasKey(key)) break;  // the scans met: nothing lies between them
+                if (auto v = readValue(st, 1)) salvaged_.set(key, std::move(*v));
+            }
+        sqlite3_finalize(st);
+    }
+}
+
+void SqlitePreferenceStore::adoptSalvaged() {
+    if (!clearPending_)
+        for (auto& [k, v] : salvaged_.entries())
+            if (!cache_.hasKey(k) && dirty_.find(k) == dirty_.end()) {
+                cache_.set(k, v);
+                dirty_.emplace(k);
+            }
+    salvaged_.deleteAll();
 }
 
 void SqlitePreferenceStore::moveAside(const std::string& why) {
@@ -201,33 +291,40 @@ void SqlitePreferenceStore::moveAside(const std::string& why) {
                              "the game keeps its values in memory",
                              path_.string(), why, bad.string(), ec.message()));
         reportedFaults_.insert(SQLITE_CORRUPT);
+        salvaged_.deleteAll();
         return;
     }
     std::error_code walEc;
     if (fs::exists(withSuffix(path_, "-wal"), walEc))
         fs::rename(withSuffix(path_, "-wal"), withSuffix(bad, "-wal"), walEc);
     removeCompanions(path_);
-    onError_(fmt::format("preference store {}: not a usable database ({}); moved it to {} and started a fresh store",
-                         path_.string(), why, bad.string()));
+    const size_t saved = salvaged_.entries().size();
+    const std::string kept = saved == 0 ? "" : fmt::format(" with the {} values that could still be read", saved);
+    onError_(fmt::format("preference store {}: not a usable database ({}); moved it to {} and started a fresh store{}",
+                         path_.string(), why, bad.string(), kept));
 }
 
 void SqlitePreferenceStore::loadInto(MemoryPreferenceStore& into) {
     sqlite3_stmt* st = nullptr;
+    std::vector<std::string> odd;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-        switch (sqlite3_column_type(st, 1)) {
-            case SQLITE_INTEGER: into.setInt(key, int32_t(sqlite3_column_int64(st, 1))); break;
-            case SQLITE_TEXT:
-                into.setString(key, std::string_view(reinterpret_cast<const char*>(sqlite3_column_blob(st, 1)),
-                                                     size_t(sqlite3_column_bytes(st, 1))));
-                break;
-            default: break;  // nothing the game writes
-        }
+        std::string key = readKey(st);
+        if (auto v = readValue(st, 1)) into.set(key, std::move(*v));
+        else odd.push_back(std::move(key));
         rc = SQLITE_OK;
     }
     if (rc != SQLITE_DONE) fail("cannot read the store", rc, "the game starts with the values it could read");
     sqlite3_finalize(st);
+    if (!odd.empty() && !reportedOddValues_) {
+        reportedOddValues_ = true;
+        std::string keys;
+        for (size_t i = 0; i < odd.size() && i < 5; ++i) keys += (i ? ", " : "") + brief(odd[i], 40);
+        if (odd.size() > 5) keys += fmt::format(" and {} more", odd.size() - 5);
+        onError_(fmt::format("preference store {}: {} values are neither text nor a whole number the game stores "
+                             "(-2147483648 to 2147483647) and read as absent: {}",
+                             path_.string(), odd.size(), keys));
+    }
 }
 
 void SqlitePreferenceStore::setInt(std::string_view key, int32_t value) {
@@ -267,7 +364,32 @@ bool SqlitePreferenceStore::writePending() {
         if (!clearPending_)
             for (auto& [k, v] : disk.entries())
                 if (!cache_.hasKey(k) && dirty_.find(k) == dirty_.end()) cache_.set(k, v);
+        adoptSalvaged();
     }
+    int rc = writeDirty();
+    if (failedForSpace(rc)) {
+        // The log only shrinks at a checkpoint, and the automatic one waits for a thousand pages: on a
+        // nearly full disk it never comes. Checkpointing empties the log into the database's own pages.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = writeDirty();
+    }
+    if (rc != SQLITE_OK) {
+        fail("a write did not reach the disk", rc, "the game keeps the values in memory until a write succeeds");
+        return false;
+    }
+    dirty_.clear();
+    clearPending_ = false;
+    reportedFaults_.clear();
+    return true;
+}
+
+bool SqlitePreferenceStore::failedForSpace(int rc) const {
+    if ((rc & 0xff) == SQLITE_FULL) return true;  // the disk is full
+    const int e = sqlite3_system_errno(db_);      // a quota or a file-size limit reached
+    return (rc & 0xff) == SQLITE_IOERR && (e == ENOSPC || e == EDQUOT || e == EFBIG);
+}
+
+int SqlitePreferenceStore::writeDirty() {
     const bool batch = clearPending_ || dirty_.size() > 1;
     int rc = batch ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
     if (rc == SQLITE_OK && clearPending_) rc = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
@@ -285,15 +407,8 @@ bool SqlitePreferenceStore::writePending() {
         sqlite3_clear_bindings(st);
     }
     if (rc == SQLITE_OK && batch) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        if (batch && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        fail("a write did not reach the disk", rc, "the game keeps the values in memory until a write succeeds");
-        return false;
-    }
-    dirty_.clear();
-    clearPending_ = false;
-    reportedFaults_.clear();
-    return true;
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 void SqlitePreferenceStore::flush() {

@@ -19,9 +19,11 @@ using ErrorSink = std::function<void(std::string)>;
 ///
 /// Reads come from memory. Every write is committed before it returns (a crash of the process loses
 /// nothing); `flush` checkpoints the log with fsync, which makes the writes survive power loss too. A file
-/// that is not a usable database is moved aside under a time-stamped name and a fresh store started. When a
-/// write cannot reach the disk (read-only directory, full disk), the game goes on with the values in
-/// memory and the next write that succeeds persists every change made meanwhile.
+/// that is not a usable database (damaged, or a table of another shape) is moved aside under a
+/// time-stamped name and a fresh store started with every row that could still be read from it. A value
+/// of a kind the game never writes reads as absent. When a write cannot reach the disk (read-only
+/// directory, full disk), the game goes on with the values in memory and the next write that succeeds,
+/// or the close, persists every change made meanwhile.
 class SqlitePreferenceStore : public PreferenceStore {
 public:
     static constexpr const char* kFileName = "prefs.db";
@@ -51,10 +53,18 @@ private:
     bool open();
     void close();
     bool checkUsable(std::string& why);
+    bool checkSchema(std::string& why);
+    /// Reads every row of the open, unusable file that still reads into `salvaged_`.
+    void salvage();
+    /// Takes the salvaged rows the game has no value of, as changes to write.
+    void adoptSalvaged();
     void moveAside(const std::string& why);
     void loadInto(MemoryPreferenceStore& into);
     void persist(std::string_view key);
     bool writePending();
+    /// One attempt at writing the pending changes; SQLite's result.
+    int writeDirty();
+    bool failedForSpace(int rc) const;
     void fail(const char* what, int rc, std::string_view detail);
 
     std::filesystem::path dir_;
@@ -67,6 +77,8 @@ private:
     std::set<std::string, std::less<>> dirty_;  // keys whose stored row lags the cache
     bool clearPending_ = false;
     std::set<int> reportedFaults_;  // one line per kind of fault until a write succeeds again
+    bool reportedOddValues_ = false;
+    MemoryPreferenceStore salvaged_;  // rows read from a file moved aside, until the fresh store takes them
 };
 
 }  // namespace rr::platform

@@ -8,7 +8,8 @@ namespace rr::platform {
 
 /// Remote configuration on the desktop: a JSON document read from a file or fetched over HTTP(S), in the
 /// shape of the remote-configuration REST answer, {"entries": {"key": "value", ...}, "state": "UPDATE"},
-/// so a real endpoint can serve it.
+/// so a real endpoint can serve it. An answer over 4 MB, a source that is no regular file and a value
+/// nested more than 32 deep fail the fetch.
 class DesktopRemoteConfig : public ThreadedRemoteConfig {
 public:
     /// `source` is a file path, a file:// URL or an http:// or https:// URL. `onError` gets one line per
@@ -23,7 +24,7 @@ protected:
     FetchResult produce() override;
 
 private:
-    bool download(std::string& body, std::string& error) const;
+    bool download(std::string& body, std::string& error);
 
     std::string source_;
     std::function<void(std::string)> onError_;

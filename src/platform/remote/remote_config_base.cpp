@@ -66,6 +66,11 @@ void ThreadedRemoteConfig::waitIdle() {
     for (auto& t : done) t.join();
 }
 
+void ThreadedRemoteConfig::shutDown() {
+    closing_ = true;
+    waitIdle();
+}
+
 int ThreadedRemoteConfig::fetchCount() const {
     std::lock_guard lock(mutex_);
     return fetchCount_;

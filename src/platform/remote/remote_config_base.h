@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -36,6 +37,8 @@ public:
 
     /// Waits for every fetch under way to complete (tests and scripts use it to step deterministically).
     void waitIdle();
+    /// The game is closing: fetches that wait on a server give up, and this waits for every fetch to end.
+    void shutDown();
     /// Fetches actually made (a fetch answered from the cache does not count).
     int fetchCount() const;
 
@@ -43,7 +46,9 @@ protected:
     /// Does the fetch itself, on the fetch's own thread.
     virtual FetchResult produce() = 0;
     /// Members of subclasses that `produce` reads must be destroyed after the threads end.
-    void stopThreads() { waitIdle(); }
+    void stopThreads() { shutDown(); }
+    /// True once the game is closing; a fetch that waits polls it.
+    bool closing() const { return closing_; }
 
 private:
     mutable std::mutex mutex_;
@@ -55,6 +60,7 @@ private:
     Clock clock_ = [] { return std::chrono::system_clock::now(); };
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
+    std::atomic<bool> closing_ = false;
 };
 
 }  // namespace rr::platform

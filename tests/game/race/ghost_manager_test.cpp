@@ -183,13 +183,18 @@ TEST(GhostPath, AMissingOrRefusedFileIsLoggedOnceAndGivesNoPath) {
     auto dir = std::filesystem::temp_directory_path() / ("rr_ghosts_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "bad.json") << R"({"format": 1, "poses": [[0, 0, 0, 0, 0, 0, 2]]})";
+    // Ten million poses and more: refused by the size alone, before a byte is read (a sparse file).
+    std::ofstream(dir / "huge.json") << R"({"format": 1, "poses": [)";
+    std::filesystem::resize_file(dir / "huge.json", uintmax_t(1) << 30);
     EXPECT_FALSE(loadGhostPath(rt, dir / "none.json", "rival Ana"));
     EXPECT_FALSE(loadGhostPath(rt, dir / "bad.json", "rival Bo"));
+    EXPECT_FALSE(loadGhostPath(rt, dir / "huge.json", "rival Cy"));
     auto errors = rt.log().errors();
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], (dir / "none.json").string() + ": cannot be read; rival Ana stays out of the race");
     EXPECT_NE(errors[1].find("bad.json: /poses/0/6: 2 is out of range"), std::string::npos) << errors[1];
     EXPECT_NE(errors[1].find("rival Bo stays out"), std::string::npos) << errors[1];
+    EXPECT_EQ(errors[2], (dir / "huge.json").string() + ": is larger than 80 MB; rival Cy stays out of the race");
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// The reader paths the fuzz targets drive, shared with the test that replays the inputs they found.
+// Refusals are expected; only a crash or a sanitizer report is a fault.
+#include <string>
+#include <string_view>
+
+#include "app/script/runner.h"
+#include "course_loader_input.h"
+#include "game/menus/garage_values.h"
+#include "game/race/ghost_manager.h"
+#include "game/riding/bike_tuning.h"
+#include "game/scenes/scene_values.h"
+#include "platform/remote/desktop_remote_config.h"
+
+namespace rr::fuzz {
+
+/// A remote-configuration answer, as a server could send it.
+inline void readRemoteAnswer(std::string_view text) {
+    std::string error;
+    platform::DesktopRemoteConfig::parseDocument(std::string(text), error);
+}
+
+/// A recorded rider's path file.
+inline void readGhostPath(std::string_view text) {
+    game::GhostPathError error;
+    game::parseGhostPath(text, "ghost.json", error);
+}
+
+/// The bike's tuning and the menus' data files (the garage's bikes, the splash scene's values).
+inline void readDataFiles(std::string_view text) {
+    std::string error;
+    game::parseBikeTuning(text, "bike.json", error);
+    game::parseGarageValues(text, "garage.json", error);
+    game::parseSplashValues(text, "splash.json", error);
+}
+
+/// A scenario script, read line by line as the runner reads it before its first frame.
+inline void readScript(std::string_view text) {
+    static const app::script::Language lang = app::script::Language::standard();
+    app::script::ScriptLineError error;
+    app::script::parseScript(text, lang, error);
+}
+
+/// Every target: its name (the fuzz/regressions folder of the inputs it crashed on) and its reader.
+struct Target {
+    const char* name;
+    void (*read)(std::string_view);
+};
+inline constexpr Target kTargets[] = {
+    {"course_loader", game::loadCourseInput},
+    {"remote_answer", readRemoteAnswer},
+    {"ghost_path", readGhostPath},
+    {"data_files", readDataFiles},
+    {"script_reader", readScript},
+};
+
+}  // namespace rr::fuzz

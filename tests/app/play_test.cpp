@@ -1,0 +1,73 @@
+// The game window under conditions a player meets: a slow or hostile remote server, a data directory
+// that cannot be made.
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "../platform/one_shot_server.h"
+#include "run_binary.h"
+
+namespace rr::app::test {
+namespace {
+
+class Play : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run the tests through scripts/test.sh (xvfb-run)";
+        // As the window smoke test runs it: Mesa's software rasteriser, and no leak check of the GL driver.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    }
+    BinaryRun play(const std::string& args, const std::string& env = "") {
+        return runBinary("play --frames 30 --no-vsync --data-dir '" + (dir.path() / "data").string() + "' " + args,
+                         env);
+    }
+    rr::test::ScratchDir dir;
+};
+
+// A server that answers only after 20 s: the window's frames run meanwhile, and closing the game
+// hangs up on the server instead of waiting for it.
+TEST_F(Play, ASlowRemoteServerHoldsUpNeitherTheFramesNorTheClose) {
+    std::atomic<bool> hungUp = false;
+    BinaryRun r;
+    {
+        rr::test::OneShotServer server([&](int c) {
+            pollfd p{c, POLLIN, 0};
+            char byte;
+            if (::poll(&p, 1, 20000) == 1 && ::recv(c, &byte, 1, 0) == 0) {
+                hungUp = true;
+                return;
+            }
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+            (void)!::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+        });
+        r = play("--remote-config " + server.url());
+    }
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(hungUp) << "the game waited for the server's answer";
+}
+
+TEST_F(Play, AHostileRemoteAnswerFailsTheFetchNotTheGame) {
+    const auto answer = dir.path() / "remote.json";
+    std::ofstream(answer) << R"({"state": 42})";
+    BinaryRun r = play("", "env RAMPRIDER_REMOTE_CONFIG='" + answer.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.errLinesWith("\"state\" must be text"), 1) << r.err;
+}
+
+TEST_F(Play, ADataDirectoryThatCannotBeMadePlaysOnInMemory) {
+    BinaryRun r = runBinary("play --frames 30 --no-vsync --data-dir /proc/no/such/dir");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.errLinesWith("preference store"), 1) << r.err;
+    EXPECT_EQ(r.errLinesWith("cannot create the data directory"), 1) << r.err;
+}
+
+}  // namespace
+}  // namespace rr::app::test
