@@ -96,7 +96,7 @@ void addStandardCommands(Language& lang) {
     });
     lang.addCommand("until", [](Args& a, const Language& lang) -> Step {
         std::optional<Token> timeout = a.takeTrailing("timeout");
-        if (timeout) Args({*timeout}).number("the timeout in seconds", 0, kMaxSeconds);
+        if (timeout) Args({*timeout}).number("the timeout in seconds", 0, kMaxSeconds);  // checked before the run
         Condition c = lang.parseCondition(a);
         return [c, timeout](Context& ctx) {
             double seconds = timeout ? ctx.number(*timeout, "the timeout in seconds", 0, kMaxSeconds) : 60.0;
