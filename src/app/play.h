@@ -24,7 +24,8 @@ struct PlayOptions {
     /// gameplay scene (level 1 unless given).
     int mode = 0;
     int level = 0;
-    /// Where progress is kept: this, else RAMPRIDER_DATA_DIR, XDG_DATA_HOME/ramprider, ~/.local/share/ramprider.
+    /// Where progress is kept: this, else RAMPRIDER_DATA_DIR, XDG_DATA_HOME/ramprider, ~/.local/share/ramprider
+    /// (~ from HOME, else the user's account entry; with neither, in memory).
     std::optional<std::string> dataDir;
     /// Remote configuration from this file or URL, else RAMPRIDER_REMOTE_CONFIG, else the built-in values.
     std::optional<std::string> remoteConfig;

@@ -67,9 +67,12 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         return std::nullopt;
     }
     std::unique_ptr<std::ofstream> trace;
-    if (opts.trace && !*(trace = std::make_unique<std::ofstream>(*opts.trace))) {
-        error = fmt::format("{}: cannot be written", opts.trace->string());
-        return std::nullopt;
+    if (opts.trace) {
+        trace = std::make_unique<std::ofstream>(*opts.trace);
+        if (!*trace) {
+            error = fmt::format("{}: cannot be written", opts.trace->string());
+            return std::nullopt;
+        }
     }
     const auto wallStart = std::chrono::steady_clock::now();
 

@@ -32,8 +32,9 @@ protected:
     rr::test::ScratchDir dir;
 };
 
-// A server that answers only after 20 s: the window's frames run meanwhile, and closing the game
-// hangs up on the server instead of waiting for it.
+// A server that answers only after 12 s, a while before the game's own 15 s time-out: the window's
+// frames run meanwhile, and closing the game hangs up on the server instead of waiting for it. A game
+// that waited would get the answer.
 TEST_F(Play, ASlowRemoteServerHoldsUpNeitherTheFramesNorTheClose) {
     std::atomic<bool> hungUp = false;
     BinaryRun r;
@@ -41,7 +42,7 @@ TEST_F(Play, ASlowRemoteServerHoldsUpNeitherTheFramesNorTheClose) {
         rr::test::OneShotServer server([&](int c) {
             pollfd p{c, POLLIN, 0};
             char byte;
-            if (::poll(&p, 1, 20000) == 1 && ::recv(c, &byte, 1, 0) == 0) {
+            if (::poll(&p, 1, 12000) == 1 && ::recv(c, &byte, 1, 0) == 0) {
                 hungUp = true;
                 return;
             }

@@ -1,3 +1,6 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include <map>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,14 @@ TEST(DataDir, OptionThenVariableThenXdgThenHomeThenTheAccountEntry) {
             [&] { return c.account; });
         EXPECT_EQ(got ? std::optional(got->string()) : std::nullopt, c.want) << c.name;
     }
+}
+
+// Without HOME, progress goes beside the account's own home, not to a folder removed at exit.
+TEST(DataDir, WithoutHomeTheAccountEntrysHomeIsUsed) {
+    const passwd* pw = getpwuid(getuid());
+    if (!pw || !pw->pw_dir || !*pw->pw_dir) GTEST_SKIP() << "this user's account names no home";
+    auto got = resolveDataDir(std::nullopt, [](const char*) -> const char* { return nullptr; });
+    EXPECT_EQ(got, std::filesystem::path(pw->pw_dir) / ".local" / "share" / "ramprider");
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ void addStandardCommands(Language& lang) {
     });
     lang.addCommand("until", [](Args& a, const Language& lang) -> Step {
         std::optional<Token> timeout = a.takeTrailing("timeout");
+        // Checked before the run, as every number written out on a line.
         if (timeout) Args({*timeout}).number("the timeout in seconds", 0, kMaxSeconds);
         Condition c = lang.parseCondition(a);
         return [c, timeout](Context& ctx) {
