@@ -57,12 +57,12 @@ fuzz() {
         -artifact_prefix="$RR_ROOT/fuzz/regressions/$t/")
     [ "$t" = course_loader ] && options+=(-dict="$RR_ROOT/fuzz/course.dict")
     [ "$jobs" -gt 1 ] && options+=(-jobs="$jobs" -workers="$jobs")
-    # Each target works in a folder of its own: with -jobs every process writes its log there.
+    # Each target works in a folder of its own: with -jobs every process writes its log there (and the
+    # first process copies each into its own output when that process ends).
     local work=$dir/work/$t status=0
     rm -rf "$work" && mkdir -p "$work"
     (cd "$work" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$dir/${t}_fuzz" "$dir/corpus/$t" "${options[@]}" >"$dir/$t.log" 2>&1) || status=$?
-    cat "$work"/fuzz-*.log >>"$dir/$t.log" 2>/dev/null || true
     # A crash in one of several processes shows as a kept input, whatever the exit status says.
     [ -n "$(find "$RR_ROOT/fuzz/regressions/$t" -type f -newer "$dir/started")" ] && [ "$status" -eq 0 ] && status=1
     echo "$status" >"$dir/$t.status"
