@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "engine/core/runtime.h"
+#include "platform/ads/admob_sdk.h"
+#include "platform/ads/max_sdk.h"
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
@@ -12,7 +14,8 @@ namespace rr::game {
 
 /// The device and outside services the game's components use, handed in by whoever builds the session
 /// (the app, a script runner or a test). Until something is set the game runs on an in-memory store,
-/// offline, opening no links (it only records them), with no remote-configuration service.
+/// offline, opening no links (it only records them), with no remote-configuration service
+/// and no ad networks.
 class GamePlatform : public RuntimeService {
 public:
     explicit GamePlatform(Runtime&);
@@ -38,6 +41,12 @@ public:
     platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
     void setRemoteConfig(platform::RemoteConfigService* s) { remoteConfig_ = s; }
 
+    /// The two ad networks; null when the session has none (the game then shows no ads).
+    platform::MaxSdk* max() const { return max_; }
+    void setMax(platform::MaxSdk* s) { max_ = s; }
+    platform::AdMobSdk* admob() const { return admob_; }
+    void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
+
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
     bool devKeys() const { return devKeys_; }
@@ -57,6 +66,8 @@ private:
     platform::Reachability* reachability_ = nullptr;
     platform::LinkOpener* links_ = nullptr;
     platform::RemoteConfigService* remoteConfig_ = nullptr;
+    platform::MaxSdk* max_ = nullptr;
+    platform::AdMobSdk* admob_ = nullptr;
     bool devKeys_ = false;
 };
 
