@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <array>
 #include <fstream>
 
 #ifdef RAMPRIDER_HAS_FRONTEND
+#include "app/ad_overlay.h"
+#include "app/script/script_window.h"
+#include "app/session.h"
 #include "frontend/png_file.h"
 
 namespace {
@@ -48,6 +52,52 @@ TEST(ScriptWindow, ShowsTheRunAndPicturesItsState) {
     EXPECT_EQ(a.height, 720);
     EXPECT_FALSE(greenAt(a, 400, 210));
     EXPECT_TRUE(greenAt(b, 400, 210));
+    fs::remove_all(dir);
+}
+
+// A full-screen ad that is up is drawn over the game as a captioned test ad with its close control.
+TEST(ScriptWindow, DrawsTheAdThatIsUpOverTheGame) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run the tests through scripts/test.sh (xvfb-run)";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+
+    rr::app::GameSession session;
+    rr::app::script::ScriptWindow window(session, 60);
+    ASSERT_TRUE(session.load(rr::app::GameSession::kEngineCheckScene));
+    auto& max = session.max();
+    max.loadInterstitial("3f1a9c0e5b7d2468");
+    session.seconds(1.1);
+    ASSERT_TRUE(max.isInterstitialReady("3f1a9c0e5b7d2468"));
+
+    fs::path dir = fs::temp_directory_path() / ("rr_ad_overlay_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto shot = [&](const char* name) {
+        std::string error;
+        EXPECT_TRUE(window.screenshot((dir / name).string(), error)) << error;
+        rr::frontend::RgbImage img;
+        EXPECT_TRUE(rr::frontend::readPng((dir / name).string(), img));
+        return img;
+    };
+    auto at = [](const rr::frontend::RgbImage& img, float x, float y) {  // from the bottom left
+        const uint8_t* p = &img.rgb[(size_t(img.height - 1 - int(y)) * size_t(img.width) + size_t(x)) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    rr::frontend::RgbImage game = shot("game.png");
+    max.showInterstitial("3f1a9c0e5b7d2468", "");
+    session.frames(2);
+    rr::frontend::RgbImage ad = shot("ad.png");
+    ASSERT_EQ(ad.width, 1280);
+    // The card's light face fills the middle; the corner outside it is darkened; the close control is light.
+    auto card = at(ad, 640, 260);
+    EXPECT_GT(card[0] + card[1] + card[2], 3 * 200);
+    EXPECT_NE(at(game, 640, 260), card);
+    auto corner = at(ad, 20, 20);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 3 * 40);
+    rr::ui::ScreenRect close = rr::app::adCloseRect(1280, 720);
+    auto button = at(ad, close.x + 3, close.y + 3);
+    EXPECT_GT(button[0] + button[1] + button[2], 3 * 180);
     fs::remove_all(dir);
 }
 
