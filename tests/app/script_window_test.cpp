@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <array>
 #include <fstream>
 
 #ifdef RAMPRIDER_HAS_FRONTEND
@@ -60,34 +60,43 @@ TEST(ScriptWindow, DrawsTheAdThatIsUpOverTheGame) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run the tests through scripts/test.sh (xvfb-run)";
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-
-    rr::app::GameSession session;
-    rr::app::script::ScriptWindow window(session, 60);
-    ASSERT_TRUE(session.load(rr::app::GameSession::kEngineCheckScene));
-    auto& max = session.max();
-    max.loadInterstitial("3f1a9c0e5b7d2468");
-    session.seconds(1.1);
-    ASSERT_TRUE(max.isInterstitialReady("3f1a9c0e5b7d2468"));
-
     fs::path dir = fs::temp_directory_path() / ("rr_ad_overlay_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    auto shot = [&](const char* name) {
-        std::string error;
-        EXPECT_TRUE(window.screenshot((dir / name).string(), error)) << error;
-        rr::frontend::RgbImage img;
-        EXPECT_TRUE(rr::frontend::readPng((dir / name).string(), img));
-        return img;
-    };
+    const std::string unit = "3f1a9c0e5b7d2468";
+
+    // The window is opened in a child that ends without the exit handlers: the GL driver leaves a few
+    // allocations behind that a sanitizer build would report as leaks of this test.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = false;
+        try {
+            rr::app::GameSession session;
+            rr::app::script::ScriptWindow window(session, 60);
+            session.load(rr::app::GameSession::kEngineCheckScene);
+            session.max().loadInterstitial(unit);
+            session.seconds(1.1);
+            std::string error;
+            ok = window.screenshot((dir / "game.png").string(), error);
+            session.max().showInterstitial(unit, "");
+            session.frames(2);
+            ok = ok && session.adScreen().showing() && window.screenshot((dir / "ad.png").string(), error);
+        } catch (...) {
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
     auto at = [](const rr::frontend::RgbImage& img, float x, float y) {  // from the bottom left
         const uint8_t* p = &img.rgb[(size_t(img.height - 1 - int(y)) * size_t(img.width) + size_t(x)) * 3];
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    rr::frontend::RgbImage game = shot("game.png");
-    max.showInterstitial("3f1a9c0e5b7d2468", "");
-    session.frames(2);
-    rr::frontend::RgbImage ad = shot("ad.png");
+    rr::frontend::RgbImage game, ad;
+    ASSERT_TRUE(rr::frontend::readPng((dir / "game.png").string(), game));
+    ASSERT_TRUE(rr::frontend::readPng((dir / "ad.png").string(), ad));
     ASSERT_EQ(ad.width, 1280);
     // The card's light face fills the middle; the corner outside it is darkened; the close control is light.
     auto card = at(ad, 640, 260);
