@@ -107,6 +107,11 @@ TEST_F(Ads, MaxInitialisesAfterATenthAndAnswersALoadAfterASecond) {
     run(0.01);
     EXPECT_EQ(events, std::vector<std::string>{"loaded " + kMaxId});
     EXPECT_TRUE(max.isInterstitialReady(kMaxId));
+    // A unit that holds an ad keeps it; asking again is counted and not answered.
+    max.loadInterstitial(kMaxId);
+    run(2);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(max.loadRequests(AdTarget::unit(AdFormat::Interstitial, kMaxId)), 2);
     EXPECT_FALSE(offMain);
 }
 
