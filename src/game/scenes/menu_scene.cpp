@@ -529,7 +529,7 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
 void buildShareNotice(Runtime& rt, ShareNetwork& share) {
     GameObject& canvas = build::canvas(rt, "NoticeCanvas", 10);
     canvas.addComponent<SetCanvasSize>().CanvasScalar = canvas.getComponent<ui::CanvasScaler>();
-    GameObject& notice = image(rt, "ShareNotice", canvas, {0, -200}, {520, 60}, kCard).gameObject();
+    GameObject& notice = image(rt, "ShareNotice", canvas, {0, 170}, {520, 60}, kCard).gameObject();
     notice.getComponent<ui::Image>()->raycastTarget = false;
     text(rt, "ShareNoticeText", notice, {}, {520, 60}, "Copied to the clipboard", 28, kHighlight);
     notice.addComponent<DisableMe>().panel = &notice;
