@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "frontend/audio_device.h"
+#include "frontend/clipboard.h"
 #include "frontend/input_translator.h"
 #include "frontend/window.h"
 #include "platform/prefs/data_dir.h"
@@ -177,6 +178,12 @@ int runPlay(const PlayOptions& opts) {
     // The window opens the menu's store and privacy pages in the browser; a screenshot run only records them.
     platform::DesktopLinkOpener links;
     if (!shot) rt.service<game::GamePlatform>().setLinks(&links);
+    // Shared text goes to the desktop's clipboard; a screenshot run keeps it to itself.
+    struct DesktopClipboard : game::Clipboard {
+        void setText(const std::string& text) override { frontend::setClipboardText(text); }
+        std::string text() const override { return frontend::clipboardText(); }
+    } clipboard;
+    if (!shot) rt.service<game::GamePlatform>().setClipboard(&clipboard);
     std::string scene = opts.scene;
     if (opts.mode > 0) {
         game::mode::storeChoice(session->prefs(), opts.mode, opts.level > 0 ? opts.level : 1);

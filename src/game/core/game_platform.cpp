@@ -4,17 +4,30 @@
 
 namespace rr::game {
 
+namespace {
+class RecordingClipboard : public Clipboard {
+public:
+    void setText(const std::string& text) override { text_ = text; }
+    std::string text() const override { return text_; }
+
+private:
+    std::string text_;
+};
+}  // namespace
+
 struct GamePlatform::Defaults {
     platform::MemoryPreferenceStore prefs;
     platform::SettableReachability reachability;
     platform::RecordingLinkOpener links;
+    RecordingClipboard clipboard;
 };
 
 GamePlatform::GamePlatform(Runtime&)
     : defaults_(std::make_unique<Defaults>()),
       prefs_(&defaults_->prefs),
       reachability_(&defaults_->reachability),
-      links_(&defaults_->links) {}
+      links_(&defaults_->links),
+      clipboard_(&defaults_->clipboard) {}
 
 GamePlatform::~GamePlatform() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/core/runtime.h"
 #include "platform/ads/admob_sdk.h"
@@ -12,10 +13,18 @@
 
 namespace rr::game {
 
+/// The system clipboard: where the game's text sharing goes on a desktop, which has no share sheet.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const std::string& text) = 0;
+    virtual std::string text() const = 0;
+};
+
 /// The device and outside services the game's components use, handed in by whoever builds the session
 /// (the app, a script runner or a test). Until something is set the game runs on an in-memory store,
-/// offline, opening no links (it only records them), with no remote-configuration service
-/// and no ad networks.
+/// offline, opening no links and touching no clipboard (it only records them), with no
+/// remote-configuration service and no ad networks.
 class GamePlatform : public RuntimeService {
 public:
     explicit GamePlatform(Runtime&);
@@ -36,6 +45,9 @@ public:
 
     platform::LinkOpener& links() { return *links_; }
     void setLinks(platform::LinkOpener* l) { links_ = l; }
+
+    Clipboard& clipboard() { return *clipboard_; }
+    void setClipboard(Clipboard* c) { clipboard_ = c; }
 
     /// Null when the session has no remote configuration.
     platform::RemoteConfigService* remoteConfig() const { return remoteConfig_; }
@@ -65,6 +77,7 @@ private:
     platform::PreferenceStore* prefs_ = nullptr;
     platform::Reachability* reachability_ = nullptr;
     platform::LinkOpener* links_ = nullptr;
+    Clipboard* clipboard_ = nullptr;
     platform::RemoteConfigService* remoteConfig_ = nullptr;
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;

@@ -18,6 +18,7 @@
 #include "game/core/show.h"
 #include "game/core/sound_manager.h"
 #include "game/menus/garage_manager.h"
+#include "game/race/animation_manager.h"
 #include "game/world/motion_props.h"
 #include "game/world/showroom_camera.h"
 
@@ -37,6 +38,9 @@ RR_DESCRIBE(MainManager, Component) {
         .ref("CustomRateUsPanel", &MainManager::CustomRateUsPanel)
         .ref("ShowCoins", &MainManager::ShowCoins)
         .ref("removeadsbtn", &MainManager::removeadsbtn)
+        .ref("DailyRewardLandscape", &MainManager::DailyRewardLandscape)
+        .ref("DoubleReceivedPanel", &MainManager::DoubleReceivedPanel)
+        .ref("DailyRewardCanvas", &MainManager::DailyRewardCanvas)
         .ref("FirstTimePanels", &MainManager::FirstTimePanels)
         .ref("AdsUnlockText", &MainManager::AdsUnlockText)
         .ref("playerLevel", &MainManager::playerLevel)
@@ -44,11 +48,13 @@ RR_DESCRIBE(MainManager, Component) {
         .ref("CoinsAmountStorePannel", &MainManager::CoinsAmountStorePannel)
         .ref("levelsScrollRect", &MainManager::levelsScrollRect)
         .ref("levelsScrollBar", &MainManager::levelsScrollBar)
+        .ref("modesScrollBar", &MainManager::modesScrollBar)
         .ref("PercentageCompleteText", &MainManager::PercentageCompleteText)
         .ref("PercentageCompleteText2", &MainManager::PercentageCompleteText2)
         .ref("MainCamera", &MainManager::MainCamera)
         .ref("LeftRightMove", &MainManager::LeftRightMove)
         .ref("followPlayer", &MainManager::followPlayer)
+        .ref("AnimationManagerInstance", &MainManager::AnimationManagerInstance)
         .ref("levelNumbersText", &MainManager::levelNumbersText)
         .ref("timeNumbersText", &MainManager::timeNumbersText)
         .ref("difficultNumbersText", &MainManager::difficultNumbersText)
@@ -178,12 +184,12 @@ void MainManager::start() {
     UnlockLevels();
     UnlockTournamentLevels();
     RefreshCoins();
-    // The main panel's entrance fills the progress labels; until it has its animation the menu fills
-    // them as it opens.
+    // The captions that take turns under the main panel show the progress from the first frame.
     SetCurrentProgress();
     game::show(CustomRateUsPanel, false);
     game::show(MainPanel, true);
     ismainpanel = isActive(MainPanel);
+    if (AnimationManagerInstance) AnimationManagerInstance->ShowMainPanelAnimation();
     runtime().device().targetFrameRate = 144;
     setText(playerLevel, std::to_string(PlayerPrefs::GetInt(keys::kPlayerLevel, 1)));
     EnableFTUE();
@@ -205,6 +211,7 @@ void MainManager::EnableFTUE() {
         levelsScrollRect->horizontal = !first;
     }
     if (levelsScrollBar) levelsScrollBar->interactable = !first;
+    if (first) game::show(DailyRewardLandscape, false);
     game::show(ShowCoins, !first);
 }
 
@@ -234,6 +241,7 @@ void MainManager::ShowGaragePanel(bool show) {
 
 void MainManager::ShowModesPanel(bool show) {
     game::show(ModesPanel, show);
+    if (AnimationManagerInstance) AnimationManagerInstance->ShowModesPanelAnimation(show);
     click();
 }
 

@@ -21,6 +21,7 @@ class RectTransform;
 
 namespace rr::game {
 
+class AnimationManager;
 class FollowPlayer;
 class LeftRightMove;
 
@@ -58,13 +59,14 @@ class MainManager : public Component {
 
     // ---- panels and objects
     Ref<GameObject> MainPanel, MainPanelBottom, LevelsPanel, SettingsPanel, StorePanel, ModesPanel, ExitPanel,
-        GaragePanel, SparkParticles, NotEnoughCoinsPanel, CustomRateUsPanel, ShowCoins, removeadsbtn;
+        GaragePanel, SparkParticles, NotEnoughCoinsPanel, CustomRateUsPanel, ShowCoins, removeadsbtn,
+        DailyRewardLandscape, DoubleReceivedPanel, DailyRewardCanvas;
     std::vector<Ref<GameObject>> FirstTimePanels;
 
     // ---- controls and texts
     Ref<ui::Text> AdsUnlockText, playerLevel, coinsAmount, CoinsAmountStorePannel;
     Ref<ui::ScrollRect> levelsScrollRect;
-    Ref<ui::Scrollbar> levelsScrollBar;
+    Ref<ui::Scrollbar> levelsScrollBar, modesScrollBar;
     /// The two "% COMPLETED" labels of the menu's animated panels.
     Ref<ui::Text> PercentageCompleteText, PercentageCompleteText2;
 
@@ -74,6 +76,7 @@ class MainManager : public Component {
     /// holds the bike still in front of the camera.
     Ref<game::LeftRightMove> LeftRightMove;
     Ref<game::FollowPlayer> followPlayer;
+    Ref<game::AnimationManager> AnimationManagerInstance;
 
     // ---- levels panel
     std::vector<Ref<ui::Text>> levelNumbersText, timeNumbersText, difficultNumbersText;

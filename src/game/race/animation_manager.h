@@ -1,8 +1,13 @@
 #pragma once
-// Brings in the level-end screens of the gameplay scene: the free-bike gift when one is due, then the
-// level-clear screen as one timed sequence with its sound cues, and the level-failed screen. The main
-// menu's screen animations belong to the same class and are added beside these.
+// The screens' motion, in both scenes that have one. In the gameplay scene: the free-bike gift when one
+// is due, then the level-clear screen as one timed sequence with its sound cues, and the level-failed
+// screen. In the main menu: the main panel's staggered entrance, the captions that take turns under it,
+// the modes panel's fade in and out, and the scroll bars of the mode and level lists gliding into place.
+// Each scene fills only its own side's references.
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -13,6 +18,8 @@
 namespace rr::ui {
 class Image;
 class RectTransform;
+class Scrollbar;
+class Text;
 }  // namespace rr::ui
 
 namespace rr::game {
@@ -38,6 +45,36 @@ class AnimationManager : public Component {
     bool isTournmanet = false;
     Vec3 oneVector, zeroVector, upvector;
 
+    // ---- the main menu
+    // The main panel's bars and buttons rest off screen until the entrance brings them to anchored (0, 0).
+    Ref<ui::RectTransform> MainMenuTopBar, ShowcoinsTopBar, PrivacyPolicyButton, SettingsButton,
+        CheckdailyRewardButton, RemoveAdsButton, MoreGamesButton, ShareButton, GarageButton, RateUsButton,
+        PlayButton;
+    // The captions that take turns: in view at (0, 0), hidden below their window at (0, -70).
+    Ref<ui::RectTransform> TapToPlayTextRT, PercentageCompleteTextRT, PercentageCompleteTextRT2;
+    Ref<ui::Image> ModesBGImage;
+    Ref<ui::RectTransform> ModesScrollView;
+    // The menu's own objects that the motion moves.
+    Ref<GameObject> MainPanel, MainPanelBottom;
+    Ref<ui::Scrollbar> levelsScrollBar, modesScrollBar;
+    /// The classic mode's completion in percent, as the menu counts it; handed in by the menu's builder.
+    std::function<int()> campaignProgress;
+    /// Which caption comes next: 1 the percentages, 0 the tap-to-play line.
+    int playbuttonturn = 1;
+
+    void ShowMainPanelAnimation();
+    void ShowModesPanelAnimation(bool show);
+    void ShowTapToPlayText();
+    void SetScrollsBarValue();
+    void SetScrollBaValueModes();
+    void ModesToMainMenuanimation(Ref<GameObject> panel);
+    void ShowMaiMenuFromModes();
+
+    /// Wires one side's references by name under `root` and returns the problems of that side alone: the
+    /// other scene's references are meant to stay empty.
+    std::vector<std::string> wireMenu(GameObject& root);
+    std::vector<std::string> wireLevelEnd(GameObject& root);
+
     /// The level number the last clear asked the level-end interstitial for; 0 before any clear, and
     /// left alone by a clear in an unknown mode.
     int levelEndLevel = 0;
@@ -56,13 +93,17 @@ class AnimationManager : public Component {
 
   protected:
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
   private:
     /// The tween that brings `rt` in to anchored (0, 0); a plain timer of the same length when the scene
     /// leaves that part out, so the cues keep their times.
     Tween moveIn(const Ref<ui::RectTransform>& rt, float duration, Ease ease = Ease::Unset);
-    Tween fadeIn(const Ref<ui::Image>& img, float duration);
+    Tween fadeIn(const Ref<ui::Image>& img, float duration) { return fadeTo(img, 1, duration); }
+    Tween fadeTo(const Ref<ui::Image>& img, float alpha, float duration);
+    Tween moveTo(const Ref<ui::RectTransform>& rt, Vec2 to, float duration);
+    Tween scaleTo(const Ref<ui::RectTransform>& rt, Vec3 to, float duration);
     Tween timer(float duration);
     float timerValue_ = 0;
 };

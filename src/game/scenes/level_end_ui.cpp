@@ -260,8 +260,8 @@ LevelEndUi levelEndUi(Runtime& rt, GameObject& canvas, LevelManager& lm, const B
         out.animation =
             &rt.createObject("AnimationManager", &canvas.transform()).addComponent<AnimationManager>();
         // Wired from the two screens alone: the riding display has parts of the same names.
-        wireReferences(*out.animation, *out.clearPanel);
-        out.problems = wireReferences(*out.animation, *out.failedPanel);
+        out.animation->wireLevelEnd(*out.clearPanel);
+        out.problems = out.animation->wireLevelEnd(*out.failedPanel);
     });
     return out;
 }

@@ -9,14 +9,25 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/core/modes.h"
 #include "game/core/palette.h"
 #include "game/core/ui_build.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/garage_values.h"
 #include "game/menus/main_manager.h"
+#include "game/menus/fill_effects.h"
 #include "game/menus/menu_camera_aim.h"
+#include "game/menus/screen_fit.h"
+#include "game/menus/self_hiding.h"
+#include "game/menus/share_network.h"
+#include "game/menus/swipe_detector.h"
+#include "game/menus/text_animation.h"
+#include "game/menus/ui_slide_in.h"
+#include "game/race/animation_manager.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/game_scenes.h"
@@ -197,32 +208,80 @@ ui::Button& unlockNextButton(Runtime& rt, const std::string& name, GameObject& p
     return b;
 }
 
+/// A place on the main panel that its button slides into: the button rests `away` from it (beyond the
+/// screen's edge) until the entrance brings it to anchored (0, 0).
+GameObject& slot(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size) {
+    return element(rt, name + "Slot", parent, pos, size).gameObject();
+}
+
+ui::Button& slidingButton(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
+                          Vec2 away, const std::string& label, Component& target, const std::string& op) {
+    return button(rt, name, slot(rt, name, parent, pos, size), away, size, label, target, op);
+}
+
+// Where the main panel's parts wait before the entrance: beyond the nearest edge of the 1280 x 720 canvas.
+constexpr Vec2 kAboveScreen{0, 500}, kBelowScreen{0, -500}, kLeftOfScreen{-800, 0}, kRightOfScreen{800, 0};
+
+/// A caption of a captions' window: in view at (0, 0), waiting below the window until its turn.
+GameObject& caption(Runtime& rt, const std::string& name, GameObject& window, Vec2 size, bool inView) {
+    return element(rt, name, window, inView ? Vec2{} : Vec2{0, -70}, size).gameObject();
+}
+
 void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& main = group(rt, "MainPanel", canvas);
-    text(rt, "Title", main, {0, 270}, {900, 110}, "RAMP RIDER", 84, kAccent);
-    GameObject& level = image(rt, "PlayerLevelBadge", main, {-560, 300}, {120, 80}, kCard).gameObject();
+    GameObject& top = stretched(rt, "MainMenuTopBar", main).gameObject();
+    top.getComponent<ui::RectTransform>()->anchoredPosition = kAboveScreen;
+    text(rt, "Title", top, {0, 270}, {900, 110}, "RAMP RIDER", 84, kAccent);
+    GameObject& level = image(rt, "PlayerLevelBadge", top, {-560, 300}, {120, 80}, kCard).gameObject();
     text(rt, "PlayerLevelLabel", level, {0, 20}, {120, 30}, "LEVEL", 20);
     text(rt, "playerLevel", level, {0, -12}, {120, 40}, "1", 34, kAccent);
 
     ui::Image& bar = image(rt, "ProgressBar", main, {-400, -170}, {360, 20}, kCard);
     ui::Image& fill = image(rt, "CampaignPercentageFillImage", bar.gameObject(), {}, {360, 20}, kAccent);
     fill.fillMethod = ui::FillMethod::Horizontal;
-    text(rt, "PercentageCompleteText", main, {-400, -135}, {360, 40}, "0% COMPLETED", 26);
+    // The rider's badge rides the bar's edge as the progress grows.
+    ui::Image& edge = image(rt, "ProgressEdgeIcon", bar.gameObject(), {}, {28, 28}, kHighlight);
+    edge.sprite = "circle";
+    edge.raycastTarget = false;
+    auto& follow = bar.gameObject().addComponent<ProgressFollowIcon>();
+    follow.fillAmountImage = &fill;
+    follow.edgeRect = edge.gameObject().getComponent<ui::RectTransform>();
+
+    // The two captions take turns in their windows: the tap-to-play line, then the progress.
+    GameObject& progressWindow = element(rt, "ProgressCaption", main, {-400, -135}, {360, 50}).gameObject();
+    progressWindow.addComponent<ui::Mask>();
+    text(rt, "PercentageCompleteText2", caption(rt, "PercentageCompleteTextRT2", progressWindow, {360, 40}, false),
+         {}, {360, 40}, "0% COMPLETED", 26);
+    GameObject& captions = element(rt, "Captions", main, {0, -200}, {560, 56}).gameObject();
+    captions.addComponent<ui::Mask>();
+    text(rt, "TapToPlayText", caption(rt, "TapToPlayTextRT", captions, {560, 50}, true), {}, {560, 50},
+         "TAP PLAY TO RIDE", 34, kHighlight);
+    text(rt, "PercentageCompleteText", caption(rt, "PercentageCompleteTextRT", captions, {560, 50}, false),
+         {}, {560, 50}, "0% COMPLETED", 34);
 
     GameObject& bottom = element(rt, "MainPanelBottom", main, {0, -290}, {1280, 120}).gameObject();
-    button(rt, "PlayButton", bottom, {0, 0}, {260, 90}, "PLAY", mm, "_On_Play");
-    button(rt, "SettingsButton", bottom, {-330, 0}, {200, 70}, "SETTINGS", mm, "_On_Settings");
+    slidingButton(rt, "PlayButton", bottom, {0, 0}, {260, 90}, kBelowScreen, "PLAY", mm, "_On_Play");
+    slidingButton(rt, "SettingsButton", bottom, {-330, 0}, {200, 70}, kBelowScreen, "SETTINGS", mm, "_On_Settings");
     // The store's handler only tidies up behind it; the button itself brings the store in.
     addClick(button(rt, "StoreButton", bottom, {330, 0}, {200, 70}, "STORE", mm, "_On_Store"), mm,
              "ShowStorePanel", Value(true));
     button(rt, "ExitButton", bottom, {-560, 0}, {130, 60}, "EXIT", mm, "_On_Exit");
-    button(rt, "GarageButton", bottom, {560, 0}, {130, 60}, "GARAGE", mm, "_On_Garage");
+    slidingButton(rt, "GarageButton", bottom, {560, 0}, {130, 60}, kBelowScreen, "GARAGE", mm, "_On_Garage");
 
-    button(rt, "RateButton", main, {560, 120}, {150, 50}, "RATE US", mm, "OpenRateUsPanel");
-    button(rt, "MoreGamesButton", main, {560, 60}, {150, 50}, "MORE GAMES", mm, "MoreGames");
-    button(rt, "PrivacyButton", main, {560, 0}, {150, 50}, "PRIVACY", mm, "PrivacyPolicy");
+    slidingButton(rt, "RateUsButton", main, {560, 120}, {150, 50}, kRightOfScreen, "RATE US", mm, "OpenRateUsPanel");
+    slidingButton(rt, "MoreGamesButton", main, {560, 60}, {150, 50}, kRightOfScreen, "MORE GAMES", mm, "MoreGames");
+    slidingButton(rt, "PrivacyPolicyButton", main, {560, 0}, {150, 50}, kRightOfScreen, "PRIVACY", mm,
+                  "PrivacyPolicy");
+    GameObject& share = rt.createObject("ShareNetwork", &main.transform());
+    auto& sharing = share.addComponent<ShareNetwork>();
+    sharing.link = fmt::format("Ride the ramps with me in RAMP RIDER: {}/store/apps/details?id={}", links::kStoreBase,
+                               kPackageId);
+    slidingButton(rt, "ShareButton", main, {560, -60}, {150, 50}, kRightOfScreen, "SHARE", sharing, "shareText");
+
+    GameObject& noAdsPlace = stretched(rt, "RemoveAdsButton", main).gameObject();
+    noAdsPlace.getComponent<ui::RectTransform>()->anchoredPosition = kLeftOfScreen;
     ui::Button& noAds =
-        button(rt, "removeadsbtn", main, {-560, 120}, {150, 70}, "NO ADS", mm, "RemoveAdsFor10Reward");
+        button(rt, "removeadsbtn", noAdsPlace, {-560, 120}, {150, 70}, "NO ADS", mm, "RemoveAdsFor10Reward");
     noAds.gameObject()
         .transform()
         .find("Label")
@@ -232,9 +291,11 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     text(rt, "AdsUnlockText", noAds.gameObject(), {0, -18}, {150, 30}, "0/10", 22);
 
     GameObject& firstTime = group(rt, "FirstTimePanels", main);
-    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, -190}, {520, 60}, kCard).gameObject();
+    firstTime.addComponent<FirstTimeDisable>();
+    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, -120}, {520, 60}, kCard).gameObject();
     hint.getComponent<ui::Image>()->raycastTarget = false;
     text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", 28, kHighlight);
+    hint.addComponent<TextAnimation>();
 }
 
 void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageManager& garage,
@@ -260,6 +321,8 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
             ui::Image& f = image(rt, "Fill", track.gameObject(), {}, {180, 14}, b.color);
             f.fillMethod = ui::FillMethod::Horizontal;
             f.setFillAmount(float(value) / 10.f);
+            // The bars fill afresh each time the bike's card comes up.
+            f.gameObject().addComponent<Fillbar>().orignalFillBar = float(value) / 10.f;
         }
         button(rt, "SelectButton", card, {0, -160}, {220, 70}, "SELECT", garage, "SelectBike", Value(n));
 
@@ -313,19 +376,44 @@ void modeCard(Runtime& rt, GameObject& parent, MainManager& mm, int mode, const 
     button(rt, "UnlockButton", shade, {0, -60}, {200, 60}, "UNLOCK (AD)", locks, unlockOp);
 }
 
-void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
-    GameObject& modes = panel(rt, "ModesPanel", canvas);
+void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm, AnimationManager& am) {
+    GameObject& modes = group(rt, "ModesPanel", canvas);
     auto& locks = modes.addComponent<modesLock>();
+    // The backdrop fades in as the panel opens; the list of modes then grows out of a line.
+    ui::Image& backdrop = stretched(rt, "ModesBGImage", modes).gameObject().addComponent<ui::Image>();
+    backdrop.color = palette::kPanel;
+    backdrop.setAlpha(0);
     text(rt, "ModesTitle", modes, {0, 300}, {600, 70}, "SELECT MODE", 52, kAccent);
-    text(rt, "PercentageCompleteText2", modes, {0, 245}, {360, 40}, "0% COMPLETED", 24);
     button(rt, "ModesBack", modes, {-560, 300}, {130, 60}, "BACK", mm, "_On_Modes_Back");
-    modeCard(rt, modes, mm, 1, "CLASSIC", -450, "campaignModeProgressText", "ComapingnModeleveltext", "", "",
+    button(rt, "ModesHome", modes, {560, 300}, {130, 60}, "HOME", am, "ModesToMainMenuanimation",
+           Value(Ref<GameObject>(&modes)));
+
+    ui::RectTransform& list = element(rt, "ModesScrollView", modes, {0, -10}, {1240, 400});
+    list.transform().setLocalScale({0, 1, 1});
+    ui::RectTransform& viewport = element(rt, "Viewport", list.gameObject(), {}, {1240, 400});
+    viewport.gameObject().addComponent<ui::Image>().color = {0, 0, 0, 0};
+    viewport.gameObject().addComponent<ui::Mask>();
+    ui::RectTransform& content = element(rt, "Content", viewport.gameObject(), {}, {1280, 400});
+    auto& scroll = list.gameObject().addComponent<ui::ScrollRect>();
+    scroll.viewport = &viewport;
+    scroll.content = &content;
+    scroll.vertical = false;
+    ui::Image& track = image(rt, "modesScrollBar", modes, {0, -225}, {1160, 12}, kCard);
+    auto& bar = track.gameObject().addComponent<ui::Scrollbar>();
+    bar.handleRect =
+        image(rt, "Handle", track.gameObject(), {}, {0, 0}, kAccent).gameObject().getComponent<ui::RectTransform>();
+    scroll.horizontalScrollbar = &bar;
+
+    GameObject& cards = content.gameObject();
+    modeCard(rt, cards, mm, 1, "CLASSIC", -450, "campaignModeProgressText", "ComapingnModeleveltext", "", "",
              locks);
-    modeCard(rt, modes, mm, 2, "TIME", -150, "timeModeProgressText", "timmeModeLevelText", "TimeLock",
+    // Opening the classic levels scrolls their list to the player's progress.
+    addClick(*cards.transform().find("Mode1")->gameObject().getComponent<ui::Button>(), am, "SetScrollsBarValue");
+    modeCard(rt, cards, mm, 2, "TIME", -150, "timeModeProgressText", "timmeModeLevelText", "TimeLock",
              "unlockTime", locks);
-    modeCard(rt, modes, mm, 3, "TOURNAMENT", 150, "tournamentModeProgressText", "Tournamnentleveltext",
+    modeCard(rt, cards, mm, 3, "TOURNAMENT", 150, "tournamentModeProgressText", "Tournamnentleveltext",
              "TournamentLock", "unlockTournament", locks);
-    modeCard(rt, modes, mm, 4, "DIFFICULT", 450, "difficultModeProgressText", "BallOFBALANCELEVELTEXT",
+    modeCard(rt, cards, mm, 4, "DIFFICULT", 450, "difficultModeProgressText", "BallOFBALANCELEVELTEXT",
              "StellOFBallLcok", "unlocksteelball", locks);
     for (const std::string& problem : wireReferences(locks, modes)) rt.log().error(problem);
 }
@@ -382,19 +470,23 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
 }
 
 void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundManager& sound) {
+    // The windows over the main panel glide in from an edge each time they open.
     GameObject& settings = panel(rt, "SettingsPanel", canvas);
+    settings.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromAbove;
     text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", 52, kAccent);
     build::soundSettings(rt, settings, sound);
     button(rt, "SettingsBack", settings, {0, -250}, {200, 70}, "BACK", mm, "_On_Settings_Back");
 
     GameObject& store = panel(rt, "StorePanel", canvas);
+    store.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromBelow;
     text(rt, "StoreTitle", store, {0, 250}, {600, 70}, "STORE", 52, kAccent);
     text(rt, "CoinsAmountStorePannel", store, {0, 170}, {400, 50}, "0/-", 36, kHighlight);
     button(rt, "Get500CoinsButton", store, {-180, 0}, {300, 120}, "500 COINS (AD)", mm, "Get500Coins");
-    button(rt, "RemoveAdsButton", store, {180, 0}, {300, 120}, "NO ADS (AD)", mm, "RemoveAdsFor10Reward");
+    button(rt, "StoreRemoveAdsButton", store, {180, 0}, {300, 120}, "NO ADS (AD)", mm, "RemoveAdsFor10Reward");
     button(rt, "StoreBack", store, {0, -250}, {200, 70}, "BACK", mm, "_On_Store_Back");
 
     GameObject& exit = panel(rt, "ExitPanel", canvas);
+    exit.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromLeft;
     text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", 48);
     button(rt, "ExitYes", exit, {-150, -60}, {220, 80}, "YES", mm, "QuitQame");
     // The exit handler only settles the ads behind the panel; the button closes it and brings the menu back.
@@ -410,12 +502,39 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     text(rt, "NotEnoughText", poor, {0, 60}, {700, 70}, "Not enough Coins", 48, kHighlight);
     button(rt, "NotEnoughOk", poor, {0, -60}, {200, 70}, "OK", mm, "ShowNotEnougCoinsPanel", Value(false));
 
-    GameObject& coins = image(rt, "ShowCoins", canvas, {500, 310}, {240, 60}, kCard).gameObject();
+    // The coin display stays up over every panel; it comes down with the main panel's entrance.
+    GameObject& coinsBar = stretched(rt, "ShowcoinsTopBar", canvas).gameObject();
+    coinsBar.getComponent<ui::RectTransform>()->anchoredPosition = kAboveScreen;
+    GameObject& coins = image(rt, "ShowCoins", coinsBar, {500, 310}, {240, 60}, kCard).gameObject();
     image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, kHighlight).sprite = "circle";
     text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", 32, kHighlight);
 
     GameObject& loading = panel(rt, "LoadingPanel", canvas, palette::kDeepScreen);
     text(rt, "LoadingText", loading, {}, {600, 80}, "LOADING...", 56, kAccent);
+    // The dots play on real time for the second the level takes to start loading.
+    text(rt, "LoadingDots", loading, {0, -70}, {200, 60}, "...", 56, kAccent)
+        .gameObject()
+        .addComponent<OnEnableKillThis>();
+
+    // The daily-reward calendar fills these when it arrives.
+    group(rt, "DailyRewardCanvas", canvas);
+    group(rt, "DailyRewardLandscape", canvas);
+    GameObject& doubled = panel(rt, "DoubleReceivedPanel", canvas);
+    text(rt, "DoubleReceivedText", doubled, {}, {800, 70}, "DAILY REWARD DOUBLED", 48, kHighlight);
+    auto& hide = doubled.addComponent<DisableMe>();
+    hide.panel = &doubled;
+}
+
+/// The notice that the share text was copied, on a canvas of its own laid out in the screen's pixels.
+void buildShareNotice(Runtime& rt, ShareNetwork& share) {
+    GameObject& canvas = build::canvas(rt, "NoticeCanvas", 10);
+    canvas.addComponent<SetCanvasSize>().CanvasScalar = canvas.getComponent<ui::CanvasScaler>();
+    GameObject& notice = image(rt, "ShareNotice", canvas, {0, 170}, {520, 60}, kCard).gameObject();
+    notice.getComponent<ui::Image>()->raycastTarget = false;
+    text(rt, "ShareNoticeText", notice, {}, {520, 60}, "Copied to the clipboard", 28, kHighlight);
+    notice.addComponent<DisableMe>().panel = &notice;
+    share.notice = &notice;
+    notice.setActive(false);
 }
 
 }  // namespace
@@ -435,17 +554,37 @@ void buildMenuScene(Runtime& rt) {
     mm.LeftRightMove = showroom.showcase;
 
     GameObject& canvas = build::canvas(rt, "Canvas");
+    auto& am = rt.createObject("AnimationManager", &canvas.transform()).addComponent<AnimationManager>();
+    am.campaignProgress = [&mm] { return mm.GetCurrentCampaignProgress(); };
+    mm.AnimationManagerInstance = &am;
     buildMainPanel(rt, canvas, mm);
     buildGaragePanel(rt, canvas, mm, garage, values);
-    buildModesPanel(rt, canvas, mm);
+    buildModesPanel(rt, canvas, mm, am);
     buildLevelsPanel(rt, canvas, mm);
     buildOverlayPanels(rt, canvas, mm, sound);
+    buildShareNotice(rt, *findDescendant(canvas, "ShareNetwork")->getComponent<ShareNetwork>());
 
     for (const std::string& problem : wireReferences(mm, canvas)) rt.log().error(problem);
+    for (const std::string& problem : am.wireMenu(canvas))
+        // The daily-reward button comes with the calendar; until then its turn in the entrance is a pause.
+        if (problem.find("CheckdailyRewardButton") == std::string::npos) rt.log().error(problem);
+
+    if (!ScreenResolution::instance) rt.createObject("ScreenResolution").addComponent<ScreenResolution>();
+    // The showroom's floor keeps a slow sheen going.
+    if (auto* floor = rt.find("Floor")) {
+        if (auto* r = floor->getComponent<MeshRenderer>()) floor->addComponent<GlossTimeScript>().glossMaterial = r->material;
+    }
+    GameObject& swipes = rt.createObject("SwipeDetector");
+    auto& swipe = swipes.addComponent<SwipeDetector>();
+    swipe.Camera = showroom.camera;
+    swipe.MoveValue = 0.25f;
+    swipe.SWIPE_THRESHOLD = 80;
+    swipe.detectSwipeOnlyAfterRelease = true;
 
     // Panels other than the main one wait for their buttons.
     for (const char* name : {"GaragePanel", "ModesPanel", "LevelsPanel", "SettingsPanel", "StorePanel",
-                             "ExitPanel", "CustomRateUsPanel", "NotEnoughCoinsPanel", "LoadingPanel"})
+                             "ExitPanel", "CustomRateUsPanel", "NotEnoughCoinsPanel", "LoadingPanel",
+                             "DailyRewardCanvas", "DoubleReceivedPanel"})
         findDescendant(canvas, name)->setActive(false);
 }
 
