@@ -429,13 +429,14 @@ void buildAchievements(Runtime& rt, Transform* R, GameObject& canvas) {
     auto& am = rt.createObject("AchievementManager", R).addComponent<AchievementManager>();
     GameObject& holder = build::stretched(rt, "ACMPanel", canvas).gameObject();
     am.ACMPanel = &holder;
-    ui::RectTransform& list = rect(rt, "AchievemntsList", holder, {0, -500}, {560, 120}, {0.5f, 0.25f});
+    // Low between the lean and the brake controls, clear of the rider the camera frames above it.
+    ui::RectTransform& list = rect(rt, "AchievemntsList", holder, {0, -500}, {560, 110}, {0.5f, 0.13f});
     am.AchievemntsList = &list;
     for (auto [name, title] : {std::pair{"FrontFlipACM", "10 FRONT FLIPS"}, std::pair{"BackFlipACM", "10 BACK FLIPS"}}) {
-        ui::Image& badge = build::image(rt, name, list.gameObject(), {}, {560, 120}, kPanel);
+        ui::Image& badge = build::image(rt, name, list.gameObject(), {}, {560, 110}, kPanel);
         badge.raycastTarget = false;
-        build::text(rt, "Title", badge.gameObject(), {0, 22}, {540, 60}, title, 44, kGold).raycastTarget = false;
-        build::text(rt, "Reward", badge.gameObject(), {0, -30}, {540, 40},
+        build::text(rt, "Title", badge.gameObject(), {0, 20}, {540, 56}, title, 42, kGold).raycastTarget = false;
+        build::text(rt, "Reward", badge.gameObject(), {0, -28}, {540, 40},
                     fmt::format("ACHIEVEMENT  +{} COINS", AchievementManager::kAwardCoins), 28)
             .raycastTarget = false;
         am.AllACM.push_back(&badge.gameObject());
