@@ -54,9 +54,6 @@ namespace scene {
 enum Index : int { kSplash = 0, kMenu = 1, kLoading = 2, kGameplay = 3, kCount };
 }  // namespace scene
 
-/// The game's own package on the app store (rate-us link).
-inline constexpr std::string_view kPackageId = "com.ramprider.game";
-
 /// Time scales of the game: menus and leaving run at 1, riding a little faster.
 inline constexpr double kMenuTimeScale = 1.0;
 inline constexpr double kRideTimeScale = 1.2;

@@ -384,8 +384,7 @@ void MainManager::_UnlockNextTimeLockedLevel() {
 // ---- links
 
 void MainManager::_RateUs() {
-    GamePlatform::current().links().open(
-        fmt::format("{}/store/apps/details?id={}", links::kStoreBase, kPackageId));
+    GamePlatform::current().links().open(links::rateUs());
 }
 
 void MainManager::OpenRateUsPanel() {

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/statics.h"
+#include "game/core/links.h"
 #include "game/core/pref_keys.h"
 
 namespace rr::ui {
@@ -24,14 +25,6 @@ namespace rr::game {
 class AnimationManager;
 class FollowPlayer;
 class LeftRightMove;
-
-/// The game's own links, fixed in the build: nothing the player types or the network sends can
-/// change where the menu sends them.
-namespace links {
-inline constexpr std::string_view kStoreBase = "https://play.google.com";
-inline constexpr std::string_view kDeveloperName = "RampRider+Games";
-inline constexpr std::string_view kPrivacyPolicy = "https://ramprider.example/privacy";
-}  // namespace links
 
 class MainManager : public Component {
     RR_COMPONENT(MainManager)

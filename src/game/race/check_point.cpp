@@ -12,6 +12,7 @@ namespace rr::game {
 RR_DESCRIBE(CheckPoint, Component) {
     d.category(kCourseComponent);
     d.ref("CheckPointSign", &CheckPoint::CheckPointSign);
+    d.field("givesCoins", &CheckPoint::givesCoins);
     d.op("GetCoins", &CheckPoint::GetCoins);
 }
 
@@ -30,6 +31,7 @@ void CheckPoint::onTriggerEnter(Collider& other) {
         doLocalRotate(CheckPointSign->transform(), Vec3{90, 0, 0}, 0.5f).setEase(Ease::OutBack);
     if (LevelManager* lm = LevelManager::instance.get()) lm->ShowCheckPointAnimation();
     if (box) box->setEnabled(false);
+    if (givesCoins) GetCoins();
 }
 
 void CheckPoint::GetCoins() {

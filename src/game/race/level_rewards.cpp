@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "game/core/ad_requests.h"
 #include "game/core/game_platform.h"
+#include "game/core/links.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
@@ -15,6 +16,7 @@
 #include "game/core/show.h"
 #include "game/core/sound_manager.h"
 #include "game/race/animation_manager.h"
+#include "game/race/reward_index.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {
@@ -84,7 +86,10 @@ void LevelManager::_GiveDoubleAward() {
     show(DoubleRewardReceivedPanel, true);
     if (doubleRewardPanelText) doubleRewardPanelText->text = fmt::format("{}+{}", LC_coins, LC_coins);
     GiveCoins(LC_coins);
-    if (RewardAmount) RewardAmount->text = fmt::format("REWARD = {}", 2 * LC_coins);
+    // With the offer panel in the scene the total is labelled as the offer would have paid it.
+    const RewardIndex* offer = RewardIndex::instance.get();
+    const int total = offer ? LC_coins + RewardIndex::kCoinsPerStep * offer->RewardValue : 2 * LC_coins;
+    if (RewardAmount) RewardAmount->text = fmt::format("REWARD = {}", total);
     if (GetDoubleRewardButton) {
         GetDoubleRewardButton->interactable = false;
         GameObject& button = GetDoubleRewardButton->gameObject();
@@ -156,9 +161,6 @@ Routine LevelManager::skipRoutine() {
     runtime().scenes().loadScene(scene::kGameplay);
 }
 
-void LevelManager::OpenRateUsLink() {
-    // No link opener on this platform yet: the address is logged so the button visibly does something.
-    runtime().log().info(fmt::format("rate us: https://play.google.com/store/apps/details?id={}", kPackageId));
-}
+void LevelManager::OpenRateUsLink() { runtime().service<GamePlatform>().links().open(links::rateUs()); }
 
 }  // namespace rr::game

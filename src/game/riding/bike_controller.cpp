@@ -12,6 +12,7 @@
 #include "game/core/pref_keys.h"
 #include "game/core/race_run.h"
 #include "game/core/sound_manager.h"
+#include "game/core/stunt_awards.h"
 #include "game/riding/bike_pitch.h"
 
 namespace rr::game {
@@ -333,6 +334,12 @@ void BikeController::RestFixTransform() {
 void BikeController::DidFlip(int kind) {
     std::string_view key = kind == 1 ? keys::kFrontFlipCount : keys::kBackFlipCount;
     PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1);
+    if (StuntAwards* awards = StuntAwards::current.get()) {
+        if (kind == 1)
+            awards->CheckForFrontFlips();
+        else
+            awards->CheckForBackFlips();
+    }
 }
 
 void BikeController::PlayFlipSound(int kind) {

@@ -23,6 +23,7 @@
 #include "game/core/palette.h"
 #include "game/core/player_prefs.h"
 #include "game/core/ui_build.h"
+#include "game/race/achievement_manager.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/race/countdown.h"
 #include "game/race/course_slot.h"
@@ -422,6 +423,28 @@ void buildRunOverlays(Runtime& rt, GameObject& canvas, LevelManager& lm) {
     }
 }
 
+/// The stunt achievements and their banner, which rests below the screen and rises over the ride when
+/// a badge is earned. It never takes a tap: the controls under it stay live.
+void buildAchievements(Runtime& rt, Transform* R, GameObject& canvas) {
+    auto& am = rt.createObject("AchievementManager", R).addComponent<AchievementManager>();
+    GameObject& holder = build::stretched(rt, "ACMPanel", canvas).gameObject();
+    am.ACMPanel = &holder;
+    // Low between the lean and the brake controls, clear of the rider the camera frames above it.
+    ui::RectTransform& list = rect(rt, "AchievemntsList", holder, {0, -500}, {560, 110}, {0.5f, 0.13f});
+    am.AchievemntsList = &list;
+    for (auto [name, title] : {std::pair{"FrontFlipACM", "10 FRONT FLIPS"}, std::pair{"BackFlipACM", "10 BACK FLIPS"}}) {
+        ui::Image& badge = build::image(rt, name, list.gameObject(), {}, {560, 110}, kPanel);
+        badge.raycastTarget = false;
+        build::text(rt, "Title", badge.gameObject(), {0, 20}, {540, 56}, title, 42, kGold).raycastTarget = false;
+        build::text(rt, "Reward", badge.gameObject(), {0, -28}, {540, 40},
+                    fmt::format("ACHIEVEMENT  +{} COINS", AchievementManager::kAwardCoins), 28)
+            .raycastTarget = false;
+        am.AllACM.push_back(&badge.gameObject());
+    }
+    am.FrontFlipACM = am.AllACM[0];
+    am.BackFlipACM = am.AllACM[1];
+}
+
 /// The clear, failed, gift and double-reward screens; the level manager's next-level button is the
 /// clear screen's.
 LevelEndUi buildLevelEnd(Runtime& rt, GameObject& root, GameObject& canvas, LevelManager& lm,
@@ -634,6 +657,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     buildPausePanel(rt, canvas, lm);
     buildCountdown(rt, canvas);
     buildRunOverlays(rt, canvas, lm);
+    buildAchievements(rt, R, canvas);
     const LevelEndUi end = buildLevelEnd(rt, root, canvas, lm, tuning, out.problems);
     const CourseErrorView error = buildCourseErrorPanel(rt, canvas);
     out.errorPanel = error.panel;

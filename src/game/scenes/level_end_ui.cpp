@@ -112,6 +112,9 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     receivedPanel("DoubleRewardReceivedPanel2", "doubleRewardPanelText2", lm.DoubleRewardReceivedPanel2,
                   lm.doubleRewardPanelText2);
 
+    ui::Button& rate = button(rt, "RateButton", p, {}, {150, 50}, "RATE US", lm, "OpenRateUsLink");
+    anchoredAt(rectOf(rate), {0.86f, 0.74f});
+
     bottomButton(rt, "HomeButton", p, 0.2f, "HOME", lm, "Home");
     bottomButton(rt, "RestartButton", p, 0.5f, "RESTART", lm, "Restart");
     bottomButton(rt, "NextButton", p, 0.8f, "NEXT", lm, "Next");

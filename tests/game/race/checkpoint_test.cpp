@@ -51,6 +51,31 @@ TEST_F(CheckpointTest, ACheckpointCountsOnce) {
     EXPECT_TRUE(s.active("CheckPointImage"));
 }
 
+TEST_F(CheckpointTest, ACheckpointThatCarriesCoinsPaysThemOnce) {
+    for (bool carries : {false, true}) {
+        SCOPED_TRACE(carries ? "carries coins" : "no coins");
+        s.store.setInt("Coins", 0);
+        CheckPoint& cp = checkpoint(s, carries ? "Paying" : "Plain", {0, 0, 30}, {0, 1, 32});
+        cp.givesCoins = carries;
+        s.obj("CoinsParticleSystem").setActive(false);
+        cp.onTriggerEnter(rider);
+        cp.onTriggerEnter(s.collider("BikeBody", "Player"));
+        s.seconds(0.5);
+        cp.onTriggerEnter(rider);
+        const int paid = s.prefs("Coins");
+        if (carries) {
+            EXPECT_GE(paid, 10);
+            EXPECT_LE(paid, 19);
+        } else {
+            EXPECT_EQ(paid, 0);
+        }
+        EXPECT_EQ(s.active("CoinsParticleSystem"), carries) << "the coin burst plays with the payment";
+        s.seconds(2.5);
+        EXPECT_EQ(s.lm->GameplayCoins, carries ? paid : 0) << "the run's counter shows what was paid";
+        s.lm->GameplayCoins = 0;
+    }
+}
+
 TEST_F(CheckpointTest, RidingThroughACheckpointAndTheFinishStoresTheRespawnAndClears) {
     // Above the rest of the fixture, so nothing but the two volumes is in the bike's way.
     CheckPoint& cp = checkpoint(s, "CP1", {0, 5, 10}, {0, 6, 11});

@@ -4,6 +4,8 @@
 
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "platform/link/link_opener.h"
 #include "game/core/modes.h"
 #include "game/menus/garage_values.h"
 #include "game/race/countdown.h"
@@ -152,6 +154,39 @@ TEST(LevelEnd, FailedScreenStandsInViewWithoutItsEntrance) {
     for (const char* part : {"LevelFailPanel", "FailedSkipButton", "FailedHomeButton", "FailedRestartButton"})
         EXPECT_EQ(e.rect(part).anchoredPosition, (Vec2{0, 0})) << part;
     EXPECT_FLOAT_EQ(e.find("LevelFailPanelBG").getComponent<ui::Image>()->alpha(), 1);
+}
+
+TEST(LevelEnd, RateControlOpensTheGamesStorePage) {
+    LevelEndScene e;
+    e.s.lm->Current_Mode = mode::kClassic;
+    e.anim->ShowLevelClearAnimation();
+    e.cues(6, {});
+    ASSERT_TRUE(e.active("RateButton"));
+    e.s.rt.service<ui::UiSystem>().click(&e.find("RateButton"));
+    auto& opened = static_cast<platform::RecordingLinkOpener&>(GamePlatform::current().links()).opened;
+    EXPECT_EQ(opened, std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.ramprider.game"});
+}
+
+// With the double-reward offer in the scene the doubled award is labelled as the offer would pay it,
+// although it paid the award a second time.
+TEST(LevelEnd, DoubledAwardBesideTheOfferLabelsTheOffersTotal) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "REWARD = 556"},  // before the indicator has landed
+        {3, "REWARD = 1156"},
+        {4, "REWARD = 1356"},
+    };
+    for (auto [multiplier, label] : cases) {
+        SCOPED_TRACE(label);
+        LevelEndScene e;
+        e.ui.offerPanel->setActive(true);
+        e.s.host.frame();
+        e.ui.rewardIndex->RewardValue = multiplier;
+        e.s.lm->LC_coins = 556;
+        e.s.store.setInt("Coins", 0);
+        e.s.lm->_GiveDoubleAward();
+        EXPECT_EQ(e.s.prefs("Coins"), 556);
+        EXPECT_EQ(e.text("RewardAmount"), label);
+    }
 }
 
 TEST(LevelEnd, BuilderWiresEveryScreenPart) {
