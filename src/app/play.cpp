@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/ad_overlay.h"
 #include "app/session.h"
 #include "app/showcase.h"
 #include "app/sim.h"
@@ -75,6 +76,40 @@ std::optional<int> gameSceneIndex(const std::string& name) {
     return name[0] - '0';
 }
 
+
+#ifdef RAMPRIDER_HAS_FRONTEND
+// While a full-screen ad is up it has the player's input: Escape or a click on its close control
+// closes it, and nothing reaches the game. True when the event was the ad's.
+bool closeAdControl(GameSession& session, const frontend::Window& window, const SDL_Event& e) {
+    if (!session.adScreen().showing()) return false;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) session.adScreen().close();
+            return true;
+        case SDL_MOUSEBUTTONDOWN: {
+            int w = 0, h = 0;
+            window.windowSize(w, h);
+            if (w <= 0 || h <= 0) return true;
+            // Mouse events are in window units from the top left; the overlay is in drawable pixels from
+            // the bottom left.
+            float x = float(e.button.x) * float(window.drawableWidth()) / float(w);
+            float y = float(h - e.button.y) * float(window.drawableHeight()) / float(h);
+            ui::ScreenRect r = adCloseRect(window.drawableWidth(), window.drawableHeight());
+            if (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h) session.adScreen().close();
+            return true;
+        }
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+            return true;
+        default:
+            return false;
+    }
+}
+#endif
 
 }  // namespace
 
@@ -172,8 +207,11 @@ int runPlay(const PlayOptions& opts) {
             audio = std::make_unique<AudioDevice>(rt);
         }
         return frontend::runLoop(rt, window, loop,
-                                 {.ui = drawPlayUi,
-                                  .onEvent = [&](const SDL_Event& e, Runtime& r) { input.handle(e, r); },
+                                 {.ui = [&](Runtime&, ui::DrawList& out) { session->drawUi(out); },
+                                  .onEvent =
+                                      [&](const SDL_Event& e, Runtime& r) {
+                                          if (!closeAdControl(*session, window, e)) input.handle(e, r);
+                                      },
                                   .afterFrame = [&](Runtime&) {
                                       if (audio) audio->update();
                                   },

@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/ad_overlay.h"
 #include "app/script/check_scene.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
@@ -13,6 +15,21 @@
 #include "platform/remote/desktop_remote_config.h"
 
 namespace rr::app {
+
+namespace {
+
+// Hands the ad networks' answers that are due to the game, at the end of each frame's updates (after
+// the platform's queue has run), so they reach it on the next frame in every run, window or not.
+class AdAnswers : public RuntimeService {
+public:
+    explicit AdAnswers(Runtime&) {}
+    platform::AdRelay* relay = nullptr;
+    void afterUpdate() override {
+        if (relay) relay->pump();
+    }
+};
+
+}  // namespace
 
 GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     if (opts_.dataDir) {
@@ -56,6 +73,15 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
         remote_ = std::move(sim);
     }
     remote_->setClock([this] { return rt_->clock().now(); });
+
+    adRelay_ = std::make_unique<platform::AdRelay>(platform.mainThread(), [this] { return rt_->time().unscaledTime; });
+    adScreen_ = std::make_unique<platform::AdScreen>(*adRelay_);
+    adScreen_->setFocusHandler([this](bool focused) { rt_->setFocus(focused); });
+    max_ = std::make_unique<platform::SimulatedMax>(*adRelay_, *adScreen_);
+    admob_ = std::make_unique<platform::SimulatedAdMob>(*adRelay_, *adScreen_);
+    platform.setMax(max_.get());
+    platform.setAdMob(admob_.get());
+    rt_->service<AdAnswers>().relay = adRelay_.get();
     platform.setRemoteConfig(remote_.get());
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
@@ -65,6 +91,7 @@ GameSession::~GameSession() {
     // No fetch may post into the runtime once it is gone; components may still write preferences while
     // they are torn down, so the runtime goes before the store.
     remote_->shutDown();
+    adRelay_->shutDown();
     host_.reset();
     rt_.reset();
     remote_.reset();
@@ -108,6 +135,15 @@ bool GameSession::load(int buildIndex) {
     // load the new scene asks for itself is the game's own flow and runs in later frames.
     frame();
     return true;
+}
+
+}  // namespace rr::app
+
+namespace rr::app {
+
+void GameSession::drawUi(ui::DrawList& out) {
+    if (auto* ui = rt_->findService<ui::UiSystem>()) out = ui->drawList();
+    if (const auto& ad = adScreen_->showing()) drawAdOverlay(*ad, rt_->device().screenWidth, rt_->device().screenHeight, out);
 }
 
 }  // namespace rr::app

@@ -8,6 +8,11 @@
 
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/draw_list.h"
+#include "platform/ads/ad_relay.h"
+#include "platform/ads/ad_screen.h"
+#include "platform/ads/simulated_admob.h"
+#include "platform/ads/simulated_max.h"
 #include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_base.h"
@@ -36,8 +41,9 @@ struct SessionOptions {
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
 /// facts, the wall clock and the scenes of the build. The script runner, the measuring commands and the
 /// tests drive it frame by frame. The game's components reach the store, the network state and the
-/// remote-configuration service through the runtime's GamePlatform, which the session fills. The device
-/// starts online over wifi; remote configuration comes from a simulated service unless a source is given.
+/// remote-configuration service and the two ad networks through the runtime's GamePlatform, which the session fills. The device
+/// starts online over wifi; remote configuration comes from a simulated service unless a source is given;
+/// the ad networks are always simulated.
 class GameSession {
 public:
     /// A scene the game never uses: a few objects that exercise the engine (a controller with fields and
@@ -72,6 +78,15 @@ public:
     /// must not be held across a frame: the session waits for them before each one.
     platform::SimulatedRemoteConfig* simulatedRemoteConfig() { return simulated_; }
 
+    /// The two simulated ad networks the game is handed, and the screen their full-screen ads take.
+    platform::SimulatedMax& max() { return *max_; }
+    platform::SimulatedAdMob& admob() { return *admob_; }
+    platform::AdScreen& adScreen() { return *adScreen_; }
+
+    /// What the window draws of a frame: the game's UI, then the placeholder of the full-screen ad
+    /// that is up.
+    void drawUi(ui::DrawList& out);
+
     /// Asks for scene `buildIndex` and runs frames until it has started. The first load of a session
     /// first creates the objects that survive scene loads, as the splash scene does in the game.
     /// False (with the engine's error in the log) when the build has no such scene.
@@ -87,6 +102,11 @@ private:
     platform::SimulatedRemoteConfig* simulated_ = nullptr;
     platform::SettableReachability reachability_{platform::NetworkReachability::ViaWifi};
     std::unique_ptr<Runtime> rt_;
+    // The networks answer on the frames' real time; they outlive the runtime, whose components hold them.
+    std::unique_ptr<platform::AdRelay> adRelay_;
+    std::unique_ptr<platform::AdScreen> adScreen_;
+    std::unique_ptr<platform::SimulatedMax> max_;
+    std::unique_ptr<platform::SimulatedAdMob> admob_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;
     std::function<void()> frameObserver_;

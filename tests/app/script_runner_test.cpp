@@ -53,12 +53,16 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",
         // forms a later part of the game serves
         "expect sound -1", "sim ads fill", "autopilot maybe", "autopilot on now", "remote sett adDelay 3", "remote set adDelay",
+        "sim max fill inter4 on", "sim admob latency all -1", "sim max init-delay soon", "sim max fill all maybe",
+        "sim ad open", "sim max silent all now", "sim admob display-fail rewarded maybe", "expect ad loads inter1 yahoo == 1",
+        "expect ad showing inter1", "expect ad loads all max == -1", "expect ad none now",
         // found when the line runs
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
         "call CheckController Add many", "load 7", "tap Canvas/Play",
         "expect field CheckController counter == $nothing", "expect field CheckController running == 1",
         "expect text CheckController == \"x\"", "dump fields Canvas/Nobody",
         "expect field Canvas/AddButton Button.fillAmount == 1", "remote field noSuchKey 3",
+        "sim ad close",
     };
     for (const char* line : bad) {
         ScriptRun r = runScript(std::string("load 99\n# a comment line\n") + line + "\nframes 1\n");

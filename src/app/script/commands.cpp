@@ -323,7 +323,6 @@ void addStandardCommands(Language& lang) {
         a.end();
         return [on](Context& ctx) { ctx.rt().service<Autopilot>().setEnabled(on); };
     });
-    lang.reserveCommand("sim", "no simulated outside service in this build takes sim commands yet");
     lang.addCommand("screenshot", [](Args& a, const Language&) -> Step {
         Token path = a.next("a file for the picture");
         a.end();

@@ -135,6 +135,7 @@ Language Language::standard() {
     Language lang;
     addStandardCommands(lang);
     addStandardConditions(lang);
+    addAdForms(lang);
     return lang;
 }
 

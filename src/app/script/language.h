@@ -117,5 +117,7 @@ Value readFieldOrThrow(Context& ctx, GameObject& go, const std::string& name);
 /// number.
 Value readPref(Context& ctx, const std::string& key, const std::string& expected);
 void addStandardConditions(Language& lang);
+/// `sim max|admob ...`, `sim ad close` and `expect ad ...`: the simulated ad networks.
+void addAdForms(Language& lang);
 
 }  // namespace rr::app::script

@@ -123,7 +123,7 @@ int runScriptFile(const std::filesystem::path& file, const ScriptOptions& opts) 
         ScriptRunner runner(session, std::cout, std::cerr);
         std::unique_ptr<ScriptWindow> window;
         if (opts.window) {
-            window = std::make_unique<ScriptWindow>(session.runtime(), opts.frameRate);
+            window = std::make_unique<ScriptWindow>(session, opts.frameRate);
             session.setFrameObserver([&] {
                 if (!window->show()) throw std::runtime_error("the window was closed");
             });

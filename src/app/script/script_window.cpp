@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/session.h"
 #include "engine/core/runtime.h"
-#include "engine/ui/ui_system.h"
 
 #ifdef RAMPRIDER_HAS_FRONTEND
 #include "frontend/png_file.h"
@@ -17,10 +17,11 @@ namespace rr::app::script {
 #ifdef RAMPRIDER_HAS_FRONTEND
 
 struct ScriptWindow::Impl {
-    Impl(Runtime& rt, double frameRate)
-        : rt(rt),
+    Impl(GameSession& session, double frameRate)
+        : session(session),
+          rt(session.runtime()),
           frameTime(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate))),
-          window(std::make_unique<frontend::Window>(options(rt))),
+          window(std::make_unique<frontend::Window>(options(session.runtime()))),
           next(Clock::now()) {}
     ~Impl() {
         // SDL goes down whole once the window is gone, so its helpers let go too.
@@ -37,10 +38,16 @@ struct ScriptWindow::Impl {
         return o;
     }
 
-    void draw() { window->render(rt, &rt.service<ui::UiSystem>().drawList()); }
+    void draw() {
+        ui.clear();
+        session.drawUi(ui);
+        window->render(rt, &ui);
+    }
 
     using Clock = std::chrono::steady_clock;
+    GameSession& session;
     Runtime& rt;
+    ui::DrawList ui;
     Clock::duration frameTime;
     std::unique_ptr<frontend::Window> window;
     Clock::time_point next;
@@ -48,7 +55,7 @@ struct ScriptWindow::Impl {
 
 bool ScriptWindow::available() { return true; }
 
-ScriptWindow::ScriptWindow(Runtime& rt, double frameRate) : impl_(std::make_unique<Impl>(rt, frameRate)) {}
+ScriptWindow::ScriptWindow(GameSession& session, double frameRate) : impl_(std::make_unique<Impl>(session, frameRate)) {}
 
 ScriptWindow::~ScriptWindow() = default;
 
@@ -75,7 +82,7 @@ struct ScriptWindow::Impl {};
 
 bool ScriptWindow::available() { return false; }
 
-ScriptWindow::ScriptWindow(Runtime&, double) {
+ScriptWindow::ScriptWindow(GameSession&, double) {
     throw std::runtime_error("the front end is not built into this binary");
 }
 

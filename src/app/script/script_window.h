@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-namespace rr {
-class Runtime;
+namespace rr::app {
+class GameSession;
 }
 
 namespace rr::app::script {
@@ -17,7 +17,7 @@ public:
     static bool available();
 
     /// Opens the window; throws std::runtime_error with the reason when it cannot.
-    ScriptWindow(Runtime& rt, double frameRate);
+    ScriptWindow(GameSession& session, double frameRate);
     ~ScriptWindow();
     ScriptWindow(const ScriptWindow&) = delete;
     ScriptWindow& operator=(const ScriptWindow&) = delete;

@@ -1,0 +1,51 @@
+#include "app/ad_overlay.h"
+
+#include <algorithm>
+
+namespace rr::app {
+
+namespace {
+
+ui::DrawCmd box(ui::ScreenRect r, Color c) {
+    ui::DrawCmd cmd;
+    cmd.layer = ui::DrawLayer::Overlay;
+    cmd.corners[0] = {r.x, r.y};
+    cmd.corners[1] = {r.x, r.y + r.h};
+    cmd.corners[2] = {r.x + r.w, r.y + r.h};
+    cmd.corners[3] = {r.x + r.w, r.y};
+    cmd.color = c;
+    return cmd;
+}
+
+ui::DrawCmd text(ui::ScreenRect r, std::string s, float size, Color c) {
+    ui::DrawCmd cmd = box(r, c);
+    cmd.kind = ui::DrawKind::Text;
+    cmd.text = std::move(s);
+    cmd.fontSize = size;
+    cmd.align = ui::TextAlign::MiddleCenter;
+    return cmd;
+}
+
+}  // namespace
+
+ui::ScreenRect adCloseRect(int w, int h) {
+    float side = std::max(40.f, float(std::min(w, h)) * 0.08f);
+    float margin = side * 0.5f;
+    return {float(w) - side - margin, float(h) - side - margin, side, side};
+}
+
+void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out) {
+    const float fw = float(w), fh = float(h);
+    out.push_back(box({0, 0, fw, fh}, {0.05f, 0.05f, 0.08f, 0.92f}));
+    ui::ScreenRect card{fw * 0.15f, fh * 0.2f, fw * 0.7f, fh * 0.6f};
+    out.push_back(box(card, {0.93f, 0.93f, 0.9f, 1}));
+    float big = std::max(18.f, fh * 0.06f);
+    out.push_back(text({card.x, card.y + card.h * 0.45f, card.w, card.h * 0.3f}, ad.label, big, {0.1f, 0.1f, 0.12f, 1}));
+    out.push_back(text({card.x, card.y + card.h * 0.2f, card.w, card.h * 0.2f}, "ad unit " + ad.adUnitId, big * 0.45f,
+                       {0.3f, 0.3f, 0.35f, 1}));
+    ui::ScreenRect close = adCloseRect(w, h);
+    out.push_back(box(close, {0.85f, 0.85f, 0.85f, 1}));
+    out.push_back(text(close, "X", close.h * 0.6f, {0.1f, 0.1f, 0.1f, 1}));
+}
+
+}  // namespace rr::app

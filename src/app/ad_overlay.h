@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/ui/draw_list.h"
+#include "platform/ads/ad_format.h"
+
+namespace rr::app {
+
+// The placeholder a simulated network's full-screen ad shows in the window: drawn by the app in the
+// overlay layer of the engine's UI draw list, so the front end draws it over the game like any other UI
+// and needs to know nothing of the ad networks. Sizes are in pixels of a screen `w` by `h`.
+
+/// Appends the ad's dimmed backdrop, its caption and its close control to `out`.
+void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out);
+
+/// The close control's rectangle (origin bottom left).
+ui::ScreenRect adCloseRect(int w, int h);
+
+}  // namespace rr::app

@@ -1,0 +1,148 @@
+// The script forms that set up and read the two simulated ad networks: `sim max|admob ...`,
+// `sim ad close` and `expect ad ...`.
+#include <fmt/format.h>
+
+#include "app/script/language.h"
+#include "game/services/fire_base_remote_config.h"
+
+namespace rr::app::script {
+
+namespace {
+
+using platform::AdFormat;
+using platform::AdTarget;
+
+/// A FORMAT word as the script writes it; inter1..3 name the interstitial slots, which the network
+/// knows only by their ad-unit ids.
+struct FormatWord {
+    std::string word;
+    AdFormat format = AdFormat::Interstitial;
+    int slot = 0;  // 1..3 for inter1..3
+    bool all = false;
+};
+
+FormatWord formatWord(Args& a) {
+    FormatWord f{.word = a.word("an ad format",
+                                {"inter1", "inter2", "inter3", "rewarded", "appopen", "banner", "mrec", "all"})};
+    if (f.word == "all") f.all = true;
+    else if (f.word.starts_with("inter")) f.slot = f.word.back() - '0';
+    else if (f.word == "rewarded") f.format = AdFormat::Rewarded;
+    else if (f.word == "appopen") f.format = AdFormat::AppOpen;
+    else if (f.word == "banner") f.format = AdFormat::Banner;
+    else f.format = AdFormat::MRec;
+    return f;
+}
+
+/// The slot's ad-unit id on the network: the value the game holds now, or its default before any
+/// scene has loaded the holder.
+std::string slotUnitId(platform::AdNetwork n, int slot) {
+    std::string key = fmt::format("{}Inter{}", n == platform::AdNetwork::Max ? "max" : "admob", slot);
+    for (const auto& k : game::FireBaseRemoteConfig::keys())
+        if (key == k.name) {
+            if (auto* h = game::FireBaseRemoteConfig::instance.get()) return h->*k.field;
+            return k.def;
+        }
+    throw LineError(fmt::format("the game has no remote key '{}'", key));
+}
+
+AdTarget target(platform::AdNetwork n, const FormatWord& f) {
+    if (f.all) return AdTarget::all();
+    if (f.slot) return AdTarget::unit(AdFormat::Interstitial, slotUnitId(n, f.slot));
+    return AdTarget::of(f.format);
+}
+
+platform::AdNetwork networkWord(Args& a) {
+    return a.word("an ad network", {"max", "admob"}) == "max" ? platform::AdNetwork::Max : platform::AdNetwork::AdMob;
+}
+
+platform::SimulatedAdNetwork& network(Context& ctx, platform::AdNetwork n) {
+    if (n == platform::AdNetwork::Max) return ctx.session.max();
+    return ctx.session.admob();
+}
+
+Step parseSim(Args& a, const Language&) {
+    if (a.accept("ad")) {
+        a.word("the ad action", {"close"});
+        a.end();
+        return [](Context& ctx) {
+            if (!ctx.session.adScreen().close()) throw LineError("no full-screen ad is up to close");
+        };
+    }
+    auto n = networkWord(a);
+    std::string what = a.word("the setting", {"init-delay", "fill", "latency", "silent", "display-fail"});
+    if (what == "init-delay") {
+        std::optional<Token> seconds;
+        if (!a.accept("never")) seconds = a.number("seconds or never", 0, 3600);
+        a.end();
+        return [=](Context& ctx) {
+            network(ctx, n).setInitDelay(seconds ? std::optional(ctx.number(*seconds, "seconds", 0, 3600)) : std::nullopt);
+        };
+    }
+    FormatWord f = formatWord(a);
+    if (what == "fill") {
+        bool on = a.word("the fill switch", {"on", "off"}) == "on";
+        a.end();
+        return [=](Context& ctx) {
+            network(ctx, n).setAnswer(target(n, f), on ? platform::AdAnswer::Fill : platform::AdAnswer::NoFill);
+        };
+    }
+    if (what == "latency") {
+        Token seconds = a.number("seconds", 0, 3600);
+        a.end();
+        return [=](Context& ctx) {
+            network(ctx, n).setLatency(target(n, f), ctx.number(seconds, "seconds", 0, 3600));
+        };
+    }
+    if (what == "silent") {
+        a.end();
+        return [=](Context& ctx) { network(ctx, n).setAnswer(target(n, f), platform::AdAnswer::Silent); };
+    }
+    bool on = a.empty() || a.word("the display-fail switch", {"on", "off"}) == "on";
+    a.end();
+    return [=](Context& ctx) { network(ctx, n).setDisplayFail(target(n, f), on); };
+}
+
+std::string describe(const std::optional<platform::ShownAd>& s) {
+    if (!s) return "none";
+    return fmt::format("{} on {} ({})", s->label, platform::networkName(s->network), s->adUnitId);
+}
+
+Condition parseAdCondition(Args& a) {
+    std::string what = a.word("the ad test", {"showing", "none", "loads"});
+    if (what == "none") {
+        a.end();
+        return [](Context& ctx) {
+            const auto& s = ctx.session.adScreen().showing();
+            return Outcome{!s, "no full-screen ad", describe(s)};
+        };
+    }
+    FormatWord f = formatWord(a);
+    auto n = networkWord(a);
+    if (what == "showing") {
+        a.end();
+        return [=](Context& ctx) {
+            const auto& s = ctx.session.adScreen().showing();
+            AdTarget t = target(n, f);
+            bool held = s && s->network == n && (!t.format || s->format == *t.format) &&
+                        (t.adUnitId.empty() || s->adUnitId == t.adUnitId);
+            return Outcome{held, fmt::format("a {} ad of {} showing", f.word, platform::networkName(n)), describe(s)};
+        };
+    }
+    CompareOp op = a.op();
+    Token count = a.integer("a number of loads", 0, 1000000000);
+    a.end();
+    return [=](Context& ctx) {
+        Outcome o = compareValue(Value(network(ctx, n).loadRequests(target(n, f))), op, ctx.text(count));
+        o.expected = fmt::format("{} loads {} {}", f.word, compareOpText(op), ctx.text(count));
+        return o;
+    };
+}
+
+}  // namespace
+
+void addAdForms(Language& lang) {
+    lang.addCommand("sim", parseSim);
+    lang.addCondition("ad", parseAdCondition);
+}
+
+}  // namespace rr::app::script

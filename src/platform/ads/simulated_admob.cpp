@@ -1,0 +1,233 @@
+#include "platform/ads/simulated_admob.h"
+
+#include <regex>
+
+namespace rr::platform {
+
+namespace {
+
+constexpr const char* kDomain = "com.google.android.gms.ads";
+
+// What a development build pays for each impression, in micro-dollars.
+int64_t microsOf(AdFormat f) {
+    static constexpr int64_t micros[] = {4200, 12300, 3100, 400, 4500};
+    return micros[int(f)];
+}
+
+AdMobResponseInfo responseFor(const std::string& id) {
+    return {.responseId = "sim-" + id, .mediationAdapterClassName = "com.google.ads.mediation.admob.AdMobAdapter"};
+}
+
+AdMobAdError showError(int code, std::string message) { return {code, kDomain, std::move(message)}; }
+
+}  // namespace
+
+// The three full-screen formats differ only in their show call.
+template <class Base>
+class SimulatedAdMob::FullScreenAd : public Base, public std::enable_shared_from_this<FullScreenAd<Base>> {
+public:
+    FullScreenAd(SimulatedAdMob& net, AdFormat f, std::string id) : net_(net), format_(f), id_(std::move(id)) {}
+
+    bool canShowAd() const override { return !used_ && !destroyed_; }
+    void destroy() override { destroyed_ = true; }
+    AdMobResponseInfo responseInfo() const override { return responseFor(id_); }
+
+    void showWith(std::function<void()> beforeClosed) {
+        if (destroyed_ || used_) {
+            auto self = this->shared_from_this();
+            net_.relay_.after(0, [self, used = used_] {
+                self->onAdFullScreenContentFailed.raise(
+                    used ? showError(1, "The ad has already been shown.") : showError(0, "The ad has been destroyed."));
+            });
+            return;
+        }
+        used_ = true;
+        net_.showFullScreen(this->shared_from_this(), format_, id_, std::move(beforeClosed));
+    }
+
+protected:
+    SimulatedAdMob& net_;
+    AdFormat format_;
+    std::string id_;
+    bool used_ = false;
+    bool destroyed_ = false;
+};
+
+namespace {
+
+class SimInterstitial : public SimulatedAdMob::FullScreenAd<AdMobInterstitialAd> {
+public:
+    using FullScreenAd::FullScreenAd;
+    void show() override { showWith({}); }
+};
+
+class SimAppOpen : public SimulatedAdMob::FullScreenAd<AdMobAppOpenAd> {
+public:
+    using FullScreenAd::FullScreenAd;
+    void show() override { showWith({}); }
+};
+
+class SimRewarded : public SimulatedAdMob::FullScreenAd<AdMobRewardedAd> {
+public:
+    using FullScreenAd::FullScreenAd;
+    void show(std::function<void(const AdMobReward&)> userEarnedReward) override {
+        showWith([earned = std::move(userEarnedReward)] {
+            if (earned) earned(AdMobReward{"coins", 1});
+        });
+    }
+};
+
+template <class Ad>
+struct SimOf;
+template <>
+struct SimOf<AdMobInterstitialAd> {
+    using type = SimInterstitial;
+};
+template <>
+struct SimOf<AdMobRewardedAd> {
+    using type = SimRewarded;
+};
+template <>
+struct SimOf<AdMobAppOpenAd> {
+    using type = SimAppOpen;
+};
+
+}  // namespace
+
+class SimulatedAdMob::BannerView : public AdMobBannerView, public std::enable_shared_from_this<BannerView> {
+public:
+    BannerView(SimulatedAdMob& net, AdFormat f, std::string id) : net_(net), format_(f), id_(std::move(id)) {}
+
+    void loadAd(const AdMobAdRequest&) override {
+        net_.countLoad(format_, id_);
+        if (SimulatedAdMob::validAdUnitId(id_) && net_.answerFor(format_, id_) == AdAnswer::Silent) return;
+        auto self = shared_from_this();
+        net_.deliver(format_, id_, [self, error = net_.loadError(format_, id_)] {
+            if (self->destroyed_) return;
+            if (error) {
+                self->onBannerAdLoadFailed.raise(*error);
+                return;
+            }
+            self->loaded_ = true;
+            self->onBannerAdLoaded.raise();
+            self->pay();
+        });
+    }
+    void show() override {
+        visible_ = true;
+        pay();
+    }
+    void hide() override { visible_ = false; }
+    void destroy() override { destroyed_ = true; }
+    AdMobResponseInfo responseInfo() const override { return responseFor(id_); }
+
+private:
+    void pay() {
+        if (!visible_ || !loaded_ || paid_ || destroyed_) return;
+        paid_ = true;
+        auto self = shared_from_this();
+        net_.relay_.after(0, [self] {
+            self->onAdPaid.raise(AdMobAdValue{AdMobAdValue::Precision::Precise, microsOf(self->format_), "USD"});
+        });
+    }
+
+    SimulatedAdMob& net_;
+    AdFormat format_;
+    std::string id_;
+    bool visible_ = true;
+    bool loaded_ = false, paid_ = false, destroyed_ = false;
+};
+
+SimulatedAdMob::SimulatedAdMob(AdRelay& relay, AdScreen& screen)
+    : SimulatedAdNetwork(AdNetwork::AdMob, relay, screen, 0) {
+    initDelay_ = 0;
+}
+
+bool SimulatedAdMob::validAdUnitId(const std::string& id) {
+    static const std::regex form(R"(ca-app-pub-[0-9]{16}/[0-9]{10})");
+    return std::regex_match(id, form);
+}
+
+void SimulatedAdMob::initialize(std::function<void(const AdMobInitializationStatus&)> onComplete) {
+    if (!initDelay_) return;
+    relay_.after(*initDelay_, [done = std::move(onComplete)] {
+        if (done) done(AdMobInitializationStatus{{{"com.google.android.gms.ads.MobileAds", true}}});
+    });
+}
+
+std::optional<AdMobLoadAdError> SimulatedAdMob::loadError(AdFormat f, const std::string& id) const {
+    AdMobLoadAdError e;
+    e.domain = kDomain;
+    e.responseInfo = responseFor(id);
+    if (!validAdUnitId(id)) {
+        e.code = int(AdMobErrorCode::InvalidRequest);
+        e.message = "Invalid request. Invalid ad unit ID: " + id;
+        return e;
+    }
+    if (answerFor(f, id) != AdAnswer::NoFill) return std::nullopt;
+    e.code = int(AdMobErrorCode::NoFill);
+    e.message = "No fill.";
+    return e;
+}
+
+void SimulatedAdMob::deliver(AdFormat f, const std::string& id, std::function<void()> answer) {
+    double latency = latencyFor(f, id);
+    if (latency > 0 || asynchronous_) relay_.after(latency, std::move(answer));
+    else answer();
+}
+
+template <class Ad>
+void SimulatedAdMob::load(AdFormat f, const std::string& id, AdMobLoadCallback<Ad> onLoaded) {
+    countLoad(f, id);
+    if (validAdUnitId(id) && answerFor(f, id) == AdAnswer::Silent) return;
+    deliver(f, id, [this, f, id, done = std::move(onLoaded), error = loadError(f, id)] {
+        if (!done) return;
+        if (error) return done(nullptr, &*error);
+        done(std::make_shared<typename SimOf<Ad>::type>(*this, f, id), nullptr);
+    });
+}
+
+void SimulatedAdMob::loadInterstitial(const std::string& id, const AdMobAdRequest&,
+                                      AdMobLoadCallback<AdMobInterstitialAd> onLoaded) {
+    load(AdFormat::Interstitial, id, std::move(onLoaded));
+}
+
+void SimulatedAdMob::loadRewarded(const std::string& id, const AdMobAdRequest&,
+                                  AdMobLoadCallback<AdMobRewardedAd> onLoaded) {
+    load(AdFormat::Rewarded, id, std::move(onLoaded));
+}
+
+void SimulatedAdMob::loadAppOpen(const std::string& id, const AdMobAdRequest&, AdMobLoadCallback<AdMobAppOpenAd> onLoaded) {
+    load(AdFormat::AppOpen, id, std::move(onLoaded));
+}
+
+std::shared_ptr<AdMobBannerView> SimulatedAdMob::createBannerView(const std::string& id, AdMobAdSize size,
+                                                                  AdMobAdPosition) {
+    bool mrec = size.width == AdMobAdSize::mediumRectangle().width && size.height == AdMobAdSize::mediumRectangle().height;
+    return std::make_shared<BannerView>(*this, mrec ? AdFormat::MRec : AdFormat::Banner, id);
+}
+
+void SimulatedAdMob::showFullScreen(const std::shared_ptr<AdMobFullScreenAd>& ad, AdFormat f, const std::string& id,
+                                    std::function<void()> beforeClosed) {
+    if (screen_.showing()) {
+        relay_.after(0, [ad] { ad->onAdFullScreenContentFailed.raise(showError(3, "The app is not in the foreground.")); });
+        return;
+    }
+    if (displayFails(f, id)) {
+        relay_.after(0, [ad] { ad->onAdFullScreenContentFailed.raise(showError(0, "Internal error.")); });
+        return;
+    }
+    screen_.open({network_, f, id, label(f)}, [this, ad, earned = std::move(beforeClosed)] {
+        relay_.after(0, [ad, earned] {
+            if (earned) earned();
+            ad->onAdFullScreenContentClosed.raise();
+        });
+    });
+    relay_.after(0, [ad, f] {
+        ad->onAdFullScreenContentOpened.raise();
+        ad->onAdImpressionRecorded.raise();
+        ad->onAdPaid.raise(AdMobAdValue{AdMobAdValue::Precision::Precise, microsOf(f), "USD"});
+    });
+}
+
+}  // namespace rr::platform

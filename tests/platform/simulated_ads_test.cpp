@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/ads/simulated_admob.h"
+#include "platform/ads/simulated_max.h"
+
+using namespace rr::platform;
+
+namespace {
+
+const std::string kMaxId = "3f1a9c0e5b7d2468";
+const std::string kAdMobId = "ca-app-pub-7310000000000000/4100000001";
+
+// The two networks on a clock the test moves; `run` hands over what is due and drains it, as a frame
+// does. Every handler notes whether it ran on the test's (main) thread.
+struct Ads : ::testing::Test {
+    double t = 0;
+    MainThreadQueue queue;
+    AdRelay relay{queue, [this] { return t; }};
+    std::vector<bool> focus;
+    AdScreen screen{relay};
+    SimulatedMax max{relay, screen};
+    SimulatedAdMob admob{relay, screen};
+    std::vector<std::string> events;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    bool offMain = false;
+
+    Ads() { screen.setFocusHandler([this](bool f) { focus.push_back(f); }); }
+
+    void note(std::string e) {
+        if (std::this_thread::get_id() != mainThread) offMain = true;
+        events.push_back(std::move(e));
+    }
+    void run(double seconds = 0) {
+        t += seconds;
+        relay.pump();
+        queue.drain();
+    }
+    void listenMax() {
+        max.interstitial.loaded.subscribe([this](const std::string& id, const MaxAdInfo&) { note("loaded " + id); });
+        max.interstitial.loadFailed.subscribe([this](const std::string&, const MaxErrorInfo& e) {
+            note(std::string("failed ") + std::string(maxErrorCodeName(e.code)));
+        });
+        max.interstitial.displayed.subscribe([this](const std::string&, const MaxAdInfo&) { note("displayed"); });
+        max.interstitial.displayFailed.subscribe([this](const std::string&, const MaxErrorInfo& e, const MaxAdInfo&) {
+            note(std::string("display failed ") + std::string(maxErrorCodeName(e.code)));
+        });
+        max.interstitial.hidden.subscribe([this](const std::string&, const MaxAdInfo&) { note("hidden"); });
+        max.interstitial.revenuePaid.subscribe([this](const std::string&, const MaxAdInfo& i) {
+            note("paid " + i.adFormat + " " + i.placement);
+        });
+    }
+    std::shared_ptr<AdMobInterstitialAd> loadAdMob(const std::string& id = kAdMobId) {
+        std::shared_ptr<AdMobInterstitialAd> got;
+        admob.loadInterstitial(id, {}, [&, this](std::shared_ptr<AdMobInterstitialAd> ad, const AdMobLoadAdError* e) {
+            note(ad ? "admob loaded" : "admob failed " + std::to_string(e->code));
+            got = std::move(ad);
+        });
+        return got;
+    }
+    void listenAdMob(AdMobFullScreenAd& ad) {
+        ad.onAdFullScreenContentOpened.subscribe([this] { note("opened"); });
+        ad.onAdFullScreenContentClosed.subscribe([this] { note("closed"); });
+        ad.onAdFullScreenContentFailed.subscribe([this](const AdMobAdError& e) { note("open failed " + std::to_string(e.code)); });
+        ad.onAdPaid.subscribe([this](const AdMobAdValue& v) { note("paid " + std::to_string(v.value) + " " + v.currencyCode); });
+    }
+};
+
+TEST_F(Ads, MaxInitialisesAfterATenthAndAnswersALoadAfterASecond) {
+    int inits = 0;
+    max.initialized.subscribe([&](const MaxSdkConfiguration& c) {
+        EXPECT_TRUE(c.isSuccessfullyInitialized);
+        ++inits;
+    });
+    max.initializeSdk();
+    run(0.09);
+    EXPECT_FALSE(max.isInitialized());
+    run(0.01);
+    EXPECT_TRUE(max.isInitialized());
+    EXPECT_EQ(inits, 1);
+
+    listenMax();
+    max.loadInterstitial(kMaxId);
+    run(0);  // never inside the call, nor on the frame it was asked in
+    run(0.99);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(max.isInterstitialReady(kMaxId));
+    run(0.01);
+    EXPECT_EQ(events, std::vector<std::string>{"loaded " + kMaxId});
+    EXPECT_TRUE(max.isInterstitialReady(kMaxId));
+    EXPECT_FALSE(offMain);
+}
+
+TEST_F(Ads, InitialisationCanBeDelayedOrNeverAnswered) {
+    max.setInitDelay(std::nullopt);
+    admob.setInitDelay(2.5);
+    max.initializeSdk();
+    bool admobDone = false;
+    admob.initialize([&](const AdMobInitializationStatus&) { admobDone = true; });
+    run(2.4);
+    EXPECT_FALSE(admobDone);
+    run(0.1);
+    EXPECT_TRUE(admobDone);
+    run(600);
+    EXPECT_FALSE(max.isInitialized());
+}
+
+TEST_F(Ads, AdUnitIdsNotOfTheNetworksFormFailAsInvalidRequests) {
+    struct Case {
+        std::string id;
+        bool max, admob;
+    } cases[] = {
+        {kMaxId, true, false},
+        {"3F1A9C0E5B7D2468", true, false},
+        {"3f1a9c0e5b7d246", false, false},
+        {"3f1a9c0e5b7d24680", false, false},
+        {"3f1a9c0e5b7d246g", false, false},
+        {"", false, false},
+        {kAdMobId, false, true},
+        {"ca-app-pub-731000000000000/4100000001", false, false},
+        {"ca-app-pub-7310000000000000/410000001", false, false},
+        {"ca-app-pub-7310000000000000-4100000001", false, false},
+        {"ca-app-pub-7310000000000000/4100000001 ", false, false},
+    };
+    listenMax();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(SimulatedMax::validAdUnitId(c.id), c.max);
+        EXPECT_EQ(SimulatedAdMob::validAdUnitId(c.id), c.admob);
+        events.clear();
+        max.loadInterstitial(c.id);
+        run(1);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], c.max ? "loaded " + c.id : "failed InvalidAdUnitId");
+        events.clear();
+        loadAdMob(c.id);
+        EXPECT_EQ(events, std::vector<std::string>{c.admob ? "admob loaded" : "admob failed 1"});
+    }
+}
+
+TEST_F(Ads, AMaxAdIsShownOnceAndTakesTheFocusUntilClosed) {
+    listenMax();
+    max.loadInterstitial(kMaxId);
+    run(1);
+    max.showInterstitial(kMaxId, "LevelEnd");
+    EXPECT_FALSE(max.isInterstitialReady(kMaxId));
+    ASSERT_TRUE(max.showing());
+    EXPECT_EQ(max.showing()->label, "Test ad: MAX interstitial");
+    EXPECT_FALSE(admob.showing());
+    run(0);
+    EXPECT_EQ(focus, std::vector<bool>{false});
+    max.showInterstitial(kMaxId, "LevelEnd");  // the same ad again
+    run(0);
+    EXPECT_TRUE(screen.close());
+    EXPECT_FALSE(screen.close());
+    run(0);
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded " + kMaxId, "displayed", "paid INTER LevelEnd",
+                                                "display failed FullscreenAdNotReady", "hidden"}));
+    EXPECT_FALSE(offMain);
+}
+
+TEST_F(Ads, AnAdMobAdIsShownOnceAndTakesTheFocusUntilClosed) {
+    auto ad = loadAdMob();  // answered inside the call
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(ad->canShowAd());
+    listenAdMob(*ad);
+    ad->show();
+    EXPECT_FALSE(ad->canShowAd());
+    ad->show();
+    run(0);
+    EXPECT_EQ(focus, std::vector<bool>{false});
+    ASSERT_TRUE(admob.showing());
+    EXPECT_EQ(admob.showing()->adUnitId, kAdMobId);
+    screen.close();
+    run(0);
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+    EXPECT_EQ(events, (std::vector<std::string>{"admob loaded", "opened", "paid 4200 USD", "open failed 1", "closed"}));
+    EXPECT_FALSE(offMain);
+}
+
+TEST_F(Ads, AdMobAnswersLaterWhenAsynchronousOrGivenALatency) {
+    admob.setAsynchronous(true);
+    EXPECT_FALSE(loadAdMob());
+    EXPECT_TRUE(events.empty());
+    run(0);
+    EXPECT_EQ(events, std::vector<std::string>{"admob loaded"});
+
+    admob.setAsynchronous(false);
+    admob.setLatency(AdTarget::of(AdFormat::Interstitial), 3);
+    events.clear();
+    loadAdMob();
+    run(2.9);
+    EXPECT_TRUE(events.empty());
+    run(0.1);
+    EXPECT_EQ(events, std::vector<std::string>{"admob loaded"});
+    EXPECT_FALSE(offMain);
+}
+
+TEST_F(Ads, TheNarrowestSettingDecidesHowALoadIsAnswered) {
+    const std::string other = "8b2e4d6f0a1c3579";
+    listenMax();
+    max.setAnswer(AdTarget::all(), AdAnswer::NoFill);
+    max.setAnswer(AdTarget::unit(AdFormat::Interstitial, kMaxId), AdAnswer::Fill);
+    max.loadInterstitial(kMaxId);
+    max.loadInterstitial(other);
+    run(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded " + kMaxId, "failed NoFill"}));
+
+    // A wider setting made later replaces the narrower ones under it.
+    max.setAnswer(AdTarget::of(AdFormat::Interstitial), AdAnswer::Silent);
+    max.loadInterstitial(other);
+    run(3600);
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_EQ(max.loadRequests(AdTarget::unit(AdFormat::Interstitial, other)), 2);
+    EXPECT_EQ(max.loadRequests(AdTarget::of(AdFormat::Interstitial)), 3);
+    EXPECT_EQ(max.loadRequests(AdTarget::of(AdFormat::Rewarded)), 0);
+
+    // A silent load stays outstanding: asking again is counted and still unanswered.
+    max.loadInterstitial(other);
+    run(3600);
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_EQ(max.loadRequests(AdTarget::all()), 4);
+    EXPECT_EQ(admob.loadRequests(AdTarget::all()), 0);
+
+    admob.setAnswer(AdTarget::of(AdFormat::Rewarded), AdAnswer::NoFill);
+    events.clear();
+    loadAdMob();
+    admob.loadRewarded(kAdMobId, {}, [this](std::shared_ptr<AdMobRewardedAd> ad, const AdMobLoadAdError* e) {
+        note(ad ? "rewarded loaded" : "rewarded failed " + e->toString());
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "admob loaded", "rewarded failed Code: 3, Message: No fill., Domain: com.google.android.gms.ads"}));
+}
+
+TEST_F(Ads, ADisplayFailureUsesTheAdAndLeavesTheScreenFree) {
+    listenMax();
+    max.setDisplayFail(AdTarget::of(AdFormat::Interstitial), true);
+    admob.setDisplayFail(AdTarget::all(), true);
+    max.loadInterstitial(kMaxId);
+    run(1);
+    max.showInterstitial(kMaxId, "");
+    auto ad = loadAdMob();
+    listenAdMob(*ad);
+    ad->show();
+    run(0);
+    EXPECT_FALSE(screen.showing());
+    EXPECT_TRUE(focus.empty());
+    EXPECT_FALSE(max.isInterstitialReady(kMaxId));
+    EXPECT_FALSE(ad->canShowAd());
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded " + kMaxId, "admob loaded", "display failed AdDisplayFailed",
+                                                "open failed 0"}));
+}
+
+TEST_F(Ads, OneFullScreenAdAtATime) {
+    listenMax();
+    max.loadInterstitial(kMaxId);
+    run(1);
+    auto ad = loadAdMob();
+    listenAdMob(*ad);
+    ad->show();
+    max.showInterstitial(kMaxId, "");
+    run(0);
+    EXPECT_EQ(admob.showing()->format, AdFormat::Interstitial);
+    EXPECT_EQ(events.back(), "display failed FullscreenAdAlreadyShowing");
+}
+
+TEST_F(Ads, RewardsAreEarnedBeforeTheAdCloses) {
+    bool maxRewarded = false;
+    max.rewarded.receivedReward.subscribe([&](const std::string&, const MaxReward&, const MaxAdInfo&) {
+        maxRewarded = true;
+    });
+    max.rewarded.hidden.subscribe([&](const std::string&, const MaxAdInfo&) { note(maxRewarded ? "rewarded, hidden" : "hidden"); });
+    max.loadRewardedAd("5a7c9e1b3d5f7092");
+    run(1);
+    max.showRewardedAd("5a7c9e1b3d5f7092", "");
+    EXPECT_EQ(screen.showing()->label, "Test ad: MAX rewarded");
+    screen.close();
+    run(0);
+
+    std::shared_ptr<AdMobRewardedAd> ad;
+    admob.loadRewarded(kAdMobId, {}, [&](std::shared_ptr<AdMobRewardedAd> a, const AdMobLoadAdError*) { ad = a; });
+    ASSERT_TRUE(ad);
+    bool earned = false;
+    ad->onAdFullScreenContentClosed.subscribe([&] { note(earned ? "earned, closed" : "closed"); });
+    ad->show([&](const AdMobReward&) { earned = true; });
+    screen.close();
+    run(0);
+    EXPECT_EQ(events, (std::vector<std::string>{"rewarded, hidden", "earned, closed"}));
+}
+
+TEST_F(Ads, BannersLoadWhenCreatedAndPayOnceShown) {
+    int maxPaid = 0;
+    max.banner.revenuePaid.subscribe([&](const std::string&, const MaxAdInfo& i) {
+        EXPECT_EQ(i.adFormat, "BANNER");
+        ++maxPaid;
+    });
+    max.createBanner("d4f6a8c0e2b41357", MaxAdViewPosition::TopRight);
+    run(1);
+    EXPECT_TRUE(max.view("d4f6a8c0e2b41357")->loaded);
+    EXPECT_EQ(maxPaid, 0);
+    max.showBanner("d4f6a8c0e2b41357");
+    max.hideBanner("d4f6a8c0e2b41357");
+    max.showBanner("d4f6a8c0e2b41357");
+    run(0);
+    EXPECT_EQ(maxPaid, 1);
+
+    auto view = admob.createBannerView("ca-app-pub-7310000000000000/4100000007", AdMobAdSize::mediumRectangle(),
+                                       AdMobAdPosition::BottomRight);
+    std::vector<int64_t> paid;
+    view->onAdPaid.subscribe([&](const AdMobAdValue& v) { paid.push_back(v.value); });
+    view->loadAd({});
+    run(0);
+    EXPECT_EQ(paid, std::vector<int64_t>{4500});
+    EXPECT_EQ(admob.loadRequests(AdTarget::of(AdFormat::MRec)), 1);
+    EXPECT_EQ(max.loadRequests(AdTarget::of(AdFormat::Banner)), 1);
+}
+
+TEST_F(Ads, NothingIsHandedOverOnceTheRelayIsShutDown) {
+    listenMax();
+    max.loadInterstitial(kMaxId);
+    relay.shutDown();
+    max.loadInterstitial("8b2e4d6f0a1c3579");
+    run(10);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(queue.empty());
+}
+
+}  // namespace
