@@ -130,7 +130,11 @@ RR_DESCRIBE(AdsManager, Component) {
         .ref("AutoAdTimer", &AdsManager::AutoAdTimer)
         .op("ShowRewardedAd", &AdsManager::ShowRewardedAd)
         .op("userEarnedReward", &AdsManager::userEarnedReward)
+        .field("levelWiseOpenAdIndex", &AdsManager::levelWiseOpenAdIndex)
+        .field("privacy_Policy", &AdsManager::privacy_Policy)
         .op("tryAgain", &AdsManager::tryAgain)
+        .op("privacyPolicy", &AdsManager::privacyPolicy)
+        .op("testDebugger", &AdsManager::testDebugger)
         .op("setTimeGameplay", &AdsManager::setTimeGameplay)
         .op("ResetTime", &AdsManager::ResetTime)
         .op("InitializeAd", &AdsManager::InitializeAd)
@@ -284,9 +288,11 @@ void AdsManager::onMaxInitialized() {
         }
         // The MAX banners and the app-open ad are prepared here once those formats are in the build;
         // the app-open ad's level threshold is read first and ends this step when it does not parse.
-        if (remoteValue("openAdNetwork") == "1" &&
-            !parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the MAX start"))
-            return;
+        if (remoteValue("openAdNetwork") == "1") {
+            auto level = parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the MAX start");
+            if (!level) return;
+            levelWiseOpenAdIndex = *level;
+        }
     }
     // The MAX rewarded ad is prepared here, also when ads are switched off, once it is in the build.
 }
@@ -388,6 +394,12 @@ void AdsManager::interstitialDismissed() {
         timer2 = false;
     }
     ResetTime();
+}
+
+void AdsManager::privacyPolicy() { runtime().service<GamePlatform>().links().open(privacy_Policy); }
+
+void AdsManager::testDebugger() {
+    if (platform::MaxSdk* max = maxSdk()) max->showMediationDebugger();
 }
 
 // ---- the gameplay auto-ad countdown

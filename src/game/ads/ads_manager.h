@@ -35,6 +35,7 @@ public:
         AppOpenAdUnitId, BannerAdUnitId, MRecAdUnitId;
     std::string admob_InterID, admob_InterID_2, admob_InterID_3, admob_RewardedID, admob_AppOpenID, admob_BannerID,
         admob_LargeBannerID;
+    std::string privacy_Policy;
     /// The background of the MAX small banner; made fully transparent at start.
     platform::MaxColor alpha;
     Ref<GameObject> InternetImage, checkInternet, adnotAvailible, AutoAdTimerparent;
@@ -45,6 +46,8 @@ public:
     bool timer = false, timer2 = false;
     float showTimegameplay = 0, adDelaygameplay = 0;
     bool noAutoAd = false;
+    /// The level from which the launch app-open ad is shown.
+    int levelWiseOpenAdIndex = 0;
     /// The app-switch permission: a return-to-app ad may follow.
     bool isOpenAdAllow = false;
     /// The no-internet panel is up.
@@ -82,6 +85,9 @@ public:
     /// The app-switch permission routine: 2 game seconds after a full-screen ad closes, a return to the
     /// app may bring an ad again.
     Routine AllowAppswitch();
+    void privacyPolicy();
+    /// The MAX mediation debugger (the main menu's debug button).
+    void testDebugger();
 
     // ---- the gameplay auto-ad countdown
     void setTimeGameplay();

@@ -14,6 +14,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/fake_loading_panel.h"
 #include "game/menus/loading_manager.h"
+#include "game/menus/main_manager.h"
 #include "game/menus/splash_manager.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
@@ -65,6 +66,7 @@ void createPersistentObjects(Runtime& rt) {
 void buildAdsManager(Runtime& rt) {
     GameObject& root = rt.createObject("AdsManager");
     auto& ads = root.addComponent<AdsManager>();
+    ads.privacy_Policy = links::kPrivacyPolicy;
     // Above every screen of the game, so the notices cover whatever is up.
     GameObject& canvas = build::canvas(rt, "AdsCanvas", 100);
     canvas.transform().setParent(&root.transform());

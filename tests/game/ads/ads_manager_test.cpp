@@ -99,6 +99,29 @@ TEST_F(AdsStart, RemoteValuesThatDoNotParseEndTheirOperationOnly) {
     run(1);  // the game goes on
 }
 
+TEST_F(AdsStart, TheAdFreeStateClosesTheGateAndLoadsNoInterstitial) {
+    PlayerPrefs::SetInt(keys::kAdsUnlocked, 1);
+    startOnNetworks();
+    EXPECT_TRUE(AdsManager::IsInitialize);
+    EXPECT_FALSE(ads->AdAllow());
+    EXPECT_TRUE(max.interstitialLoads.empty());
+    remote->autoad = "30";
+    ads->setTimeGameplay();
+    EXPECT_EQ(ads->showTimegameplay, 0);
+}
+
+TEST_F(AdsStart, TheNoAdNoticeStaysUpForOneAndAHalfRealSeconds) {
+    buildAdsManager(rt);
+    ads = AdsManager::instance.get();
+    rt.setTimeScale(0);
+    ads->startRoutine(ads->NoAd());
+    EXPECT_TRUE(active("adnotAvailible"));
+    run(1.4);
+    EXPECT_TRUE(active("adnotAvailible"));
+    run(0.2);
+    EXPECT_FALSE(active("adnotAvailible"));
+}
+
 TEST_F(AdsStart, ASecondManagerRemovesItselfAndTheFirstStays) {
     startManager();
     rt.createObject("AdsManager").addComponent<AdsManager>();
