@@ -72,7 +72,7 @@ void buildAdsManager(Runtime& rt) {
     canvas.transform().setParent(&root.transform());
 
     GameObject& offline = build::stretched(rt, "InternetImage", canvas).gameObject();
-    offline.addComponent<ui::Image>().color = palette::kPanel;
+    offline.addComponent<ui::Image>().color = palette::kScreen;
     build::text(rt, "Message", offline, {0, 60}, {900, 60}, "No internet connection", 44, palette::kAccent);
     build::text(rt, "Hint", offline, {0, 0}, {900, 40}, "Connect to the internet and try again", 28);
     build::button(rt, "TryAgain", offline, {0, -90}, {280, 70}, "TRY AGAIN", ads, "tryAgain");

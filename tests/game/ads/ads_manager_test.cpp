@@ -134,30 +134,24 @@ TEST_F(AdsStart, CooldownValuesThatDoNotParseFallBack) {
     buildAdsManager(rt);
     ads = AdsManager::instance.get();
     struct Case {
-        std::string FireBaseRemoteConfig::*key;
+        bool second;  // the second cooldown, otherwise the first
         const char* value;
-        Routine (AdsManager::*routine)();
-        float AdsManager::*left;
         float seconds;
     };
-    const Case cases[] = {
-        {&FireBaseRemoteConfig::adDelay, "abc", &AdsManager::DecreaseAddelay, &AdsManager::showTime, 20},
-        {&FireBaseRemoteConfig::adDelay, "7.5", &AdsManager::DecreaseAddelay, &AdsManager::showTime, 7.5f},
-        {&FireBaseRemoteConfig::adDelay2, "abc", &AdsManager::DecreaseAddelay2, &AdsManager::showTime2, 0},
-        {&FireBaseRemoteConfig::adDelay2, "3", &AdsManager::DecreaseAddelay2, &AdsManager::showTime2, 3},
-    };
+    const Case cases[] = {{false, "abc", 20}, {false, "7.5", 7.5f}, {true, "abc", 0}, {true, "3", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        remote->*c.key = c.value;
-        ads->startRoutine((ads->*c.routine)());
-        EXPECT_FLOAT_EQ(ads->*c.left, c.seconds);
+        (c.second ? remote->adDelay2 : remote->adDelay) = c.value;
+        ads->startRoutine(c.second ? ads->DecreaseAddelay2() : ads->DecreaseAddelay());
+        const float& left = c.second ? ads->showTime2 : ads->showTime;
+        EXPECT_FLOAT_EQ(left, c.seconds);
         rt.setTimeScale(0);  // real seconds
         if (c.seconds > 0) {
             run(c.seconds - 0.1);
-            EXPECT_GT(ads->*c.left, 0);
+            EXPECT_GT(left, 0);
         }
         run(0.2);
-        EXPECT_EQ(ads->*c.left, 0);
+        EXPECT_EQ(left, 0);
         rt.setTimeScale(1);
     }
 }

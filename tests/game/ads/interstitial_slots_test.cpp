@@ -43,6 +43,26 @@ TEST_F(Slots, SlotsSharingAUnitAnswerEachOthersEvents) {
     EXPECT_TRUE(ads->maxInterLoaded_3);
 }
 
+TEST_F(Slots, ClosingAMaxInterstitialRestartsOnlyTheCooldownsThatAreOpenAndMarked) {
+    startOnNetworks();
+    const std::string id1 = ads->InterstitialAdUnitId;
+    max.answerLoaded(id1);
+    ads->maxInterLoaded_1 = false;  // shown
+    ads->timer = true;
+    ads->showTime = 0;
+    ads->timer2 = true;
+    ads->showTime2 = 5;  // still running: left alone
+    max.close(id1);
+    EXPECT_FLOAT_EQ(ads->showTime, std::stof(remote->adDelay));
+    EXPECT_FALSE(ads->timer);
+    EXPECT_TRUE(ads->timer2);
+    EXPECT_FLOAT_EQ(ads->showTime2, 5);
+    EXPECT_EQ(max.loadsOf(id1), 2);
+    // A close of another unit is not this slot's.
+    max.close("0123456789abcdef");
+    EXPECT_EQ(max.loadsOf(id1), 2);
+}
+
 TEST_F(Slots, AdMobSlotsHoldTheirAdUntilTheNextLoadReplacesIt) {
     remote->interNetwork = "2";
     remote->resetTimer = "1";
