@@ -51,13 +51,15 @@ struct Ads : ::testing::Test {
             note("paid " + i.adFormat + " " + i.placement);
         });
     }
+    std::shared_ptr<AdMobInterstitialAd> lastAd;  // the latest AdMob interstitial loaded
+    /// The ad when it is answered inside the call.
     std::shared_ptr<AdMobInterstitialAd> loadAdMob(const std::string& id = kAdMobId) {
-        std::shared_ptr<AdMobInterstitialAd> got;
-        admob.loadInterstitial(id, {}, [&, this](std::shared_ptr<AdMobInterstitialAd> ad, const AdMobLoadAdError* e) {
+        lastAd = nullptr;
+        admob.loadInterstitial(id, {}, [this](std::shared_ptr<AdMobInterstitialAd> ad, const AdMobLoadAdError* e) {
             note(ad ? "admob loaded" : "admob failed " + std::to_string(e->code));
-            got = std::move(ad);
+            lastAd = std::move(ad);
         });
-        return got;
+        return lastAd;
     }
     void listenAdMob(AdMobFullScreenAd& ad) {
         ad.onAdFullScreenContentOpened.subscribe([this] { note("opened"); });
@@ -67,12 +69,28 @@ struct Ads : ::testing::Test {
     }
 };
 
+TEST(AdEvent, HandlersSubscribedDuringARaiseWaitForTheNextAndUnsubscribedOnesHearNoMore) {
+    AdEvent<int> event;
+    std::vector<std::string> heard;
+    AdEvent<int>::Token first = event.subscribe([&](int v) {
+        heard.push_back("first " + std::to_string(v));
+        if (v == 1) event.subscribe([&](int w) { heard.push_back("late " + std::to_string(w)); });
+    });
+    event.raise(1);
+    event.unsubscribe(first);
+    event.raise(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "late 2"}));
+}
+
 TEST_F(Ads, MaxInitialisesAfterATenthAndAnswersALoadAfterASecond) {
     int inits = 0;
     max.initialized.subscribe([&](const MaxSdkConfiguration& c) {
         EXPECT_TRUE(c.isSuccessfullyInitialized);
         ++inits;
     });
+    EXPECT_FALSE(max.userConsent());
+    max.setHasUserConsent(true);
+    EXPECT_EQ(max.userConsent(), true);
     max.initializeSdk();
     run(0.09);
     EXPECT_FALSE(max.isInitialized());
@@ -89,6 +107,11 @@ TEST_F(Ads, MaxInitialisesAfterATenthAndAnswersALoadAfterASecond) {
     run(0.01);
     EXPECT_EQ(events, std::vector<std::string>{"loaded " + kMaxId});
     EXPECT_TRUE(max.isInterstitialReady(kMaxId));
+    // A unit that holds an ad keeps it; asking again is counted and not answered.
+    max.loadInterstitial(kMaxId);
+    run(2);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(max.loadRequests(AdTarget::unit(AdFormat::Interstitial, kMaxId)), 2);
     EXPECT_FALSE(offMain);
 }
 
@@ -186,6 +209,7 @@ TEST_F(Ads, AdMobAnswersLaterWhenAsynchronousOrGivenALatency) {
     EXPECT_TRUE(events.empty());
     run(0);
     EXPECT_EQ(events, std::vector<std::string>{"admob loaded"});
+    EXPECT_TRUE(lastAd);
 
     admob.setAsynchronous(false);
     admob.setLatency(AdTarget::of(AdFormat::Interstitial), 3);

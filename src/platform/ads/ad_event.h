@@ -22,8 +22,6 @@ public:
     void unsubscribe(Token t) {
         std::erase_if(handlers_, [t](const auto& e) { return e.first == t; });
     }
-    void clear() { handlers_.clear(); }
-    bool empty() const { return handlers_.empty(); }
 
     /// Calls every handler subscribed before the raise began; one that subscribes during it waits for the
     /// next raise.

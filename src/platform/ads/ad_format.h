@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,18 +7,12 @@ namespace rr::platform {
 /// The ad formats the two networks serve the game.
 enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, MRec };
 
-inline constexpr std::array kAdFormats{AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen,
-                                       AdFormat::Banner, AdFormat::MRec};
-
 /// The format's name as MAX writes it in an ad's info ("INTER", "REWARDED", "APPOPEN", "BANNER", "MREC").
 std::string_view maxFormatLabel(AdFormat f);
 
 enum class AdNetwork { Max, AdMob };
 
 inline std::string_view networkName(AdNetwork n) { return n == AdNetwork::Max ? "max" : "admob"; }
-
-/// Whether a format takes the whole screen (and the application focus) when shown.
-inline bool isFullScreen(AdFormat f) { return f != AdFormat::Banner && f != AdFormat::MRec; }
 
 /// The full-screen ad that is up: what the front end draws over the game and what a script closes.
 struct ShownAd {

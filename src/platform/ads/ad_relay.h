@@ -36,7 +36,6 @@ public:
     void pump();
     /// Ends the worker; whatever is still scheduled is dropped and nothing is posted afterwards.
     void shutDown();
-    size_t scheduled() const { return scheduled_.size(); }
 
 private:
     void work();

@@ -58,12 +58,7 @@ void SimulatedMax::load(AdFormat f, MaxFullScreenEvents& events, const std::stri
     countLoad(f, id);
     Unit& u = units_[{f, id}];
     // The SDK keeps one load of a unit at a time, and a unit that holds an ad keeps it.
-    if (u.loading || u.ad) {
-        if (u.ad) relay_.after(0, [this, f, id, &events] {
-            if (units_[{f, id}].ad) events.loaded.raise(id, *units_[{f, id}].ad);
-        });
-        return;
-    }
+    if (u.loading || u.ad) return;
     if (validAdUnitId(id) && answerFor(f, id) == AdAnswer::Silent) {
         u.loading = true;
         return;
