@@ -91,6 +91,13 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
     }
     // A store kept from a tournament run must not make a later classic run a tournament.
     game::mode::storeChoice(session.prefs(), opts.mode, opts.level);
+    // A ride is the riding alone. In the game the ad networks start during the splash, long before a
+    // level; here the level is the first scene, so they never finish starting (no ad is loaded or
+    // shown, and nothing sets the time scale), and the rider has launched the game before, so it does
+    // not wait for them either.
+    session.max().setInitDelay(std::nullopt);
+    session.admob().setInitDelay(std::nullopt);
+    session.prefs().setInt(game::keys::kFirstTimer, 1);
 
     Autopilot& pilot = rt.service<Autopilot>();
     pilot.setStyle({.pace = opts.pace});

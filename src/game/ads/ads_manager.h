@@ -1,10 +1,22 @@
 #pragma once
-// The advertising controller: it answers the screens' ad requests (the reward protocol: a caller stores
-// a reward type and asks for a rewarded ad; the grant of that type runs when the ad pays) and keeps the
-// flag that sends a level end back into the garage. The ad networks themselves are not in this build,
-// so no scene creates the controller yet and every request through `requestRewardedAd` is dropped.
+// The advertising controller. One manager lives for the whole run: it starts the two ad networks
+// (MAX and AdMob), keeps the permission gate, the two interstitial cooldowns, the gameplay auto-ad
+// countdown and the no-internet panel, keeps three interstitials loaded on each network, and answers
+// the screens' ad requests (the reward protocol: a caller stores a reward type and asks for a rewarded
+// ad; the grant of that type runs when the ad pays).
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/reflect.h"
+#include "engine/core/routine.h"
+#include "engine/ui/graphic.h"
 #include "game/core/ad_requests.h"
+#include "platform/ads/admob_sdk.h"
+#include "platform/ads/max_sdk.h"
 
 namespace rr::game {
 
@@ -12,15 +24,130 @@ class AdsManager : public AdRequests {
     RR_COMPONENT(AdsManager)
 public:
     static inline Published<AdsManager> instance;
+    /// Set by the first network whose start completes; never cleared.
+    static inline Static<bool> IsInitialize{false};
+    /// The last reachability test (`CheckInternet`).
+    static inline Static<bool> isConnectedToInternet{false};
 
+    // ---- scene settings
+    bool isTestAds = false;
+    std::string InterstitialAdUnitId, InterstitialAdUnitId_2, InterstitialAdUnitId_3, RewardedAdUnitId,
+        AppOpenAdUnitId, BannerAdUnitId, MRecAdUnitId;
+    std::string admob_InterID, admob_InterID_2, admob_InterID_3, admob_RewardedID, admob_AppOpenID, admob_BannerID,
+        admob_LargeBannerID;
+    std::string privacy_Policy;
+    /// The background of the MAX small banner; made fully transparent at start.
+    platform::MaxColor alpha;
+    Ref<GameObject> InternetImage, checkInternet, adnotAvailible, AutoAdTimerparent;
+    Ref<ui::Text> AutoAdTimer;
+
+    // ---- run-time state
+    float showTime = 0, adDelay = 0, showTime2 = 0, adDelay2 = 0;
+    bool timer = false, timer2 = false;
+    float showTimegameplay = 0, adDelaygameplay = 0;
+    bool noAutoAd = false;
+    /// The level from which the launch app-open ad is shown.
+    int levelWiseOpenAdIndex = 0;
+    /// The app-switch permission: a return-to-app ad may follow.
+    bool isOpenAdAllow = false;
+    /// The no-internet panel is up.
+    bool isInternet = false;
     /// Set when a level end's next-level button led back to the menu; the menu clears it and opens
     /// the garage.
     bool Nextadcheck = false;
-    /// Whether an ad network has finished starting; without one no rewarded ad can be shown.
-    bool IsInitialize = false;
 
-    void awake() override;
-    void onDestroy() override;
+    // ---- interstitial slots, three per network; slot n of MAX and of AdMob share the request flag
+    // and the retry counter
+    bool maxInterLoaded_1 = false, maxInterLoaded_2 = false, maxInterLoaded_3 = false;
+    std::shared_ptr<platform::AdMobInterstitialAd> interstitial, interstitial_2, interstitial_3;
+    bool InterstitalRequest_Insession = false, InterstitalRequest_Insession_2 = false,
+         InterstitalRequest_Insession_3 = false;
+    int retryAttempt = 0, retryAttempt_2 = 0, retryAttempt_3 = 0;
+    bool maxInterstitialEventsRegistered = false, maxInterstitialEventsRegistered_2 = false,
+         maxInterstitialEventsRegistered_3 = false;
+
+    // ---- start-up
+    Routine Initailize_Ad();
+    Routine Check_Iitializaton();
+    void InitializeAd();
+    void check_Internet_Launch();
+    void InitializeSystemSettings();
+    void SetTestAdIds();
+
+    // ---- gate, cooldowns, notices
+    bool AdAllow();
+    void CheckInternet();
+    void tryAgain();
+    Routine DecreaseAddelay();
+    Routine DecreaseAddelay2();
+    void ResetTime();
+    Routine NoAd();
+    /// The app-switch permission routine: 2 game seconds after a full-screen ad closes, a return to the
+    /// app may bring an ad again.
+    Routine AllowAppswitch();
+    void privacyPolicy();
+    /// The MAX mediation debugger (the main menu's debug button).
+    void testDebugger();
+
+    // ---- the gameplay auto-ad countdown
+    void setTimeGameplay();
+    float GetAutoAdTime() const;
+    /// The interstitial request of the auto ad and the other placements; the show routines that pick a
+    /// slot and show it are not in this build yet, so the request is only logged.
+    void ShowInterstitial(int Index, int AdPlacement);
+
+    // ---- MAX interstitial slots
+    void InitializeInterstitialAds_Max() { initMaxSlot(0); }
+    void InitializeInterstitialAds_Max_2() { initMaxSlot(1); }
+    void InitializeInterstitialAds_Max_3() { initMaxSlot(2); }
+    void LoadInterstitial_Max() { loadMaxSlot(0); }
+    void LoadInterstitial_Max_2() { loadMaxSlot(1); }
+    void LoadInterstitial_Max_3() { loadMaxSlot(2); }
+    Routine ResetRequestFlag(float delay) { return maxWatchdog(0, delay); }
+    Routine ResetRequestFlag_2(float delay) { return maxWatchdog(1, delay); }
+    Routine ResetRequestFlag_3(float delay) { return maxWatchdog(2, delay); }
+
+    using MaxInfo = platform::MaxAdInfo;
+    using MaxError = platform::MaxErrorInfo;
+    void OnInterstitialLoadedEvent(const std::string& id, const MaxInfo&) { maxLoaded(0, id); }
+    void OnInterstitialLoadedEvent_2(const std::string& id, const MaxInfo&) { maxLoaded(1, id); }
+    void OnInterstitialLoadedEvent_3(const std::string& id, const MaxInfo&) { maxLoaded(2, id); }
+    void OnInterstitialFailedEvent(const std::string& id, const MaxError&) { maxFailed(0, id); }
+    void OnInterstitialFailedEvent_2(const std::string& id, const MaxError&) { maxFailed(1, id); }
+    void OnInterstitialFailedEvent_3(const std::string& id, const MaxError&) { maxFailed(2, id); }
+    void OnInterstitialDisplayEvent(const std::string& id, const MaxInfo&) { maxDisplayed(0, id); }
+    void OnInterstitialDisplayEvent_2(const std::string& id, const MaxInfo&) { maxDisplayed(1, id); }
+    void OnInterstitialDisplayEvent_3(const std::string& id, const MaxInfo&) { maxDisplayed(2, id); }
+    void OnInterstitialAdFailedToDisplayEvent(const std::string& id, const MaxError&, const MaxInfo&) {
+        maxDisplayFailed(0, id);
+    }
+    void OnInterstitialAdFailedToDisplayEvent_2(const std::string& id, const MaxError&, const MaxInfo&) {
+        maxDisplayFailed(1, id);
+    }
+    void OnInterstitialAdFailedToDisplayEvent_3(const std::string& id, const MaxError&, const MaxInfo&) {
+        maxDisplayFailed(2, id);
+    }
+    void OnInterstitialDismissedEvent(const std::string& id, const MaxInfo&) { maxHidden(0, id); }
+    void OnInterstitialDismissedEvent_2(const std::string& id, const MaxInfo&) { maxHidden(1, id); }
+    void OnInterstitialDismissedEvent_3(const std::string& id, const MaxInfo&) { maxHidden(2, id); }
+    void OnAdRevenuePaidEvent_1(const std::string& id, const MaxInfo& info) { maxPaid(0, id, info); }
+    void OnAdRevenuePaidEvent_2(const std::string& id, const MaxInfo& info) { maxPaid(1, id, info); }
+    void OnAdRevenuePaidEvent_3(const std::string& id, const MaxInfo& info) { maxPaid(2, id, info); }
+
+    // ---- AdMob interstitial slots
+    using AdMobInterstitial = std::shared_ptr<platform::AdMobInterstitialAd>;
+    void loadInter_Admob() { loadAdmobSlot(0); }
+    void loadInter_Admob_2() { loadAdmobSlot(1); }
+    void loadInter_Admob_3() { loadAdmobSlot(2); }
+    void LoadInterstitialAd_Admob() { rawAdmobLoad(0); }
+    void LoadInterstitialAd_Admob_2() { rawAdmobLoad(1); }
+    void LoadInterstitialAd_Admob_3() { rawAdmobLoad(2); }
+    Routine ResetRequestFlagAdmobInter(float delay) { return admobWatchdog(0, delay); }
+    Routine ResetRequestFlagAdmobInter_2(float delay) { return admobWatchdog(1, delay); }
+    Routine ResetRequestFlagAdmobInter_3(float delay) { return admobWatchdog(2, delay); }
+    void RegisterEventHandlers(const AdMobInterstitial& ad) { attachAdmobHandlers(0, ad); }
+    void RegisterEventHandlers_2(const AdMobInterstitial& ad) { attachAdmobHandlers(1, ad); }
+    void RegisterEventHandlers_3(const AdMobInterstitial& ad) { attachAdmobHandlers(2, ad); }
 
     /// Shows a rewarded ad and grants `rewardType`. With no network started there is nothing to show:
     /// the request is logged and grants nothing.
@@ -28,6 +155,64 @@ public:
     /// The reward dispatch: runs the grant that belongs to `rewardType`, at most once; other numbers
     /// grant nothing.
     void userEarnedReward();
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    struct SlotFields;
+    static const SlotFields& slot(int n);
+    platform::MaxSdk* maxSdk() const;
+    platform::AdMobSdk* admobSdk() const;
+    bool online() const;
+    bool adsUnlocked() const;
+
+    Routine launch();
+    void onMaxInitialized();
+    void onAdmobInitialized();
+    Routine hideAfterRealSeconds(Ref<GameObject> panel, double seconds);
+    void autoAdStep();
+
+    void initMaxSlot(int n);
+    void loadMaxSlot(int n);
+    Routine maxWatchdog(int n, float delay);
+    void maxLoaded(int n, const std::string& id);
+    void maxFailed(int n, const std::string& id);
+    void maxDisplayed(int n, const std::string& id);
+    void maxDisplayFailed(int n, const std::string& id);
+    void maxHidden(int n, const std::string& id);
+    void maxPaid(int n, const std::string& id, const MaxInfo& info);
+
+    void loadAdmobSlot(int n);
+    void rawAdmobLoad(int n);
+    void admobLoadCompleted(int n, AdMobInterstitial ad, const platform::AdMobLoadAdError* error);
+    Routine admobWatchdog(int n, float delay);
+    void attachAdmobHandlers(int n, const AdMobInterstitial& ad);
+    bool admobReady(int n) const;
+
+    /// The steps every interstitial's close takes: the app-switch permission, the cooldowns.
+    void interstitialDismissed();
+    /// The retry after a failed load: 2, 4, 8, 16, 32 game seconds, then 64 for every further failure.
+    void scheduleRetry(int n, void (AdsManager::*load)());
+
+    /// Runs the analytics operation `op` of the analytics logger `VersionCode`, an object of that name
+    /// answering it by name; without one in the scene nothing is reported.
+    void reportVersionCode(std::string_view op);
+    /// The revenue of a MAX interstitial impression, for the analytics impression event and SolarEngine.
+    /// Neither service is in this build, so this is where revenue reporting attaches.
+    void reportMaxRevenue(const MaxInfo& info);
+    /// The same for an AdMob impression (value in micro-units of the currency).
+    void reportAdmobRevenue(const std::string& adUnitId, const platform::AdMobAdValue& value);
+
+    std::array<RoutineHandle, 3> maxWatchdogs_{}, admobWatchdogs_{};
+    // Cooldown handles 1 to 4: 1 and 2 are ResetTime's, 3 and 4 an interstitial close's.
+    std::array<RoutineHandle, 4> cooldowns_{};
+    RoutineHandle appSwitchPermission_;
+    /// Every MAX subscription of this manager, dropped when it goes (the SDK outlives it).
+    std::vector<std::function<void()>> unsubscribe_;
 };
 
 }  // namespace rr::game

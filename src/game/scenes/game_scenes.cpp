@@ -5,6 +5,7 @@
 #include "engine/core/wiring.h"
 #include "engine/render/light.h"
 #include "engine/ui/ui_tween.h"
+#include "game/ads/ads_manager.h"
 #include "game/core/game_sounds.h"
 #include "game/core/game_textures.h"
 #include "game/core/modes.h"
@@ -13,6 +14,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/fake_loading_panel.h"
 #include "game/menus/loading_manager.h"
+#include "game/menus/main_manager.h"
 #include "game/menus/splash_manager.h"
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
@@ -55,9 +57,42 @@ void registerGameScenes(Runtime& rt) {
 void createPersistentObjects(Runtime& rt) {
     if (persistentObjectsCreated) return;
     persistentObjectsCreated = true;
-    // Each keeps itself across scene loads. The ad manager and the two banner canvases join this list
-    // when the advertising subsystem is built.
+    // Each keeps itself across scene loads. The two banner canvases join this list when banners are
+    // built.
     rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
+    buildAdsManager(rt);
+}
+
+void buildAdsManager(Runtime& rt) {
+    GameObject& root = rt.createObject("AdsManager");
+    auto& ads = root.addComponent<AdsManager>();
+    ads.privacy_Policy = links::kPrivacyPolicy;
+    // Above every screen of the game, so the notices cover whatever is up.
+    GameObject& canvas = build::canvas(rt, "AdsCanvas", 100);
+    canvas.transform().setParent(&root.transform());
+
+    GameObject& offline = build::stretched(rt, "InternetImage", canvas).gameObject();
+    offline.addComponent<ui::Image>().color = palette::kScreen;
+    build::text(rt, "Message", offline, {0, 60}, {900, 60}, "No internet connection", 44, palette::kAccent);
+    build::text(rt, "Hint", offline, {0, 0}, {900, 40}, "Connect to the internet and try again", 28);
+    build::button(rt, "TryAgain", offline, {0, -90}, {280, 70}, "TRY AGAIN", ads, "tryAgain");
+    offline.setActive(false);
+
+    GameObject& checking = build::image(rt, "checkInternet", canvas, {0, -220}, {560, 60}, palette::kTrack).gameObject();
+    build::text(rt, "Message", checking, {}, {560, 60}, "Checking the connection...", 28);
+    checking.setActive(false);
+
+    GameObject& noAd = build::image(rt, "adnotAvailible", canvas, {0, -220}, {560, 60}, palette::kTrack).gameObject();
+    build::text(rt, "Message", noAd, {}, {560, 60}, "No ad is available right now", 28);
+    noAd.setActive(false);
+
+    GameObject& countdown =
+        build::image(rt, "AutoAdTimerparent", canvas, {0, 250}, {420, 90}, palette::kPanel).gameObject();
+    build::text(rt, "Caption", countdown, {0, 20}, {420, 36}, "Ad in", 26);
+    build::text(rt, "AutoAdTimer", countdown, {0, -20}, {420, 44}, "", 40, palette::kAccent);
+    countdown.setActive(false);
+
+    for (const std::string& problem : wireReferences(ads, root)) rt.log().error(problem);
 }
 
 void buildSplashScene(Runtime& rt) {

@@ -10,6 +10,9 @@ void registerGameScenes(Runtime& rt);
 /// Creates the objects that live across scene loads, once per runtime. The splash scene calls it; a
 /// session that starts on another scene calls it first.
 void createPersistentObjects(Runtime& rt);
+/// The ad manager with its notices (no internet, checking the connection, no ad available, the auto
+/// ad's countdown) on a canvas of its own above every screen.
+void buildAdsManager(Runtime& rt);
 
 void buildSplashScene(Runtime& rt);
 void buildLoadingScene(Runtime& rt);

@@ -11,6 +11,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "game/ads/ads_manager.h"
+#include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
@@ -77,8 +79,11 @@ TEST(SplashValues, ABadFileFallsBackToTheBuiltInValuesWithOneError) {
 struct GameScenes : ::testing::Test {
     Runtime rt;
     HeadlessHost host{rt};
+    // Online: an offline start holds the splash still behind the no-internet notice.
+    platform::SettableReachability online{platform::NetworkReachability::ViaWifi};
 
     GameScenes() {
+        rt.service<GamePlatform>().setReachability(&online);
         registerGameScenes(rt);
         for (int i : {scene::kMenu, scene::kGameplay})
             if (!rt.scenes().hasScene(i)) rt.scenes().registerScene(i, "StandIn", [](Runtime&) {});
@@ -107,12 +112,15 @@ TEST_F(GameScenes, SplashShowsItsTitleForItsLoadTimeThenOpensTheMenu) {
     EXPECT_EQ(scene(), scene::kMenu);
     EXPECT_FALSE(SplashManager::instance);
     EXPECT_TRUE(rt.log().errors().empty());
-    // The remote-configuration holder the splash created stays across the load, and only once.
+    // The remote-configuration holder and the ad manager the splash created stay across the load, and
+    // only once.
     ASSERT_TRUE(FireBaseRemoteConfig::instance);
+    ASSERT_TRUE(AdsManager::instance);
     EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
     load(scene::kSplash);
     host.frame();
     EXPECT_EQ(rt.findAllNamed("FireBaseRemoteConfig").size(), 1u);
+    EXPECT_EQ(rt.findAllNamed("AdsManager").size(), 1u);
 }
 
 TEST_F(GameScenes, LoadingBarCountsUpWhileTheSceneRunsAndThenGameplayLoads) {

@@ -1,0 +1,176 @@
+#pragma once
+// A runtime with the ad manager, its notices, the remote values at their defaults and two scriptable
+// ad networks: the test sees every request and answers it itself, on the main thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "game/ads/ads_manager.h"
+#include "game/core/game_platform.h"
+#include "game/core/player_prefs.h"
+#include "game/core/pref_keys.h"
+#include "game/scenes/game_scenes.h"
+#include "game/services/fire_base_remote_config.h"
+#include "platform/device/reachability.h"
+
+namespace rr::game::test {
+
+class FakeMax : public platform::MaxSdk {
+public:
+    int initializeCalls = 0;
+    bool consent = false;
+    std::vector<std::string> interstitialLoads;
+    std::vector<std::string> ready;
+
+    int loadsOf(const std::string& id) const { return int(std::count(interstitialLoads.begin(), interstitialLoads.end(), id)); }
+
+    void setHasUserConsent(bool c) override { consent = c; }
+    void initializeSdk() override { ++initializeCalls; }
+    bool isInitialized() const override { return initializeCalls > 0; }
+    void showMediationDebugger() override {}
+    void loadInterstitial(const std::string& id) override { interstitialLoads.push_back(id); }
+    bool isInterstitialReady(const std::string& id) const override {
+        return std::find(ready.begin(), ready.end(), id) != ready.end();
+    }
+    void showInterstitial(const std::string&, const std::string&) override {}
+    void loadRewardedAd(const std::string&) override {}
+    bool isRewardedAdReady(const std::string&) const override { return false; }
+    void showRewardedAd(const std::string&, const std::string&) override {}
+    void loadAppOpenAd(const std::string&) override {}
+    bool isAppOpenAdReady(const std::string&) const override { return false; }
+    void showAppOpenAd(const std::string&, const std::string&) override {}
+    void createBanner(const std::string&, platform::MaxAdViewPosition) override {}
+    void setBannerWidth(const std::string&, float) override {}
+    void setBannerBackgroundColor(const std::string&, platform::MaxColor) override {}
+    void showBanner(const std::string&) override {}
+    void hideBanner(const std::string&) override {}
+    void destroyBanner(const std::string&) override {}
+    void createMRec(const std::string&, platform::MaxAdViewPosition) override {}
+    void showMRec(const std::string&) override {}
+    void hideMRec(const std::string&) override {}
+    void destroyMRec(const std::string&) override {}
+
+    void reportInitialized() { initialized.raise(platform::MaxSdkConfiguration{true, "US"}); }
+    void answerLoaded(const std::string& id) { interstitial.loaded.raise(id, info(id)); }
+    void answerFailed(const std::string& id) {
+        platform::MaxErrorInfo e;
+        e.code = platform::MaxErrorCode::NoFill;
+        interstitial.loadFailed.raise(id, e);
+    }
+    void close(const std::string& id) { interstitial.hidden.raise(id, info(id)); }
+    static platform::MaxAdInfo info(const std::string& id) {
+        platform::MaxAdInfo i;
+        i.adUnitIdentifier = id;
+        i.adFormat = "INTER";
+        return i;
+    }
+};
+
+class FakeAdMobInterstitial : public platform::AdMobInterstitialAd {
+public:
+    bool shown = false, destroyed = false;
+    bool canShowAd() const override { return !shown && !destroyed; }
+    void destroy() override { destroyed = true; }
+    platform::AdMobResponseInfo responseInfo() const override { return {}; }
+    void show() override {
+        shown = true;
+        onAdFullScreenContentOpened.raise();
+    }
+};
+
+class FakeAdMob : public platform::AdMobSdk {
+public:
+    struct Load {
+        std::string adUnitId;
+        platform::AdMobLoadCallback<platform::AdMobInterstitialAd> done;
+    };
+    std::function<void(const platform::AdMobInitializationStatus&)> initCompletion;
+    std::vector<Load> loads;
+
+    int loadsOf(const std::string& id) const {
+        return int(std::count_if(loads.begin(), loads.end(), [&](const Load& l) { return l.adUnitId == id; }));
+    }
+    /// Answers the latest request for `id` with a fresh ad.
+    std::shared_ptr<FakeAdMobInterstitial> fill(const std::string& id) {
+        auto ad = std::make_shared<FakeAdMobInterstitial>();
+        latest(id).done(ad, nullptr);
+        return ad;
+    }
+    void fail(const std::string& id) {
+        platform::AdMobLoadAdError e;
+        e.code = 3;
+        e.message = "No fill.";
+        latest(id).done(nullptr, &e);
+    }
+
+    void initialize(std::function<void(const platform::AdMobInitializationStatus&)> done) override {
+        initCompletion = std::move(done);
+    }
+    void loadInterstitial(const std::string& id, const platform::AdMobAdRequest&,
+                          platform::AdMobLoadCallback<platform::AdMobInterstitialAd> done) override {
+        loads.push_back({id, std::move(done)});
+    }
+    void loadRewarded(const std::string&, const platform::AdMobAdRequest&,
+                      platform::AdMobLoadCallback<platform::AdMobRewardedAd>) override {}
+    void loadAppOpen(const std::string&, const platform::AdMobAdRequest&,
+                     platform::AdMobLoadCallback<platform::AdMobAppOpenAd>) override {}
+    std::shared_ptr<platform::AdMobBannerView> createBannerView(const std::string&, platform::AdMobAdSize,
+                                                                platform::AdMobAdPosition) override {
+        return nullptr;
+    }
+
+private:
+    Load& latest(const std::string& id) {
+        auto it = std::find_if(loads.rbegin(), loads.rend(), [&](const Load& l) { return l.adUnitId == id; });
+        EXPECT_NE(it, loads.rend()) << "no load of " << id;
+        return *it;
+    }
+};
+
+struct AdsFixture : ::testing::Test {
+    Runtime rt;
+    FakeMax max;
+    FakeAdMob admob;
+    platform::SettableReachability reach{platform::NetworkReachability::ViaWifi};
+    FireBaseRemoteConfig* remote = nullptr;
+    AdsManager* ads = nullptr;
+
+    AdsFixture() {
+        auto& p = rt.service<GamePlatform>();
+        p.setReachability(&reach);
+        p.setMax(&max);
+        p.setAdMob(&admob);
+        remote = &rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
+    }
+    ~AdsFixture() override {
+        // The manager lets go of the networks' events before they go.
+        if (ads) rt.destroy(ads->gameObject());
+        rt.frame(0);
+    }
+
+    /// The manager as the splash makes it, started, and 4 real seconds later past its network start.
+    void startManager() {
+        buildAdsManager(rt);
+        ads = AdsManager::instance.get();
+        ASSERT_TRUE(ads);
+        run(4.1);
+    }
+    /// The manager started with MAX reporting at once and every slot's first load asked for.
+    void startOnNetworks() {
+        startManager();
+        max.reportInitialized();
+        if (admob.initCompletion) admob.initCompletion({});
+        run(8.05);
+    }
+    /// Frames of real time `dt` until `seconds` have passed.
+    void run(double seconds, double dt = 0.05) {
+        for (double t = 0; t < seconds - 1e-9; t += dt) rt.frame(dt);
+    }
+    bool active(const char* name) { return rt.find(name)->activeSelf(); }
+};
+
+}  // namespace rr::game::test
