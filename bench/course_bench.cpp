@@ -20,10 +20,10 @@ constexpr int kSettleSteps = 6;
 // every twentieth and a loose crate on every fiftieth: the mix the shipped courses have, many times over.
 // Without `physics` the same pieces are scenery only, which leaves the engine's own costs to see.
 game::CourseSpec generatedCourse(bool physics) {
-    game::CourseSpec spec;
-    spec.file = "generated.json";
-    spec.name = "Generated";
-    spec.materials.push_back({"road", 0, Color{0.5f, 0.5f, 0.5f, 1}, ""});
+    game::CourseSpec plan;
+    plan.file = "generated.json";
+    plan.name = "Generated";
+    plan.materials.push_back({"road", 0, Color{0.5f, 0.5f, 0.5f, 1}, ""});
     for (int i = 0; i < kPieces; ++i) {
         game::CoursePiece p;
         p.name = "Piece" + std::to_string(i);
@@ -42,9 +42,9 @@ game::CourseSpec generatedCourse(bool physics) {
             p.body = true;
             p.mass = 10;
         }
-        spec.pieces.push_back(std::move(p));
+        plan.pieces.push_back(std::move(p));
     }
-    return spec;
+    return plan;
 }
 
 struct CourseWorld {
@@ -52,9 +52,9 @@ struct CourseWorld {
     GameObject& level = rt.createObject("Level");
     GameObject* course = nullptr;
 
-    void build(const game::CourseSpec& spec) {
+    void build(const game::CourseSpec& plan) {
         game::CourseError err;
-        if (!game::buildCourse(rt, spec, level.transform(), err)) throw std::runtime_error(err.message());
+        if (!game::buildCourse(rt, plan, level.transform(), err)) throw std::runtime_error(err.message());
         course = &level.transform().child(0).gameObject();
         // Wakes the course; its colliders and bodies go into the physics world at the first step, and
         // its static pieces have settled in the broadphase a few steps later.
@@ -68,12 +68,12 @@ struct CourseWorld {
 };
 
 void BM_BuildCourse20k(benchmark::State& state) {
-    const game::CourseSpec spec = generatedCourse(state.range(0) != 0);
+    const game::CourseSpec plan = generatedCourse(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<CourseWorld>();
         state.ResumeTiming();
-        world->build(spec);
+        world->build(plan);
         state.PauseTiming();
         world->tearDown();
         world.reset();
@@ -83,11 +83,11 @@ void BM_BuildCourse20k(benchmark::State& state) {
 BENCHMARK(BM_BuildCourse20k)->ArgName("physics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 
 void BM_TearDownCourse20k(benchmark::State& state) {
-    const game::CourseSpec spec = generatedCourse(state.range(0) != 0);
+    const game::CourseSpec plan = generatedCourse(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<CourseWorld>();
-        world->build(spec);
+        world->build(plan);
         state.ResumeTiming();
         world->tearDown();
         state.PauseTiming();
