@@ -5,58 +5,19 @@
 
 #include "engine/core/host.h"
 #include "game/core/bike_controls.h"
+#include "sdl_events.h"
 
 namespace rr {
 namespace {
 
 using game::ControlState;
 using game::PlayerControls;
+using test::finger;
+using test::key;
+using test::mouse;
+using test::padAxis;
+using test::padButton;
 
-SDL_Event key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = sc;
-    return e;
-}
-SDL_Event padButton(SDL_GameControllerButton b, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.which = 7;
-    e.cbutton.button = Uint8(b);
-    return e;
-}
-SDL_Event padAxis(SDL_GameControllerAxis a, Sint16 v) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.which = 7;
-    e.caxis.axis = Uint8(a);
-    e.caxis.value = v;
-    return e;
-}
-SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.which = which;
-    } else {
-        e.button.x = x;
-        e.button.y = y;
-        e.button.which = which;
-        e.button.button = SDL_BUTTON_LEFT;
-    }
-    return e;
-}
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
 
 TEST(InputTranslator, KeysAndPadEventsDriveTheBikeAlike) {
     // The same ride told twice: once on the keyboard, once on a game controller.

@@ -8,23 +8,12 @@
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
 #include "frontend/input_translator.h"
+#include "sdl_events.h"
 
 namespace rr::game {
 namespace {
 
-SDL_Event mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.x = x;
-        e.button.y = y;
-        e.button.button = SDL_BUTTON_LEFT;
-    }
-    return e;
-}
+using test::mouse;
 
 struct Swipes : ::testing::Test {
     Runtime rt;

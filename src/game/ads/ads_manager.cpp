@@ -195,12 +195,9 @@ platform::AdMobSdk* AdsManager::admobSdk() const { return runtime().service<Game
 bool AdsManager::online() const { return runtime().service<GamePlatform>().reachability().online(); }
 bool AdsManager::adsUnlocked() const { return PlayerPrefs::GetInt(keys::kAdsUnlocked) == 1; }
 
-void AdsManager::reportVersionCode(std::string_view op) {
-    if (GameObject* logger = runtime().find("VersionCode")) runtime().call(*logger, op);
+void AdsManager::reportVersionCode(std::string_view op, const std::optional<Value>& arg) {
+    if (GameObject* logger = runtime().find("VersionCode")) runtime().call(*logger, op, arg);
 }
-
-void AdsManager::reportMaxRevenue(const MaxInfo&) {}
-void AdsManager::reportAdmobRevenue(const std::string&, const platform::AdMobAdValue&) {}
 
 // ---- start-up
 
@@ -235,7 +232,7 @@ void AdsManager::InitializeAd() {
     if (!parsedRemote<int>(log, "versionNumber", "InitializeAd")) return;
     const int plays = PlayerPrefs::GetInt(keys::kPlayCount) + 1;
     PlayerPrefs::SetInt(keys::kPlayCount, plays);
-    if (GameObject* logger = runtime().find("VersionCode")) runtime().call(*logger, "Splash", Value(plays));
+    reportVersionCode("Splash", Value(plays));
     CheckInternet();
 
     if (RemoteValues::current) {
@@ -545,10 +542,10 @@ void AdsManager::maxHidden(int n, const std::string& id) {
     reportVersionCode(s.closed);
 }
 
-void AdsManager::maxPaid(int n, const std::string& id, const MaxInfo& info) {
+void AdsManager::maxPaid(int n, const std::string& id) {
+    // The impression's revenue is reported once revenue reporting is in the game; the count goes now.
     const SlotFields& s = slot(n);
     if (id != this->*s.maxId) return;
-    reportMaxRevenue(info);
     reportVersionCode(s.paid);
 }
 
@@ -616,9 +613,8 @@ Routine AdsManager::admobWatchdog(int n, float delay) {
 void AdsManager::attachAdmobHandlers(int n, const AdMobInterstitial& ad) {
     // The handlers live with the ad; they must not keep it alive themselves.
     Ref<AdsManager> self(this);
-    ad->onAdPaid.subscribe([self, n](const platform::AdMobAdValue& value) {
+    ad->onAdPaid.subscribe([self, n](const platform::AdMobAdValue&) {
         if (!self) return;
-        self->reportAdmobRevenue(self.get()->*slot(n).admobId, value);
         self->reportVersionCode(slot(n).paid);
     });
     ad->onAdFullScreenContentClosed.subscribe([self, n] {

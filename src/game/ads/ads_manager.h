@@ -130,9 +130,9 @@ public:
     void OnInterstitialDismissedEvent(const std::string& id, const MaxInfo&) { maxHidden(0, id); }
     void OnInterstitialDismissedEvent_2(const std::string& id, const MaxInfo&) { maxHidden(1, id); }
     void OnInterstitialDismissedEvent_3(const std::string& id, const MaxInfo&) { maxHidden(2, id); }
-    void OnAdRevenuePaidEvent_1(const std::string& id, const MaxInfo& info) { maxPaid(0, id, info); }
-    void OnAdRevenuePaidEvent_2(const std::string& id, const MaxInfo& info) { maxPaid(1, id, info); }
-    void OnAdRevenuePaidEvent_3(const std::string& id, const MaxInfo& info) { maxPaid(2, id, info); }
+    void OnAdRevenuePaidEvent_1(const std::string& id, const MaxInfo&) { maxPaid(0, id); }
+    void OnAdRevenuePaidEvent_2(const std::string& id, const MaxInfo&) { maxPaid(1, id); }
+    void OnAdRevenuePaidEvent_3(const std::string& id, const MaxInfo&) { maxPaid(2, id); }
 
     // ---- AdMob interstitial slots
     using AdMobInterstitial = std::shared_ptr<platform::AdMobInterstitialAd>;
@@ -184,7 +184,7 @@ private:
     void maxDisplayed(int n, const std::string& id);
     void maxDisplayFailed(int n, const std::string& id);
     void maxHidden(int n, const std::string& id);
-    void maxPaid(int n, const std::string& id, const MaxInfo& info);
+    void maxPaid(int n, const std::string& id);
 
     void loadAdmobSlot(int n);
     void rawAdmobLoad(int n);
@@ -200,12 +200,7 @@ private:
 
     /// Runs the analytics operation `op` of the analytics logger `VersionCode`, an object of that name
     /// answering it by name; without one in the scene nothing is reported.
-    void reportVersionCode(std::string_view op);
-    /// The revenue of a MAX interstitial impression, for the analytics impression event and SolarEngine.
-    /// Neither service is in this build, so this is where revenue reporting attaches.
-    void reportMaxRevenue(const MaxInfo& info);
-    /// The same for an AdMob impression (value in micro-units of the currency).
-    void reportAdmobRevenue(const std::string& adUnitId, const platform::AdMobAdValue& value);
+    void reportVersionCode(std::string_view op, const std::optional<Value>& arg = std::nullopt);
 
     std::array<RoutineHandle, 3> maxWatchdogs_{}, admobWatchdogs_{};
     // Cooldown handles 1 to 4: 1 and 2 are ResetTime's, 3 and 4 an interstitial close's.

@@ -13,4 +13,11 @@ void show(const Ref<C>& c, bool on) {
     if (c) c->gameObject().setActive(on);
 }
 
+/// Switches a referenced object off and on again, which plays its animation, particles or timer from
+/// the start.
+inline void replay(const Ref<GameObject>& go) {
+    show(go, false);
+    show(go, true);
+}
+
 }  // namespace rr::game

@@ -17,8 +17,7 @@ void ShareNetwork::shareText() {
     GamePlatform::current().clipboard().setText(link);
     runtime().log().info("ShareNetwork: share text copied to the clipboard");
     // Shown afresh, so its own timer starts again.
-    show(notice, false);
-    show(notice, true);
+    replay(notice);
 }
 
 }  // namespace rr::game

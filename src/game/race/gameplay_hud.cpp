@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/ui/graphic.h"
+#include "game/core/show.h"
 #include "game/race/level_manager.h"
 #include "game/riding/bike_controller.h"
 
@@ -12,13 +13,6 @@ namespace rr::game {
 RR_DESCRIBE(GameplayHud, Component) { d.ref("levelManager", &GameplayHud::levelManager).ref("bike", &GameplayHud::bike); }
 
 namespace {
-
-// Switching a label off and on replays its pop-up from the start.
-void replay(const Ref<GameObject>& go) {
-    if (!go) return;
-    go->setActive(false);
-    go->setActive(true);
-}
 
 void setCount(ui::Text& text, int n) {
     char buf[16];

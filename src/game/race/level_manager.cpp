@@ -442,18 +442,14 @@ void LevelManager::ballLost() {
 }
 
 void LevelManager::coinCollected(int amount) {
-    // Switching the burst off and on plays it from the start.
-    show(CoinsParticleSystem, false);
-    show(CoinsParticleSystem, true);
+    replay(CoinsParticleSystem);
     GiveGameplayCoinsText(amount);
 }
 
 Transform* LevelManager::riddenBody() const { return BikeBody ? &BikeBody->transform() : nullptr; }
 
 void LevelManager::ShowCheckPointAnimation() {
-    // Switching the banner off and on replays its animation from the start.
-    show(CheckPointImage, false);
-    show(CheckPointImage, true);
+    replay(CheckPointImage);
 }
 
 void LevelManager::LevelClear() {

@@ -11,6 +11,7 @@
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 #include "game/core/race_run.h"
+#include "game/core/show.h"
 #include "game/core/sound_manager.h"
 #include "game/core/stunt_awards.h"
 #include "game/riding/bike_pitch.h"
@@ -101,12 +102,6 @@ void BikeController::start() {
 
 namespace {
 
-void restart(const Ref<GameObject>& go) {
-    if (!go) return;
-    go->setActive(false);
-    go->setActive(true);
-}
-
 void pressScale(const Ref<GameObject>& button, Vec3 scale) {
     if (button) doScale(button->transform(), scale, 0.1f);
 }
@@ -138,13 +133,13 @@ void BikeController::fixedUpdate() {
     switch (advanceFlip(x, flip)) {
     case FlipKind::Front:
         ++frontflipCount;
-        restart(FlipParticles);
+        replay(FlipParticles);
         PlayFlipSound(1);
         DidFlip(1);
         break;
     case FlipKind::Back:
         ++backflipCount;
-        restart(FlipParticles);
+        replay(FlipParticles);
         PlayFlipSound(2);
         DidFlip(2);
         break;
