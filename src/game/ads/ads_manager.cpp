@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/runtime.h"
+#include "game/core/funnel.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -195,10 +196,6 @@ platform::AdMobSdk* AdsManager::admobSdk() const { return runtime().service<Game
 bool AdsManager::online() const { return runtime().service<GamePlatform>().reachability().online(); }
 bool AdsManager::adsUnlocked() const { return PlayerPrefs::GetInt(keys::kAdsUnlocked) == 1; }
 
-void AdsManager::reportVersionCode(std::string_view op, const std::optional<Value>& arg) {
-    if (GameObject* logger = runtime().find("VersionCode")) runtime().call(*logger, op, arg);
-}
-
 // ---- start-up
 
 void AdsManager::check_Internet_Launch() {
@@ -232,7 +229,7 @@ void AdsManager::InitializeAd() {
     if (!parsedRemote<int>(log, "versionNumber", "InitializeAd")) return;
     const int plays = PlayerPrefs::GetInt(keys::kPlayCount) + 1;
     PlayerPrefs::SetInt(keys::kPlayCount, plays);
-    reportVersionCode("Splash", Value(plays));
+    reportVersionCode(runtime(), "Splash", Value(plays));
     CheckInternet();
 
     if (RemoteValues::current) {
@@ -474,7 +471,7 @@ void AdsManager::loadMaxSlot(int n) {
     platform::MaxSdk* max = maxSdk();
     if (!max || this->*s.maxLoaded || this->*s.request) return;
     stopRoutine(maxWatchdogs_[size_t(n)]);
-    reportVersionCode(s.requestLoad);
+    reportVersionCode(runtime(), s.requestLoad);
     this->*s.request = true;
     max->loadInterstitial(this->*s.maxId);
     // A watchdog delay that does not parse leaves the request to its answer alone.
@@ -491,7 +488,7 @@ Routine AdsManager::maxWatchdog(int n, float delay) {
         this->*s.request = false;
         co_return;
     }
-    reportVersionCode(s.requestLoadDelay);
+    reportVersionCode(runtime(), s.requestLoadDelay);
     this->*s.request = false;
     loadMaxSlot(n);
 }
@@ -502,14 +499,14 @@ void AdsManager::maxLoaded(int n, const std::string& id) {
     this->*s.request = false;
     this->*s.retry = 0;
     this->*s.maxLoaded = true;
-    reportVersionCode(s.loaded);
+    reportVersionCode(runtime(), s.loaded);
 }
 
 void AdsManager::maxFailed(int n, const std::string& id) {
     const SlotFields& s = slot(n);
     if (id != this->*s.maxId) return;
     runtime().log().info("Max_Failed");
-    reportVersionCode(s.failed);
+    reportVersionCode(runtime(), s.failed);
     this->*s.request = false;
     this->*s.maxLoaded = false;
     scheduleRetry(n, s.loadMax);
@@ -523,7 +520,7 @@ void AdsManager::scheduleRetry(int n, void (AdsManager::*load)()) {
 }
 
 void AdsManager::maxDisplayed(int n, const std::string& id) {
-    if (id == this->*slot(n).maxId) reportVersionCode(slot(n).display);
+    if (id == this->*slot(n).maxId) reportVersionCode(runtime(), slot(n).display);
 }
 
 void AdsManager::maxDisplayFailed(int n, const std::string& id) {
@@ -531,7 +528,7 @@ void AdsManager::maxDisplayFailed(int n, const std::string& id) {
     if (id != this->*s.maxId) return;
     runtime().log().info("Interstitial Dispaly failed");
     loadMaxSlot(n);
-    reportVersionCode(s.displayFailed);
+    reportVersionCode(runtime(), s.displayFailed);
 }
 
 void AdsManager::maxHidden(int n, const std::string& id) {
@@ -539,14 +536,14 @@ void AdsManager::maxHidden(int n, const std::string& id) {
     if (id != this->*s.maxId) return;
     interstitialDismissed();
     loadMaxSlot(n);
-    reportVersionCode(s.closed);
+    reportVersionCode(runtime(), s.closed);
 }
 
 void AdsManager::maxPaid(int n, const std::string& id) {
     // The impression's revenue is reported once revenue reporting is in the game; the count goes now.
     const SlotFields& s = slot(n);
     if (id != this->*s.maxId) return;
-    reportVersionCode(s.paid);
+    reportVersionCode(runtime(), s.paid);
 }
 
 // ---- AdMob interstitial slots
@@ -574,7 +571,7 @@ void AdsManager::rawAdmobLoad(int n) {
         held->destroy();
         held.reset();
     }
-    reportVersionCode(s.requestLoad);
+    reportVersionCode(runtime(), s.requestLoad);
     admob->loadInterstitial(this->*s.admobId, platform::AdMobAdRequest{},
                             [self = Ref<AdsManager>(this), n](AdMobInterstitial ad, const platform::AdMobLoadAdError* e) {
                                 if (self) self->admobLoadCompleted(n, std::move(ad), e);
@@ -586,14 +583,14 @@ void AdsManager::admobLoadCompleted(int n, AdMobInterstitial ad, const platform:
     if (!ad || error) {
         runtime().log().error("interstitial ad failed to load an ad with error : " + (error ? error->toString() : ""));
         this->*s.request = false;
-        reportVersionCode(s.failed);
+        reportVersionCode(runtime(), s.failed);
         scheduleRetry(n, s.loadAdmob);
         return;
     }
     this->*s.retry = 0;
     this->*s.request = false;
     this->*s.admobAd = ad;
-    reportVersionCode(s.loaded);
+    reportVersionCode(runtime(), s.loaded);
     attachAdmobHandlers(n, ad);
 }
 
@@ -605,7 +602,7 @@ Routine AdsManager::admobWatchdog(int n, float delay) {
         this->*s.request = false;
         co_return;
     }
-    reportVersionCode(s.requestLoadDelay);
+    reportVersionCode(runtime(), s.requestLoadDelay);
     this->*s.request = false;
     loadAdmobSlot(n);
 }
@@ -615,23 +612,23 @@ void AdsManager::attachAdmobHandlers(int n, const AdMobInterstitial& ad) {
     Ref<AdsManager> self(this);
     ad->onAdPaid.subscribe([self, n](const platform::AdMobAdValue&) {
         if (!self) return;
-        self->reportVersionCode(slot(n).paid);
+        reportVersionCode(self->runtime(), slot(n).paid);
     });
     ad->onAdFullScreenContentClosed.subscribe([self, n] {
         if (!self) return;
         self->interstitialDismissed();
         self->loadAdmobSlot(n);
-        self->reportVersionCode(slot(n).closed);
+        reportVersionCode(self->runtime(), slot(n).closed);
     });
     ad->onAdFullScreenContentFailed.subscribe([self, n](const platform::AdMobAdError& error) {
         if (!self) return;
         self->loadAdmobSlot(n);
         self->runtime().log().error("Interstitial ad failed to open full screen content with error : " +
                                     error.toString());
-        self->reportVersionCode(slot(n).displayFailed);
+        reportVersionCode(self->runtime(), slot(n).displayFailed);
     });
     ad->onAdFullScreenContentOpened.subscribe([self, n] {
-        if (self) self->reportVersionCode(slot(n).display);
+        if (self) reportVersionCode(self->runtime(), slot(n).display);
     });
 }
 

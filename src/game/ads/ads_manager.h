@@ -198,10 +198,6 @@ private:
     /// The retry after a failed load: 2, 4, 8, 16, 32 game seconds, then 64 for every further failure.
     void scheduleRetry(int n, void (AdsManager::*load)());
 
-    /// Runs the analytics operation `op` of the analytics logger `VersionCode`, an object of that name
-    /// answering it by name; without one in the scene nothing is reported.
-    void reportVersionCode(std::string_view op, const std::optional<Value>& arg = std::nullopt);
-
     std::array<RoutineHandle, 3> maxWatchdogs_{}, admobWatchdogs_{};
     // Cooldown handles 1 to 4: 1 and 2 are ResetTime's, 3 and 4 an interstitial close's.
     std::array<RoutineHandle, 4> cooldowns_{};
