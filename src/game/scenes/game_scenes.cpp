@@ -87,8 +87,8 @@ void buildAdsManager(Runtime& rt) {
     noAd.setActive(false);
 
     GameObject& mightAppear =
-        build::image(rt, "AdMightAppear", canvas, {0, 0}, {640, 90}, palette::kPanel).gameObject();
-    build::text(rt, "Message", mightAppear, {}, {640, 90}, "An ad may appear", 40, palette::kAccent);
+        build::image(rt, "AdMightAppear", canvas, {0, 290}, {640, 80}, palette::kPanel).gameObject();
+    build::text(rt, "Message", mightAppear, {}, {640, 80}, "An ad may appear", 40, palette::kAccent);
     mightAppear.setActive(false);
 
     GameObject& countdown =
