@@ -161,7 +161,17 @@ RR_DESCRIBE(AdsManager, Component) {
         .op("LoadNextScene", &AdsManager::LoadNextScene)
         .op("ShowDailyReward", &AdsManager::ShowDailyReward)
         .op("Dailyrewards_back", &AdsManager::Dailyrewards_back)
-        .op("ShowDailySpin", &AdsManager::ShowDailySpin);
+        .op("ShowDailySpin", &AdsManager::ShowDailySpin)
+        .field("IsReward_InSession", &AdsManager::IsReward_InSession)
+        .field("retryAttemptRW", &AdsManager::retryAttemptRW)
+        .op("ShowRewardedAd_Admob", &AdsManager::ShowRewardedAd_Admob)
+        .op("ShowInterstitial_Rewarded", &AdsManager::ShowInterstitial_Rewarded)
+        .op("RequestRewardedAds_Max", &AdsManager::RequestRewardedAds_Max)
+        .op("LoadRewardedAd_Max", &AdsManager::LoadRewardedAd_Max)
+        .op("LoadAdmobReward", &AdsManager::LoadAdmobReward)
+        .op("show2xPanel", &AdsManager::show2xPanel)
+        .op("Show2xPanel", &AdsManager::Show2xPanel)
+        .op("Get2xPanelReward", &AdsManager::Get2xPanelReward);
 }
 
 // ---- lifetime
@@ -288,30 +298,35 @@ void AdsManager::onMaxInitialized() {
     show(InternetImage, false);
     isInternet = false;
     if (!anyNetworkIs("1")) return;
-    if (!adsUnlocked()) {
-        if (remoteValue("interNetwork") == "1") {
-            InitializeInterstitialAds_Max();
-            runtime().tweens().delayedCall(this, 4, [this] { InitializeInterstitialAds_Max_2(); });
-            runtime().tweens().delayedCall(this, 8, [this] { InitializeInterstitialAds_Max_3(); });
-        }
-        // The MAX banners and the app-open ad are prepared here once those formats are in the build;
-        // the app-open ad's level threshold is read first and ends this step when it does not parse.
-        if (remoteValue("openAdNetwork") == "1") {
-            auto level = parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the MAX start");
-            if (!level) return;
-            levelWiseOpenAdIndex = *level;
-        }
+    if (!adsUnlocked()) prepareMaxFormats();
+    // Rewarded ads stay on in the ad-free state.
+    if (remoteValue("rewardNetwork") == "1") RequestRewardedAds_Max();
+}
+
+void AdsManager::prepareMaxFormats() {
+    if (remoteValue("interNetwork") == "1") {
+        InitializeInterstitialAds_Max();
+        runtime().tweens().delayedCall(this, 4, [this] { InitializeInterstitialAds_Max_2(); });
+        runtime().tweens().delayedCall(this, 8, [this] { InitializeInterstitialAds_Max_3(); });
     }
-    // The MAX rewarded ad is prepared here, also when ads are switched off, once it is in the build.
+    // The MAX banners and the app-open ad are prepared here once those formats are in the build; the
+    // app-open ad's level threshold is read first and ends this step when it does not parse.
+    if (remoteValue("openAdNetwork") == "1") {
+        auto level = parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the MAX start");
+        if (!level) return;
+        levelWiseOpenAdIndex = *level;
+    }
 }
 
 void AdsManager::onAdmobInitialized() {
     IsInitialize = true;
-    if (adsUnlocked() || remoteValue("interNetwork") != "2") return;
-    loadInter_Admob();
-    runtime().tweens().delayedCall(this, 4, [this] { loadInter_Admob_2(); });
-    runtime().tweens().delayedCall(this, 8, [this] { loadInter_Admob_3(); });
-    // The AdMob banners, app-open and rewarded ads are requested here once they are in the build.
+    if (!adsUnlocked() && remoteValue("interNetwork") == "2") {
+        loadInter_Admob();
+        runtime().tweens().delayedCall(this, 4, [this] { loadInter_Admob_2(); });
+        runtime().tweens().delayedCall(this, 8, [this] { loadInter_Admob_3(); });
+        // The AdMob banners and app-open ad are requested here once they are in the build.
+    }
+    if (remoteValue("rewardNetwork") == "2") LoadAdmobReward();
 }
 
 Routine AdsManager::Check_Iitializaton() {
@@ -567,21 +582,23 @@ Routine AdsManager::timedShowRoutine(int Index) {
 }
 
 Routine AdsManager::showFromSlots(bool timed, bool notice) {
-    const std::optional<int> n = walkSlots(timed);
+    const std::optional<int> n = walkSlots(timed).slot;
     if (!n) co_return;
     takeSlot(*n, timed);
     if (*n != 0 || !notice) {
-        presentSlot(*n, timed);
+        reportSlotReady(*n, timed);
+        showSlot(*n);
         co_return;
     }
     show(AdMightAppear, true);
     co_await waitRealSeconds(0.7);
-    presentSlot(*n, timed);
+    reportSlotReady(*n, timed);
+    showSlot(*n);
     co_await waitRealSeconds(0.3);
     show(AdMightAppear, false);
 }
 
-std::optional<int> AdsManager::walkSlots(bool timed) {
+AdsManager::SlotPick AdsManager::walkSlots(bool timed) {
     const char* failed = timed ? "InterFailedToShowTimer" : "InterFailedToShow";
     const std::string_view network = remoteValue("interNetwork");
     if (network == "1") {
@@ -589,22 +606,25 @@ std::optional<int> AdsManager::walkSlots(bool timed) {
         for (int n = 0; n < 3; ++n) {
             const SlotFields& s = slot(n);
             // A slot marked loaded that MAX does not call ready is passed over like an empty one.
-            if (max && this->*s.maxLoaded && max->isInterstitialReady(this->*s.maxId)) return n;
+            if (max && this->*s.maxLoaded && max->isInterstitialReady(this->*s.maxId)) return {n};
             loadMaxSlot(n);
         }
         reportVersionCode(runtime(), failed);
-    } else if (network == "2") {
+        return {std::nullopt, true};
+    }
+    if (network == "2") {
         for (int n = 0; n < 3; ++n) {
             if (const AdMobInterstitial& ad = this->*slot(n).admobAd) {
                 // An ad that is held but cannot be shown (already shown, not yet replaced) ends the walk.
-                if (ad->canShowAd()) return n;
-                return std::nullopt;
+                if (ad->canShowAd()) return {n};
+                return {};
             }
             if (n == 2) reportVersionCode(runtime(), failed);
             loadAdmobSlot(n);
         }
+        return {std::nullopt, true};
     }
-    return std::nullopt;
+    return {};
 }
 
 void AdsManager::takeSlot(int n, bool timed) {
@@ -615,11 +635,14 @@ void AdsManager::takeSlot(int n, bool timed) {
     if (timed) timer = true;
 }
 
-void AdsManager::presentSlot(int n, bool timed) {
+void AdsManager::reportSlotReady(int n, bool timed) {
     static constexpr std::array kReady{"InterRequestedReady", "InterRequestedReady_2", "InterRequestedReady_3"};
     static constexpr std::array kTimerReady{"InterRequestedTimerReady", "InterRequestedTimerReady_2",
                                             "InterRequestedTimerReady_3"};
     reportVersionCode(runtime(), (timed ? kTimerReady : kReady)[size_t(n)]);
+}
+
+void AdsManager::showSlot(int n) {
     const SlotFields& s = slot(n);
     if (remoteValue("interNetwork") == "1") {
         if (platform::MaxSdk* max = maxSdk()) max->showInterstitial(this->*s.maxId);
@@ -940,11 +963,233 @@ void AdsManager::attachAdmobHandlers(int n, const AdMobInterstitial& ad) {
 // ---- rewarded ads
 
 void AdsManager::ShowRewardedAd() {
-    if (!IsInitialize) {
-        runtime().log().info("no rewarded ad can be shown: no ad network has started");
+    // The ad-free state does not stop rewarded ads: they are what the player asks for.
+    if (!IsInitialize || !isConnectedToInternet) {
+        startRoutine(NoAd());
         return;
     }
+    if (remoteValue("rewardedState") != "0") {
+        ShowInterstitial_Rewarded();
+        return;
+    }
+    reportVersionCode(runtime(), "RewardedCalled");
+    const std::string_view network = remoteValue("rewardNetwork");
+    if (network == "1") {
+        platform::MaxSdk* max = maxSdk();
+        if (!max || !max->isRewardedAdReady(RewardedAdUnitId)) {
+            LoadRewardedAd_Max();
+            startRoutine(NoAd());
+            return;
+        }
+        reportVersionCode(runtime(), "RewardedDisplayed");
+        isOpenAdAllow = false;
+        IsReward_InSession = false;
+        // MAX pays as the ad opens; closing it early takes nothing back.
+        userEarnedReward();
+        max->showRewardedAd(RewardedAdUnitId);
+    } else if (network == "2") {
+        ShowRewardedAd_Admob();
+    }
+}
+
+void AdsManager::ShowRewardedAd_Admob() {
+    if (!isConnectedToInternet || !IsInitialize) {
+        startRoutine(NoAd());
+        return;
+    }
+    if (!rewardedAd) {
+        startRoutine(NoAd());
+        LoadAdmobReward();
+        return;
+    }
+    if (!rewardedAd->canShowAd()) return;
+    reportVersionCode(runtime(), "RewardedDisplayed");
+    isOpenAdAllow = false;
+    IsReward_InSession = false;
+    // One grant per ad, however often or late the network reports the reward.
+    rewardedAd->show([self = Ref<AdsManager>(this), paid = false](const platform::AdMobReward& reward) mutable {
+        if (!self || paid) return;
+        paid = true;
+        self->runtime().log().info(fmt::format("Rewarded ad granted a reward: {} {}", reward.amount, reward.type));
+        self->userEarnedReward();
+    });
+}
+
+void AdsManager::ShowInterstitial_Rewarded() {
+    reportVersionCode(runtime(), "InterRequestBig");
+    if (!IsInitialize || !isConnectedToInternet) {
+        startRoutine(NoAd());
+        return;
+    }
+    const std::string_view network = remoteValue("interNetwork");
+    if (network != "1" && network != "2") return;
+    reportVersionCode(runtime(), "InterRequested");
+    reportVersionCode(runtime(), "RewardedCalled");
+    const SlotPick pick = walkSlots(false);
+    if (!pick.slot) {
+        if (pick.allEmpty) startRoutine(NoAd());
+        return;
+    }
+    takeSlot(*pick.slot, false);
+    reportVersionCode(runtime(), "RewardedDisplayed");
+    reportSlotReady(*pick.slot, false);
     userEarnedReward();
+    showSlot(*pick.slot);
+}
+
+void AdsManager::rewardedClosed() {
+    ResetTime();
+    stopRoutine(appSwitchPermission_);
+    appSwitchPermission_ = startRoutine(AllowAppswitch());
+}
+
+void AdsManager::RequestRewardedAds_Max() {
+    platform::MaxSdk* max = maxSdk();
+    if (!max || !isConnectedToInternet || !IsInitialize) return;
+    if (!maxRewardedEventsRegistered) {
+        Ref<AdsManager> self(this);
+        auto subscribe = [&](auto& event, auto handler) {
+            const auto token = event.subscribe([self, handler](const auto&... args) {
+                if (self) (self.get()->*handler)(args...);
+            });
+            unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
+        };
+        subscribe(max->rewarded.loaded, &AdsManager::OnRewardedAdLoadedEvent);
+        subscribe(max->rewarded.hidden, &AdsManager::OnRewardedAdDismissedEvent);
+        subscribe(max->rewarded.receivedReward, &AdsManager::OnRewardedAdReceivedRewardEvent);
+        subscribe(max->rewarded.loadFailed, &AdsManager::OnRewardedAdFailedEvent);
+        subscribe(max->rewarded.displayed, &AdsManager::OnRewardedAdDisplayEvent);
+        maxRewardedEventsRegistered = true;
+    }
+    LoadRewardedAd_Max();
+}
+
+void AdsManager::LoadRewardedAd_Max() {
+    platform::MaxSdk* max = maxSdk();
+    if (!max || !isConnectedToInternet || !IsInitialize || IsReward_InSession ||
+        max->isRewardedAdReady(RewardedAdUnitId))
+        return;
+    stopRoutine(maxRewardedWatchdog_);
+    IsReward_InSession = true;
+    max->loadRewardedAd(RewardedAdUnitId);
+    if (auto delay = parsedRemote<float>(runtime().log(), "loadTimer", "LoadRewardedAd_Max"))
+        maxRewardedWatchdog_ = startRoutine(ResetRequestFlagRewarded(*delay));
+}
+
+Routine AdsManager::ResetRequestFlagRewarded(float delay) {
+    co_await waitRealSeconds(delay);
+    maxRewardedWatchdog_ = {};
+    platform::MaxSdk* max = maxSdk();
+    const bool ready = max && max->isRewardedAdReady(RewardedAdUnitId);
+    IsReward_InSession = false;
+    if (!ready) LoadRewardedAd_Max();
+}
+
+void AdsManager::OnRewardedAdLoadedEvent(const std::string&, const MaxInfo&) {
+    IsReward_InSession = false;
+    retryAttemptRW = 0;
+}
+
+void AdsManager::OnRewardedAdFailedEvent(const std::string&, const MaxError& error) {
+    runtime().log().info("Rewarded ad failed to load with error code: " + std::string(platform::maxErrorCodeName(error.code)));
+    IsReward_InSession = false;
+    ++retryAttemptRW;
+    runtime().tweens().delayedCall(this, float(std::exp2(std::min(6, retryAttemptRW))),
+                                   [this] { LoadRewardedAd_Max(); });
+}
+
+void AdsManager::OnRewardedAdDisplayEvent(const std::string&, const MaxInfo&) {
+    runtime().log().info("Rewarded ad displayed");
+}
+
+void AdsManager::OnRewardedAdDismissedEvent(const std::string&, const MaxInfo&) {
+    rewardedClosed();
+    IsReward_InSession = false;
+    LoadRewardedAd_Max();
+}
+
+void AdsManager::OnRewardedAdReceivedRewardEvent(const std::string&, const platform::MaxReward& reward, const MaxInfo&) {
+    // The grant ran when the ad opened.
+    runtime().log().info(fmt::format("Rewarded ad received its reward: {} {}", reward.amount, reward.label));
+}
+
+void AdsManager::LoadAdmobReward() {
+    if (IsReward_InSession || (rewardedAd && rewardedAd->canShowAd())) return;
+    stopRoutine(admobRewardedWatchdog_);
+    IsReward_InSession = true;
+    LoadRewardedAd_Admob();
+    if (auto delay = parsedRemote<float>(runtime().log(), "loadTimer", "LoadAdmobReward"))
+        admobRewardedWatchdog_ = startRoutine(ResetRequestFlagAdmobRW(*delay));
+}
+
+void AdsManager::LoadRewardedAd_Admob() {
+    platform::AdMobSdk* admob = admobSdk();
+    if (!admob || !isConnectedToInternet || !IsInitialize) return;
+    if (rewardedAd) {
+        rewardedAd->destroy();
+        rewardedAd.reset();
+    }
+    admob->loadRewarded(admob_RewardedID, platform::AdMobAdRequest{},
+                        [self = Ref<AdsManager>(this)](AdMobRewarded ad, const platform::AdMobLoadAdError* error) {
+                            if (!self) return;
+                            if (!ad || error) {
+                                self->runtime().log().error("Rewarded ad failed to load an ad with error : " +
+                                                            (error ? error->toString() : std::string()));
+                                self->IsReward_InSession = false;
+                                ++self->retryAttemptRW;
+                                self->runtime().tweens().delayedCall(
+                                    self.get(), float(std::exp2(std::min(6, self->retryAttemptRW))),
+                                    [a = self.get()] { a->LoadAdmobReward(); });
+                                return;
+                            }
+                            self->retryAttemptRW = 0;
+                            self->IsReward_InSession = false;
+                            self->rewardedAd = ad;
+                            self->RegisterEventHandlers(ad);
+                        });
+}
+
+Routine AdsManager::ResetRequestFlagAdmobRW(float delay) {
+    co_await waitRealSeconds(delay);
+    admobRewardedWatchdog_ = {};
+    const bool ready = rewardedAd && rewardedAd->canShowAd();
+    IsReward_InSession = false;
+    if (!ready) LoadRewardedAd_Admob();
+}
+
+void AdsManager::RegisterEventHandlers(const AdMobRewarded& ad) {
+    // The handlers live with the ad; they must not keep it alive themselves.
+    Ref<AdsManager> self(this);
+    ad->onAdFullScreenContentClosed.subscribe([self] {
+        if (!self) return;
+        self->rewardedClosed();
+        self->LoadAdmobReward();
+    });
+    ad->onAdFullScreenContentFailed.subscribe([self](const platform::AdMobAdError& error) {
+        if (!self) return;
+        self->IsReward_InSession = false;
+        self->LoadAdmobReward();
+        self->runtime().log().error("Rewarded ad failed to open full screen content with error : " + error.toString());
+    });
+    ad->onAdFullScreenContentOpened.subscribe([self] {
+        if (self) self->runtime().log().info("Rewarded ad full screen content opened");
+    });
+}
+
+// ---- the double-reward offer
+
+void AdsManager::show2xPanel() { show(Reward2xPanel, remoteValue("Rwd2xPanel") == "1"); }
+
+void AdsManager::Show2xPanel() {
+    const std::string_view value = remoteValue("Rwd2xPanel");
+    if (value == "0") show(Reward2xPanel, false);
+    else if (value == "1") show(Reward2xPanel, true);
+}
+
+void AdsManager::Get2xPanelReward() {
+    // Type 15 has no grant yet: the ad is shown and pays nothing.
+    rewardType = 15;
+    ShowRewardedAd();
 }
 
 void AdsManager::userEarnedReward() {

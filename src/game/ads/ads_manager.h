@@ -185,12 +185,42 @@ public:
     void RegisterEventHandlers_2(const AdMobInterstitial& ad) { attachAdmobHandlers(1, ad); }
     void RegisterEventHandlers_3(const AdMobInterstitial& ad) { attachAdmobHandlers(2, ad); }
 
-    /// Shows a rewarded ad and grants `rewardType`. With no network started there is nothing to show:
-    /// the request is logged and grants nothing.
+    // ---- rewarded ads: one unit per network, sharing the request flag and the retry counter
+    using AdMobRewarded = std::shared_ptr<platform::AdMobRewardedAd>;
+    AdMobRewarded rewardedAd;
+    bool IsReward_InSession = false;
+    int retryAttemptRW = 0;
+    bool maxRewardedEventsRegistered = false;
+    /// The level clear's double-reward offer.
+    Ref<GameObject> Reward2xPanel;
+
+    /// Shows a rewarded ad of `rewardNetwork` (or, by `rewardedState`, an interstitial in its place)
+    /// and grants `rewardType`: MAX and the stand-in interstitial grant just before the ad shows, AdMob
+    /// when the ad pays. With nothing to show, the ad-not-available notice and no grant.
     void ShowRewardedAd() override;
-    /// The reward dispatch: runs the grant that belongs to `rewardType`, at most once; other numbers
-    /// grant nothing.
+    void ShowRewardedAd_Admob();
+    void ShowInterstitial_Rewarded();
+    /// The reward dispatch: runs the grant that belongs to `rewardType`; other numbers grant nothing.
     void userEarnedReward();
+
+    void RequestRewardedAds_Max();
+    void LoadRewardedAd_Max();
+    Routine ResetRequestFlagRewarded(float delay);
+    void LoadAdmobReward();
+    void LoadRewardedAd_Admob();
+    Routine ResetRequestFlagAdmobRW(float delay);
+    void OnRewardedAdLoadedEvent(const std::string& id, const MaxInfo&);
+    void OnRewardedAdFailedEvent(const std::string& id, const MaxError&);
+    void OnRewardedAdDisplayEvent(const std::string& id, const MaxInfo&);
+    void OnRewardedAdDismissedEvent(const std::string& id, const MaxInfo&);
+    void OnRewardedAdReceivedRewardEvent(const std::string& id, const platform::MaxReward&, const MaxInfo&);
+    void RegisterEventHandlers(const AdMobRewarded& ad);
+
+    /// The double-reward offer: `show2xPanel` at the level clear, `Show2xPanel` by the remote value,
+    /// `Get2xPanelReward` asks for a rewarded ad of type 15.
+    void show2xPanel() override;
+    void Show2xPanel();
+    void Get2xPanelReward();
 
 protected:
     void awake() override;
@@ -208,6 +238,8 @@ private:
 
     Routine launch();
     void onMaxInitialized();
+    /// The MAX completion's formats that the ad-free state switches off.
+    void prepareMaxFormats();
     void onAdmobInitialized();
     Routine hideAfterRealSeconds(Ref<GameObject> panel, double seconds);
     void autoAdStep();
@@ -231,13 +263,20 @@ private:
 
     /// The steps every interstitial's close takes: the app-switch permission, the cooldowns.
     void interstitialDismissed();
-    /// The slot the walk over `interNetwork`'s slots takes, loading the empty ones it passes; none
-    /// when nothing can be shown. `timed` picks the timed variants' analytics.
-    std::optional<int> walkSlots(bool timed);
+    /// Where the walk over `interNetwork`'s slots ended: the slot it takes, or none, and then whether
+    /// every slot was empty (the walk has asked them to load and reported the failure) rather than an
+    /// AdMob slot holding an ad that cannot be shown.
+    struct SlotPick {
+        std::optional<int> slot;
+        bool allEmpty = false;
+    };
+    /// `timed` picks the timed variants' analytics.
+    SlotPick walkSlots(bool timed);
     /// Takes slot `n` for showing: nothing else may take or reload it until it closes.
     void takeSlot(int n, bool timed);
-    /// Reports slot `n` ready and asks its network to show it.
-    void presentSlot(int n, bool timed);
+    void reportSlotReady(int n, bool timed);
+    /// Asks slot `n`'s network to show its interstitial.
+    void showSlot(int n);
     /// Walks the slots and shows what it finds; slot 1 with the ad-might-appear notice around it when
     /// `notice` is set.
     Routine showFromSlots(bool timed, bool notice);
@@ -250,7 +289,12 @@ private:
     /// The retry after a failed load: 2, 4, 8, 16, 32 game seconds, then 64 for every further failure.
     void scheduleRetry(int n, void (AdsManager::*load)());
 
+    /// What every rewarded ad's close restarts: the cooldowns (by `resetTimer`) and the app-switch
+    /// permission.
+    void rewardedClosed();
+
     std::array<RoutineHandle, 3> maxWatchdogs_{}, admobWatchdogs_{};
+    RoutineHandle maxRewardedWatchdog_, admobRewardedWatchdog_;
     // Cooldown handles 1 to 4: 1 and 2 are ResetTime's, 3 and 4 an interstitial close's.
     std::array<RoutineHandle, 4> cooldowns_{};
     RoutineHandle appSwitchPermission_;

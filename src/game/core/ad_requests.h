@@ -34,6 +34,8 @@ public:
 
     /// Shows a rewarded ad and grants `rewardType` when it pays.
     virtual void ShowRewardedAd() = 0;
+    /// Shows or hides the level clear's double-reward offer, by remote setting.
+    virtual void show2xPanel() = 0;
 
     /// An interstitial at a fixed moment of the game: `value` 1 a menu placement (`placement` says
     /// which), 2 a level end and 3 the next level (`placement` the level number), 4 a restart or a

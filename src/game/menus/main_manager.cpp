@@ -387,6 +387,10 @@ void MainManager::_RemoveAdsFor10Reward() {
     setText(AdsUnlockText, fmt::format("{}/10", n));
     if (n > 9) {
         PlayerPrefs::SetInt(keys::kAdsUnlocked, 1);
+        if (AdsManager* ads = AdsManager::instance.get()) {
+            ads->HideSmallBanner();
+            ads->HideLargeBanner();
+        }
         game::show(removeadsbtn, false);
     }
     // The count goes on past ten: the offer's label keeps showing every ad watched.

@@ -199,7 +199,9 @@ void AnimationManager::ShowLevelClearAnimation() {
 void AnimationManager::RemainingClearFunction() {
     LevelManager* lm = LevelManager::instance.get();
     if (lm) show(lm->ClearPanel, true);
-    if (AdRequests* ads = adRequests()) ads->ShowLargeBanner(2);
+    AdRequests* ads = adRequests();
+    if (ads) ads->ShowLargeBanner(2);
+    if (ads && lm && knownMode(lm->Current_Mode)) ads->show2xPanel();
 
     Ref<ui::RectTransform> medalBarSmall = lm ? lm->MedalBarSmall : Ref<ui::RectTransform>{};
     Tween medalOut = medalBarSmall ? ui::doAnchorPos(*medalBarSmall, Vec2{-500, 0.5f}, 0.5f) : timer(0.5f);

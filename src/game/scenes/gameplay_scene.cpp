@@ -17,6 +17,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/ads_manager.h"
 #include "game/content/course.h"
 #include "game/content/data_file.h"
 #include "game/core/modes.h"
@@ -452,6 +453,8 @@ LevelEndUi buildLevelEnd(Runtime& rt, GameObject& root, GameObject& canvas, Leve
     LevelEndUi end = build::levelEndUi(rt, canvas, lm, tuning);
     for (auto& p : end.problems) problems.push_back(p);
     if (GameObject* next = findDescendant(*end.clearPanel, "NextButton")) lm.NextLevelButtons.push_back(next);
+    // The ads manager outlives the scene; the offer it shows at a clear is this scene's.
+    if (AdsManager* ads = AdsManager::instance.get()) ads->Reward2xPanel = end.offerPanel;
     for (const char* n : {"CarRewardParent", "CarRewardPanelCamera", "CarRewardPanelCanvas"})
         if (!findDescendant(root, n)) rt.createObject(n, &root.transform()).setActive(false);
     return end;

@@ -26,6 +26,8 @@ public:
     std::vector<std::string> interstitialLoads;
     std::vector<std::string> ready;
     std::vector<std::string> shows;
+    int rewardedLoads = 0, rewardedShows = 0;
+    bool rewardedReady = false;
 
     int loadsOf(const std::string& id) const { return int(std::count(interstitialLoads.begin(), interstitialLoads.end(), id)); }
 
@@ -41,9 +43,12 @@ public:
         shows.push_back(id);
         ready.erase(std::remove(ready.begin(), ready.end(), id), ready.end());
     }
-    void loadRewardedAd(const std::string&) override {}
-    bool isRewardedAdReady(const std::string&) const override { return false; }
-    void showRewardedAd(const std::string&, const std::string&) override {}
+    void loadRewardedAd(const std::string&) override { ++rewardedLoads; }
+    bool isRewardedAdReady(const std::string&) const override { return rewardedReady; }
+    void showRewardedAd(const std::string&, const std::string&) override {
+        ++rewardedShows;
+        rewardedReady = false;
+    }
     void loadAppOpenAd(const std::string&) override {}
     bool isAppOpenAdReady(const std::string&) const override { return false; }
     void showAppOpenAd(const std::string&, const std::string&) override {}
@@ -91,6 +96,22 @@ public:
     }
 };
 
+class FakeAdMobRewarded : public platform::AdMobRewardedAd {
+public:
+    bool shown = false;
+    std::function<void(const platform::AdMobReward&)> earned;
+    bool canShowAd() const override { return !shown; }
+    void destroy() override {}
+    platform::AdMobResponseInfo responseInfo() const override { return {}; }
+    void show(std::function<void(const platform::AdMobReward&)> userEarnedReward) override {
+        shown = true;
+        earned = std::move(userEarnedReward);
+        onAdFullScreenContentOpened.raise();
+    }
+    void pay() { earned(platform::AdMobReward{"coins", 1}); }
+    void close() { onAdFullScreenContentClosed.raise(); }
+};
+
 class FakeAdMob : public platform::AdMobSdk {
 public:
     struct Load {
@@ -99,6 +120,7 @@ public:
     };
     std::function<void(const platform::AdMobInitializationStatus&)> initCompletion;
     std::vector<Load> loads;
+    std::vector<platform::AdMobLoadCallback<platform::AdMobRewardedAd>> rewardedLoads;
 
     int loadsOf(const std::string& id) const {
         return int(std::count_if(loads.begin(), loads.end(), [&](const Load& l) { return l.adUnitId == id; }));
@@ -124,7 +146,15 @@ public:
         loads.push_back({id, std::move(done)});
     }
     void loadRewarded(const std::string&, const platform::AdMobAdRequest&,
-                      platform::AdMobLoadCallback<platform::AdMobRewardedAd>) override {}
+                      platform::AdMobLoadCallback<platform::AdMobRewardedAd> done) override {
+        rewardedLoads.push_back(std::move(done));
+    }
+    /// Answers the latest rewarded load with a fresh ad.
+    std::shared_ptr<FakeAdMobRewarded> fillRewarded() {
+        auto ad = std::make_shared<FakeAdMobRewarded>();
+        rewardedLoads.back()(ad, nullptr);
+        return ad;
+    }
     void loadAppOpen(const std::string&, const platform::AdMobAdRequest&,
                      platform::AdMobLoadCallback<platform::AdMobAppOpenAd>) override {}
     std::shared_ptr<platform::AdMobBannerView> createBannerView(const std::string&, platform::AdMobAdSize,

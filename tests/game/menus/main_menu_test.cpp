@@ -283,7 +283,7 @@ TEST_F(MainMenu, CoinGrantsReachTheStoreAndBothDisplays) {
     EXPECT_EQ(mm->CoinsAmountStorePannel->text, "620/-");
 }
 
-TEST_F(MainMenu, RewardedOffersGrantOnlyWhenAnAdCanBeShown) {
+TEST_F(MainMenu, RewardedOffersStoreTheirTypeAndTheDispatchReachesTheirGrant) {
     start();
     mm->ShowModesPanel(true);
     // No ads controller: the request keeps its type and grants nothing.
@@ -296,7 +296,7 @@ TEST_F(MainMenu, RewardedOffersGrantOnlyWhenAnAdCanBeShown) {
     mm->Get500Coins();  // no network started yet
     EXPECT_EQ(prefs(MainManager::_COINS_PP), 0);
 
-    ads.IsInitialize = true;
+    // Each offer stores its type; the dispatch, run when an ad pays, reaches the offer's grant.
     struct Case {
         std::function<void()> request;
         int type;
@@ -316,6 +316,8 @@ TEST_F(MainMenu, RewardedOffersGrantOnlyWhenAnAdCanBeShown) {
         int before = c.granted();
         c.request();
         EXPECT_EQ(AdsManager::rewardType.get(), c.type);
+        EXPECT_EQ(c.granted(), before);
+        ads.userEarnedReward();
         EXPECT_GT(c.granted(), before);
     }
     // A type whose screen is not open, or that nobody pays, grants nothing.
