@@ -115,6 +115,8 @@ void LevelManager::_Get2xPanelReward() {
     if (doubleRewardPanelText2) doubleRewardPanelText2->text = fmt::format("+{}", extra);
     GiveCoins(extra);
     if (RewardAmount) RewardAmount->text = fmt::format("REWARD = {}", LC_coins + extra);
+    // The offer panel that the ads manager shows is the one that carries the offer.
+    if (RewardIndex* offer = RewardIndex::instance.get()) offer->gameObject().setActive(false);
 }
 
 void LevelManager::GiveCar(int bike) {
