@@ -171,7 +171,14 @@ RR_DESCRIBE(AdsManager, Component) {
         .op("LoadAdmobReward", &AdsManager::LoadAdmobReward)
         .op("show2xPanel", &AdsManager::show2xPanel)
         .op("Show2xPanel", &AdsManager::Show2xPanel)
-        .op("Get2xPanelReward", &AdsManager::Get2xPanelReward);
+        .op("Get2xPanelReward", &AdsManager::Get2xPanelReward)
+        .op("ShowAppOpen", &AdsManager::ShowAppOpen)
+        .op("ShowAppOpenSwitch", &AdsManager::ShowAppOpenSwitch)
+        .op("RequestAppOpenAd_Max", &AdsManager::RequestAppOpenAd_Max)
+        .op("LoadAppOpenAd", &AdsManager::LoadAppOpenAd)
+        .op("LoadShowAppOpenAd_Admob", &AdsManager::LoadShowAppOpenAd_Admob)
+        .op("LoadAppOpenAd_Admob", &AdsManager::LoadAppOpenAd_Admob)
+        .op("ShowAppOpenAd_Admob", &AdsManager::ShowAppOpenAd_Admob);
 }
 
 // ---- lifetime
@@ -309,12 +316,14 @@ void AdsManager::prepareMaxFormats() {
         runtime().tweens().delayedCall(this, 4, [this] { InitializeInterstitialAds_Max_2(); });
         runtime().tweens().delayedCall(this, 8, [this] { InitializeInterstitialAds_Max_3(); });
     }
-    // The MAX banners and the app-open ad are prepared here once those formats are in the build; the
-    // app-open ad's level threshold is read first and ends this step when it does not parse.
+    // The MAX banners are created here once they are in the build. The app-open ad's level threshold
+    // is read first and ends this step when it does not parse.
     if (remoteValue("openAdNetwork") == "1") {
         auto level = parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the MAX start");
         if (!level) return;
         levelWiseOpenAdIndex = *level;
+        if (remoteValue("AppSwitch") == "1" || (remoteValue("openAd") == "1" && openAdLevelReached()))
+            RequestAppOpenAd_Max();
     }
 }
 
@@ -324,7 +333,18 @@ void AdsManager::onAdmobInitialized() {
         loadInter_Admob();
         runtime().tweens().delayedCall(this, 4, [this] { loadInter_Admob_2(); });
         runtime().tweens().delayedCall(this, 8, [this] { loadInter_Admob_3(); });
-        // The AdMob banners and app-open ad are requested here once they are in the build.
+    }
+    // The AdMob banners are requested here once they are in the build.
+    if (!adsUnlocked() && remoteValue("openAdNetwork") == "2") {
+        if (auto level = parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the AdMob start")) {
+            levelWiseOpenAdIndex = *level;
+            if (openAdLevelReached() && remoteValue("openAd") == "1") {
+                reportVersionCode(runtime(), "AppOpenCalled");
+                LoadShowAppOpenAd_Admob();
+            } else if (remoteValue("AppSwitch") == "1") {
+                LoadAppOpenAd_Admob();
+            }
+        }
     }
     if (remoteValue("rewardNetwork") == "2") LoadAdmobReward();
 }
@@ -960,6 +980,162 @@ void AdsManager::attachAdmobHandlers(int n, const AdMobInterstitial& ad) {
     });
 }
 
+// ---- app-open and return-to-app ads
+
+bool AdsManager::openAdLevelReached() const {
+    return PlayerPrefs::GetInt(PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP, 1) - 1 >= levelWiseOpenAdIndex;
+}
+
+void AdsManager::startCooldowns() {
+    // They run on the manager, so the start-up screen closing does not freeze them at full length.
+    stopRoutine(cooldowns_[0]);
+    stopRoutine(cooldowns_[1]);
+    cooldowns_[0] = startRoutine(DecreaseAddelay());
+    cooldowns_[1] = startRoutine(DecreaseAddelay2());
+}
+
+void AdsManager::ShowAppOpen() {
+    if (!AdAllow()) return;
+    const std::string_view openAd = remoteValue("openAd");
+    const std::string_view network = remoteValue("openAdNetwork");
+    if (network == "1" && openAdLevelReached()) {
+        if (openAd == "1") {
+            reportVersionCode(runtime(), "AppOpenCalled");
+            platform::MaxSdk* max = maxSdk();
+            if (max && max->isAppOpenAdReady(AppOpenAdUnitId)) {
+                reportVersionCode(runtime(), "AppOpenDisplayed");
+                isOpenAdAllow = false;
+                max->showAppOpenAd(AppOpenAdUnitId);
+            } else if (remoteValue("AppSwitch") == "1") {
+                RequestAppOpenAd_Max();
+            }
+        } else if (openAd == "2") {
+            ShowInterstitial(7, 0);
+        }
+    }
+    // The AdMob launch ad is loaded and shown by the AdMob start itself.
+    if (network == "2" && openAdLevelReached() && openAd == "2") ShowInterstitial(7, 0);
+}
+
+void AdsManager::onApplicationFocus(bool focused) {
+    if (!focused || !isOpenAdAllow) return;
+    const std::string_view appSwitch = remoteValue("AppSwitch");
+    if (appSwitch == "1") ShowAppOpenSwitch();
+    else if (appSwitch == "2") ShowInterstitial_withTimer_AtSwitch();
+    else if (appSwitch == "3") ShowInterstitial_AtSwitch();
+}
+
+void AdsManager::ShowAppOpenSwitch() {
+    if (!AdAllow()) return;
+    reportVersionCode(runtime(), "AppOpenCalled");
+    if (remoteValue("openAdNetwork") != "1") {
+        ShowAppOpenAd_Admob();
+        return;
+    }
+    platform::MaxSdk* max = maxSdk();
+    if (max && max->isAppOpenAdReady(AppOpenAdUnitId)) {
+        isOpenAdAllow = false;
+        reportVersionCode(runtime(), "AppOpenDisplayed");
+        max->showAppOpenAd(AppOpenAdUnitId);
+    } else {
+        RequestAppOpenAd_Max();
+    }
+}
+
+void AdsManager::RequestAppOpenAd_Max() {
+    platform::MaxSdk* max = maxSdk();
+    if (!max || !AdAllow()) return;
+    if (!maxOpenEventsRegistered) {
+        Ref<AdsManager> self(this);
+        auto subscribe = [&](auto& event, auto handler) {
+            const auto token = event.subscribe([self, handler](const auto&... args) {
+                if (self) (self.get()->*handler)(args...);
+            });
+            unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
+        };
+        subscribe(max->appOpen.hidden, &AdsManager::OnAppOpenDismissedEvent);
+        subscribe(max->appOpen.displayed, &AdsManager::OnAppOpenDisplayedEvent);
+        subscribe(max->appOpen.loadFailed, &AdsManager::OnAppOpeFailedEvent);
+        maxOpenEventsRegistered = true;
+    }
+    LoadAppOpenAd();
+}
+
+void AdsManager::LoadAppOpenAd() {
+    if (platform::MaxSdk* max = maxSdk(); max && AdAllow()) max->loadAppOpenAd(AppOpenAdUnitId);
+}
+
+void AdsManager::OnAppOpenDismissedEvent(const std::string&, const MaxInfo&) {
+    fullScreenClosed();
+    if (remoteValue("AppSwitch") == "1") LoadAppOpenAd();
+}
+
+void AdsManager::OnAppOpenDisplayedEvent(const std::string&, const MaxInfo&) {}
+
+void AdsManager::OnAppOpeFailedEvent(const std::string&, const MaxError&) {
+    if (remoteValue("AppSwitch") != "1") return;
+    if (auto delay = parsedRemote<float>(runtime().log(), "loadTimer", "OnAppOpeFailedEvent"))
+        runtime().tweens().delayedCall(this, *delay, [this] { LoadAppOpenAd(); });
+}
+
+bool AdsManager::appOpenFresh() const {
+    constexpr double kAppOpenLifetime = 4 * 3600;
+    return appOpen && runtime().time().unscaledTime - appOpenLoadedAt_ < kAppOpenLifetime;
+}
+
+void AdsManager::LoadShowAppOpenAd_Admob() { loadAdmobAppOpen(true); }
+
+void AdsManager::LoadAppOpenAd_Admob() { loadAdmobAppOpen(false); }
+
+void AdsManager::loadAdmobAppOpen(bool showWhenLoaded) {
+    platform::AdMobSdk* admob = admobSdk();
+    if (!admob || !AdAllow()) return;
+    admob->loadAppOpen(
+        admob_AppOpenID, platform::AdMobAdRequest{},
+        [self = Ref<AdsManager>(this), showWhenLoaded](AdMobAppOpen ad, const platform::AdMobLoadAdError* error) {
+            if (!self) return;
+            if (!ad || error) {
+                self->runtime().log().error("app open1 ad failed to load an ad with error : " +
+                                            (error ? error->toString() : std::string()));
+                // The launch's load-and-show never retries.
+                if (showWhenLoaded || remoteValue("AppSwitch") != "1") return;
+                if (auto delay = parsedRemote<float>(self->runtime().log(), "loadTimer", "LoadAppOpenAd_Admob"))
+                    self->runtime().tweens().delayedCall(self.get(), *delay,
+                                                         [a = self.get()] { a->LoadAppOpenAd_Admob(); });
+                return;
+            }
+            self->appOpen = ad;
+            self->appOpenLoadedAt_ = self->runtime().time().unscaledTime;
+            self->RegisterEventHandlers(ad);
+            if (showWhenLoaded) self->ShowAppOpenAd_Admob();
+        });
+}
+
+void AdsManager::ShowAppOpenAd_Admob() {
+    if (adsUnlocked()) return;
+    if (appOpenFresh()) {
+        reportVersionCode(runtime(), "AppOpenDisplayed");
+        isOpenAdAllow = false;
+        appOpen->show();
+    } else if (remoteValue("AppSwitch") == "1") {
+        LoadAppOpenAd_Admob();
+    }
+}
+
+void AdsManager::RegisterEventHandlers(const AdMobAppOpen& ad) {
+    Ref<AdsManager> self(this);
+    ad->onAdFullScreenContentClosed.subscribe([self] {
+        if (!self) return;
+        self->fullScreenClosed();
+        if (remoteValue("AppSwitch") == "1") self->LoadAppOpenAd_Admob();
+    });
+    ad->onAdFullScreenContentFailed.subscribe([self](const platform::AdMobAdError& error) {
+        if (self)
+            self->runtime().log().error("App open ad failed to open full screen content with error : " +
+                                        error.toString());
+    });
+}
+
 // ---- rewarded ads
 
 void AdsManager::ShowRewardedAd() {
@@ -1037,7 +1213,7 @@ void AdsManager::ShowInterstitial_Rewarded() {
     showSlot(*pick.slot);
 }
 
-void AdsManager::rewardedClosed() {
+void AdsManager::fullScreenClosed() {
     ResetTime();
     stopRoutine(appSwitchPermission_);
     appSwitchPermission_ = startRoutine(AllowAppswitch());
@@ -1103,7 +1279,7 @@ void AdsManager::OnRewardedAdDisplayEvent(const std::string&, const MaxInfo&) {
 }
 
 void AdsManager::OnRewardedAdDismissedEvent(const std::string&, const MaxInfo&) {
-    rewardedClosed();
+    fullScreenClosed();
     IsReward_InSession = false;
     LoadRewardedAd_Max();
 }
@@ -1162,7 +1338,7 @@ void AdsManager::RegisterEventHandlers(const AdMobRewarded& ad) {
     Ref<AdsManager> self(this);
     ad->onAdFullScreenContentClosed.subscribe([self] {
         if (!self) return;
-        self->rewardedClosed();
+        self->fullScreenClosed();
         self->LoadAdmobReward();
     });
     ad->onAdFullScreenContentFailed.subscribe([self](const platform::AdMobAdError& error) {

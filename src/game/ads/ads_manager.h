@@ -185,6 +185,26 @@ public:
     void RegisterEventHandlers_2(const AdMobInterstitial& ad) { attachAdmobHandlers(1, ad); }
     void RegisterEventHandlers_3(const AdMobInterstitial& ad) { attachAdmobHandlers(2, ad); }
 
+    // ---- app-open and return-to-app ads
+    using AdMobAppOpen = std::shared_ptr<platform::AdMobAppOpenAd>;
+    AdMobAppOpen appOpen;
+    bool maxOpenEventsRegistered = false;
+    /// The launch app-open decision, asked by the start-up loading bar near its end.
+    void ShowAppOpen();
+    /// The app-open ad on a return to the app (`AppSwitch` "1").
+    void ShowAppOpenSwitch();
+    void RequestAppOpenAd_Max();
+    void LoadAppOpenAd();
+    void OnAppOpenDismissedEvent(const std::string& id, const MaxInfo&);
+    void OnAppOpenDisplayedEvent(const std::string& id, const MaxInfo&);
+    void OnAppOpeFailedEvent(const std::string& id, const MaxError&);
+    void LoadShowAppOpenAd_Admob();
+    void LoadAppOpenAd_Admob();
+    void ShowAppOpenAd_Admob();
+    void RegisterEventHandlers(const AdMobAppOpen& ad);
+    /// The two interstitial cooldowns from their full length, as the start-up loading bar completes.
+    void startCooldowns();
+
     // ---- rewarded ads: one unit per network, sharing the request flag and the retry counter
     using AdMobRewarded = std::shared_ptr<platform::AdMobRewardedAd>;
     AdMobRewarded rewardedAd;
@@ -227,6 +247,8 @@ protected:
     void start() override;
     void update() override;
     void onDestroy() override;
+    /// The return to the app brings the ad `AppSwitch` names, when the app-switch permission is set.
+    void onApplicationFocus(bool focused) override;
 
 private:
     struct SlotFields;
@@ -289,9 +311,17 @@ private:
     /// The retry after a failed load: 2, 4, 8, 16, 32 game seconds, then 64 for every further failure.
     void scheduleRetry(int n, void (AdsManager::*load)());
 
-    /// What every rewarded ad's close restarts: the cooldowns (by `resetTimer`) and the app-switch
-    /// permission.
-    void rewardedClosed();
+    /// "UnlockedLevels" − 1 has reached `levelWiseOpenAdIndex`: the launch app-open ad may show.
+    bool openAdLevelReached() const;
+    /// Whether the held AdMob app-open ad may still be shown: AdMob's app-open ads expire four hours
+    /// after they load.
+    bool appOpenFresh() const;
+    void loadAdmobAppOpen(bool showWhenLoaded);
+    double appOpenLoadedAt_ = 0;
+
+    /// What the close of every rewarded and app-open ad restarts: the cooldowns (by `resetTimer`) and
+    /// the app-switch permission.
+    void fullScreenClosed();
 
     std::array<RoutineHandle, 3> maxWatchdogs_{}, admobWatchdogs_{};
     RoutineHandle maxRewardedWatchdog_, admobRewardedWatchdog_;

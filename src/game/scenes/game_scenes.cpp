@@ -13,6 +13,7 @@
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
 #include "game/menus/fake_loading_panel.h"
+#include "game/menus/loading_bar.h"
 #include "game/menus/loading_manager.h"
 #include "game/menus/main_manager.h"
 #include "game/menus/splash_manager.h"
@@ -110,7 +111,16 @@ void buildSplashScene(Runtime& rt) {
     build::stretched(rt, "Background", canvas).gameObject().addComponent<ui::Image>().color = palette::kScreen;
     build::text(rt, "Title", canvas, {0, 60}, {900, 140}, "RAMP RIDER", 96, palette::kAccent);
     build::text(rt, "Subtitle", canvas, {0, -30}, {900, 50}, "motorbike stunt racing", 32);
-    fillingBar(rt, canvas, {0, -160}, {520, 16}, values.LoadTime);
+
+    // The start-up bar fills on its own clock; the splash stays up about as long.
+    ui::Image& track = build::image(rt, "LoadingBar", canvas, {0, -160}, {520, 16}, palette::kTrack);
+    ui::Image& fill = build::image(rt, "fillBar", track.gameObject(), {}, {520, 16}, palette::kAccent);
+    fill.fillMethod = ui::FillMethod::Horizontal;
+    fill.setFillAmount(0);
+    auto& bar = track.gameObject().addComponent<LoadingBar>();
+    bar.fillBar = &fill;
+    bar.percentText = &build::text(rt, "percentText", canvas, {0, -200}, {300, 40}, "0 %", 28);
+    bar.loadingBar = &track.gameObject();
 }
 
 void buildLoadingScene(Runtime& rt) {

@@ -26,8 +26,8 @@ public:
     std::vector<std::string> interstitialLoads;
     std::vector<std::string> ready;
     std::vector<std::string> shows;
-    int rewardedLoads = 0, rewardedShows = 0;
-    bool rewardedReady = false;
+    int rewardedLoads = 0, rewardedShows = 0, appOpenLoads = 0, appOpenShows = 0;
+    bool rewardedReady = false, appOpenReady = false;
 
     int loadsOf(const std::string& id) const { return int(std::count(interstitialLoads.begin(), interstitialLoads.end(), id)); }
 
@@ -49,9 +49,12 @@ public:
         ++rewardedShows;
         rewardedReady = false;
     }
-    void loadAppOpenAd(const std::string&) override {}
-    bool isAppOpenAdReady(const std::string&) const override { return false; }
-    void showAppOpenAd(const std::string&, const std::string&) override {}
+    void loadAppOpenAd(const std::string&) override { ++appOpenLoads; }
+    bool isAppOpenAdReady(const std::string&) const override { return appOpenReady; }
+    void showAppOpenAd(const std::string&, const std::string&) override {
+        ++appOpenShows;
+        appOpenReady = false;
+    }
     void createBanner(const std::string&, platform::MaxAdViewPosition) override {}
     void setBannerWidth(const std::string&, float) override {}
     void setBannerBackgroundColor(const std::string&, platform::MaxColor) override {}
@@ -112,6 +115,15 @@ public:
     void close() { onAdFullScreenContentClosed.raise(); }
 };
 
+class FakeAdMobAppOpen : public platform::AdMobAppOpenAd {
+public:
+    int shows = 0;
+    bool canShowAd() const override { return shows == 0; }
+    void destroy() override {}
+    platform::AdMobResponseInfo responseInfo() const override { return {}; }
+    void show() override { ++shows; }
+};
+
 class FakeAdMob : public platform::AdMobSdk {
 public:
     struct Load {
@@ -121,6 +133,7 @@ public:
     std::function<void(const platform::AdMobInitializationStatus&)> initCompletion;
     std::vector<Load> loads;
     std::vector<platform::AdMobLoadCallback<platform::AdMobRewardedAd>> rewardedLoads;
+    std::vector<platform::AdMobLoadCallback<platform::AdMobAppOpenAd>> appOpenLoads;
 
     int loadsOf(const std::string& id) const {
         return int(std::count_if(loads.begin(), loads.end(), [&](const Load& l) { return l.adUnitId == id; }));
@@ -156,7 +169,9 @@ public:
         return ad;
     }
     void loadAppOpen(const std::string&, const platform::AdMobAdRequest&,
-                     platform::AdMobLoadCallback<platform::AdMobAppOpenAd>) override {}
+                     platform::AdMobLoadCallback<platform::AdMobAppOpenAd> done) override {
+        appOpenLoads.push_back(std::move(done));
+    }
     std::shared_ptr<platform::AdMobBannerView> createBannerView(const std::string&, platform::AdMobAdSize,
                                                                 platform::AdMobAdPosition) override {
         return nullptr;
