@@ -153,6 +153,8 @@ RR_DESCRIBE(AdsManager, Component) {
         .field("smallBannerAt", &AdsManager::smallBannerAt)
         .field("largeBannerAt", &AdsManager::largeBannerAt)
         .ref("AdMightAppear", &AdsManager::AdMightAppear)
+        .field("BannerNotLoaded", &AdsManager::BannerNotLoaded)
+        .field("MRECNotLoaded", &AdsManager::MRECNotLoaded)
         .op("showInterstitialAd_WithTimer", &AdsManager::showInterstitialAd_WithTimer)
         .op("ShowInterstitial_withTimer", &AdsManager::ShowInterstitial_withTimer)
         .op("ShowInterstitial_AtSwitch", &AdsManager::ShowInterstitial_AtSwitch)
@@ -316,8 +318,9 @@ void AdsManager::prepareMaxFormats() {
         runtime().tweens().delayedCall(this, 4, [this] { InitializeInterstitialAds_Max_2(); });
         runtime().tweens().delayedCall(this, 8, [this] { InitializeInterstitialAds_Max_3(); });
     }
-    // The MAX banners are created here once they are in the build. The app-open ad's level threshold
-    // is read first and ends this step when it does not parse.
+    if (remoteValue("smllBnrNetwork") == "1") InitializeBannerAds();
+    if (remoteValue("rectBnrNetwork") == "1") InitializeMRecAds();
+    // The app-open ad's level threshold is read first and ends this step when it does not parse.
     if (remoteValue("openAdNetwork") == "1") {
         auto level = parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the MAX start");
         if (!level) return;
@@ -334,7 +337,8 @@ void AdsManager::onAdmobInitialized() {
         runtime().tweens().delayedCall(this, 4, [this] { loadInter_Admob_2(); });
         runtime().tweens().delayedCall(this, 8, [this] { loadInter_Admob_3(); });
     }
-    // The AdMob banners are requested here once they are in the build.
+    if (!adsUnlocked() && remoteValue("smllBnrNetwork") == "2") RequestBanner_Admob();
+    if (!adsUnlocked() && remoteValue("rectBnrNetwork") == "2") RequestLargeBanner_Admob();
     if (!adsUnlocked() && remoteValue("openAdNetwork") == "2") {
         if (auto level = parsedRemote<int>(runtime().log(), "levelWiseOpenAd", "the AdMob start")) {
             levelWiseOpenAdIndex = *level;
@@ -705,6 +709,198 @@ void AdsManager::ShowInterstitial_withTimer_Admob_AtSwitch() {
     if (!AdAllow() || showTime > 0) return;
     reportVersionCode(runtime(), "InterRequestedTimer");
     startRoutine(showFromSlots(true, false));
+}
+
+// ---- banners
+
+void AdsManager::subscribeMaxView(platform::MaxAdViewEvents& events, bool small) {
+    using Handler = void (AdsManager::*)(const std::string&, const MaxInfo&);
+    using FailHandler = void (AdsManager::*)(const std::string&, const MaxError&);
+    const Handler loaded = small ? &AdsManager::OnBannerAdLoadedEvent : &AdsManager::OnMRecAdLoadedEvent;
+    const Handler clicked = small ? &AdsManager::OnBannerAdClickedEvent : &AdsManager::OnMRecAdClickedEvent;
+    const FailHandler failed = small ? &AdsManager::OnBannerAdFailedEvent : &AdsManager::OnMRecAdFailedEvent;
+    Ref<AdsManager> self(this);
+    auto subscribe = [&](auto& event, auto handler) {
+        const auto token = event.subscribe([self, handler](const auto&... args) {
+            if (self) (self.get()->*handler)(args...);
+        });
+        unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
+    };
+    subscribe(events.loaded, loaded);
+    subscribe(events.loadFailed, failed);
+    subscribe(events.clicked, clicked);
+    // The revenue of a banner impression is reported with the other formats' once revenue reporting is
+    // in the game.
+}
+
+void AdsManager::InitializeBannerAds() {
+    platform::MaxSdk* max = maxSdk();
+    if (!max || !AdAllow()) return;
+    if (!maxBannerEventsRegistered_) {
+        subscribeMaxView(max->banner, true);
+        maxBannerEventsRegistered_ = true;
+    }
+    max->setBannerWidth(BannerAdUnitId, 468);
+    max->createBanner(BannerAdUnitId, platform::MaxAdViewPosition::TopRight);
+    max->setBannerBackgroundColor(BannerAdUnitId, alpha);
+}
+
+void AdsManager::InitializeMRecAds() {
+    platform::MaxSdk* max = maxSdk();
+    if (!max || !AdAllow()) return;
+    if (!maxMRecEventsRegistered_) {
+        subscribeMaxView(max->mrec, false);
+        maxMRecEventsRegistered_ = true;
+    }
+    max->createMRec(MRecAdUnitId, platform::MaxAdViewPosition::BottomRight);
+}
+
+void AdsManager::OnBannerAdLoadedEvent(const std::string&, const MaxInfo&) { BannerNotLoaded = false; }
+
+void AdsManager::OnBannerAdFailedEvent(const std::string&, const MaxError& error) {
+    runtime().log().info("Banner ad failed to load with error code: " + std::string(platform::maxErrorCodeName(error.code)));
+    BannerNotLoaded = true;
+}
+
+void AdsManager::OnBannerAdClickedEvent(const std::string&, const MaxInfo&) {}
+
+void AdsManager::OnMRecAdLoadedEvent(const std::string&, const MaxInfo&) { MRECNotLoaded = false; }
+
+void AdsManager::OnMRecAdFailedEvent(const std::string&, const MaxError& error) {
+    runtime().log().info("MRec ad failed to load with error code: " + std::string(platform::maxErrorCodeName(error.code)));
+    MRECNotLoaded = true;
+}
+
+void AdsManager::OnMRecAdClickedEvent(const std::string&, const MaxInfo&) {}
+
+void AdsManager::RequestBanner_Admob() {
+    platform::AdMobSdk* admob = admobSdk();
+    if (!admob || !AdAllow()) return;
+    if (smallBannerView) {
+        smallBannerView->destroy();
+        smallBannerView.reset();
+    }
+    smallBannerView = admob->createBannerView(
+        admob_BannerID, platform::AdMobAdSize::currentOrientationAnchoredAdaptive(468), platform::AdMobAdPosition::TopRight);
+    if (!smallBannerView) return;
+    smallBannerView->loadAd(platform::AdMobAdRequest{});
+    smallBannerView->hide();
+    smallBannerAt = 0;
+    Ref<AdsManager> self(this);
+    smallBannerView->onBannerAdLoadFailed.subscribe([self](const platform::AdMobLoadAdError& error) {
+        if (self) self->runtime().log().error("Banner view failed to load an ad with error : " + error.toString());
+    });
+    smallBannerView->onBannerAdLoaded.subscribe([self, view = std::weak_ptr(smallBannerView)] {
+        if (auto v = view.lock(); self && v)
+            self->runtime().log().info("Banner view loaded an ad with response : " + v->responseInfo().toString());
+    });
+}
+
+void AdsManager::RequestLargeBanner_Admob() {
+    platform::AdMobSdk* admob = admobSdk();
+    if (!admob || !AdAllow()) return;
+    if (largeBannerView) {
+        largeBannerView->destroy();
+        largeBannerView.reset();
+    }
+    largeBannerView = admob->createBannerView(admob_LargeBannerID, platform::AdMobAdSize::mediumRectangle(),
+                                              platform::AdMobAdPosition::BottomRight);
+    if (!largeBannerView) return;
+    largeBannerView->loadAd(platform::AdMobAdRequest{});
+    largeBannerView->hide();
+    largeBannerAt = 0;
+    largeBannerView->onBannerAdLoadFailed.subscribe([self = Ref<AdsManager>(this)](const platform::AdMobLoadAdError& error) {
+        if (self) self->runtime().log().error("Banner view failed to load an ad with error : " + error.toString());
+    });
+}
+
+bool AdsManager::smallBannerAllowedAt(int index) {
+    const std::string_view banner = remoteValue("bannerAd");
+    if (index == 2) return banner == "1" || banner == "2" || banner == "3";
+    if (index == 1) return banner == "2" || banner == "3";
+    return false;
+}
+
+void AdsManager::ShowSmallBanner(int index) {
+    if (!AdAllow() || !smallBannerAllowedAt(index)) return;
+    const std::string_view network = remoteValue("smllBnrNetwork");
+    if (network == "1") {
+        platform::MaxSdk* max = maxSdk();
+        // A banner that failed to load waits for its next ad.
+        if (!max || BannerNotLoaded) return;
+        max->showBanner(BannerAdUnitId);
+        smallBannerAt = index;
+    } else if (network == "2") {
+        ShowSmallBanner_Admob(index);
+    }
+}
+
+void AdsManager::ShowSmallBanner_Admob(int index) {
+    if (!AdAllow() || !smallBannerAllowedAt(index) || !smallBannerView) return;
+    smallBannerView->hide();
+    smallBannerView->show();
+    smallBannerAt = index;
+}
+
+void AdsManager::HideSmallBanner() {
+    const std::string_view network = remoteValue("smllBnrNetwork");
+    if (network == "1") {
+        if (platform::MaxSdk* max = maxSdk()) max->hideBanner(BannerAdUnitId);
+        smallBannerAt = 0;
+    } else if (network == "2") {
+        HideSmallBanner_Admob();
+    }
+}
+
+void AdsManager::HideSmallBanner_Admob() {
+    if (!smallBannerView) return;
+    smallBannerView->hide();
+    smallBannerAt = 0;
+}
+
+void AdsManager::smallBannerBesideLarge(int index) {
+    const std::string_view banner = remoteValue("bannerAd");
+    if (banner == "1" || banner == "2") HideSmallBanner();
+    else if (banner == "3") ShowSmallBanner(index);
+}
+
+void AdsManager::ShowLargeBanner(int index) {
+    if (!AdAllow()) return;
+    smallBannerBesideLarge(index);
+    if (remoteValue("RectBanner") == "0") return;
+    const std::string_view network = remoteValue("rectBnrNetwork");
+    if (network == "1") {
+        platform::MaxSdk* max = maxSdk();
+        if (!max || MRECNotLoaded) return;
+        max->showMRec(MRecAdUnitId);
+        largeBannerAt = index;
+    } else if (network == "2") {
+        ShowLargeBanner_Admob(index);
+    }
+}
+
+void AdsManager::ShowLargeBanner_Admob(int index) {
+    if (!AdAllow()) return;
+    smallBannerBesideLarge(index);
+    if (remoteValue("RectBanner") == "0" || !largeBannerView) return;
+    largeBannerView->show();
+    largeBannerAt = index;
+}
+
+void AdsManager::HideLargeBanner() {
+    const std::string_view network = remoteValue("rectBnrNetwork");
+    if (network == "1") {
+        if (platform::MaxSdk* max = maxSdk()) max->hideMRec(MRecAdUnitId);
+        largeBannerAt = 0;
+    } else if (network == "2") {
+        HideLargeBanner_Admob();
+    }
+}
+
+void AdsManager::HideLargeBanner_Admob() {
+    if (!largeBannerView) return;
+    largeBannerView->hide();
+    largeBannerAt = 0;
 }
 
 // ---- banners after an interstitial

@@ -24,6 +24,9 @@ namespace rr::game {
 class AdsManager : public AdRequests {
     RR_COMPONENT(AdsManager)
 public:
+    using MaxInfo = platform::MaxAdInfo;
+    using MaxError = platform::MaxErrorInfo;
+
     static inline Published<AdsManager> instance;
     /// Set by the first network whose start completes; never cleared.
     static inline Static<bool> IsInitialize{false};
@@ -125,12 +128,32 @@ public:
     void Dailyrewards_back();
     void ShowDailySpin();
 
-    // ---- banners: which is asked for and where (0 hidden, else the screen position)
+    // ---- banners: the small one at the top right, the large one (a medium rectangle) at the bottom
+    // right. The position index a screen passes selects, by `bannerAd`, whether the small banner may
+    // show; it never moves an ad.
+    std::shared_ptr<platform::AdMobBannerView> smallBannerView, largeBannerView;
+    /// True until the MAX banner of that size has an ad, and again after a failed load.
+    bool BannerNotLoaded = true, MRECNotLoaded = true;
+    /// The position index each banner was last shown for; 0 while it is hidden.
     int smallBannerAt = 0, largeBannerAt = 0;
-    void ShowSmallBanner(int index) override { smallBannerAt = index; }
-    void HideSmallBanner() override { smallBannerAt = 0; }
-    void ShowLargeBanner(int index) override { largeBannerAt = index; }
-    void HideLargeBanner() override { largeBannerAt = 0; }
+    void InitializeBannerAds();
+    void InitializeMRecAds();
+    void RequestBanner_Admob();
+    void RequestLargeBanner_Admob();
+    void ShowSmallBanner(int index) override;
+    void HideSmallBanner() override;
+    void ShowLargeBanner(int index) override;
+    void HideLargeBanner() override;
+    void ShowSmallBanner_Admob(int index);
+    void ShowLargeBanner_Admob(int index);
+    void HideSmallBanner_Admob();
+    void HideLargeBanner_Admob();
+    void OnBannerAdLoadedEvent(const std::string& id, const MaxInfo&);
+    void OnBannerAdFailedEvent(const std::string& id, const MaxError&);
+    void OnBannerAdClickedEvent(const std::string& id, const MaxInfo&);
+    void OnMRecAdLoadedEvent(const std::string& id, const MaxInfo&);
+    void OnMRecAdFailedEvent(const std::string& id, const MaxError&);
+    void OnMRecAdClickedEvent(const std::string& id, const MaxInfo&);
 
     // ---- MAX interstitial slots
     void InitializeInterstitialAds_Max() { initMaxSlot(0); }
@@ -143,8 +166,6 @@ public:
     Routine ResetRequestFlag_2(float delay) { return maxWatchdog(1, delay); }
     Routine ResetRequestFlag_3(float delay) { return maxWatchdog(2, delay); }
 
-    using MaxInfo = platform::MaxAdInfo;
-    using MaxError = platform::MaxErrorInfo;
     void OnInterstitialLoadedEvent(const std::string& id, const MaxInfo&) { maxLoaded(0, id); }
     void OnInterstitialLoadedEvent_2(const std::string& id, const MaxInfo&) { maxLoaded(1, id); }
     void OnInterstitialLoadedEvent_3(const std::string& id, const MaxInfo&) { maxLoaded(2, id); }
@@ -310,6 +331,14 @@ private:
 
     /// The retry after a failed load: 2, 4, 8, 16, 32 game seconds, then 64 for every further failure.
     void scheduleRetry(int n, void (AdsManager::*load)());
+
+    /// Whether `bannerAd` lets the small banner show at position `index`.
+    static bool smallBannerAllowedAt(int index);
+    /// What asking for the large banner does to the small one, by `bannerAd`.
+    void smallBannerBesideLarge(int index);
+    /// Subscribes the small (or the large) banner's MAX handlers to `events`.
+    void subscribeMaxView(platform::MaxAdViewEvents& events, bool small);
+    bool maxBannerEventsRegistered_ = false, maxMRecEventsRegistered_ = false;
 
     /// "UnlockedLevels" − 1 has reached `levelWiseOpenAdIndex`: the launch app-open ad may show.
     bool openAdLevelReached() const;

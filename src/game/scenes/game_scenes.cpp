@@ -6,6 +6,7 @@
 #include "engine/render/light.h"
 #include "engine/ui/ui_tween.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/banner_canvas.h"
 #include "game/core/game_sounds.h"
 #include "game/core/game_textures.h"
 #include "game/core/modes.h"
@@ -58,10 +59,38 @@ void registerGameScenes(Runtime& rt) {
 void createPersistentObjects(Runtime& rt) {
     if (persistentObjectsCreated) return;
     persistentObjectsCreated = true;
-    // Each keeps itself across scene loads. The two banner canvases join this list when banners are
-    // built.
+    // Each keeps itself across scene loads.
     rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
     buildAdsManager(rt);
+    buildBannerCanvases(rt);
+}
+
+void buildBannerCanvases(Runtime& rt) {
+    // Below the game's own screens, one canvas unit a screen pixel: a backdrop only, never over a
+    // control. Each background sits at its banner's anchor and shows while its banner does.
+    auto backdrop = [&](const char* canvasName, const char* bgName, Vec2 anchor, Vec2 points, bool small) {
+        GameObject& canvas = build::canvas(rt, canvasName, -10);
+        canvas.getComponent<ui::CanvasScaler>()->uiScaleMode = ui::ScaleMode::ConstantPixelSize;
+        ui::RectTransform& rect = build::element(rt, bgName, canvas, {}, {}, anchor);
+        rect.pivot = anchor;
+        ui::Image& image = rect.gameObject().addComponent<ui::Image>();
+        image.color = palette::kTrack;
+        // The sizing lives on the canvas, which stays active while the background comes and goes.
+        auto& fit = canvas.addComponent<AdaptiveBannerBG>();
+        fit.BannerSize = points;
+        fit.RectBG = &image;
+        fit.small = small;
+        rect.gameObject().setActive(false);
+        return std::pair<GameObject*, GameObject*>{&canvas, &rect.gameObject()};
+    };
+    auto [largeCanvas, largeBg] = backdrop("LargeBannerCanvas", "LargeBannerBG", {1, 0}, {300, 250}, false);
+    auto& large = largeCanvas->addComponent<LargeBannerCanvas>();
+    large.CanvasScalar = largeCanvas->getComponent<ui::CanvasScaler>();
+    large.LargeBannerBG = largeBg;
+    auto [smallCanvas, smallBg] = backdrop("SmallBannerCanvas", "SmallBannerBG", {1, 1}, {468, 60}, true);
+    auto& small = smallCanvas->addComponent<SmallBannerCanvas>();
+    small.CanvasScalar = smallCanvas->getComponent<ui::CanvasScaler>();
+    small.SmallBannerBG = smallBg;
 }
 
 void buildAdsManager(Runtime& rt) {

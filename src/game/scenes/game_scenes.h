@@ -13,6 +13,8 @@ void createPersistentObjects(Runtime& rt);
 /// The ad manager with its notices (no internet, checking the connection, no ad available, the auto
 /// ad's countdown) on a canvas of its own above every screen.
 void buildAdsManager(Runtime& rt);
+/// The two banners' backdrops, kept across scene loads.
+void buildBannerCanvases(Runtime& rt);
 
 void buildSplashScene(Runtime& rt);
 void buildLoadingScene(Runtime& rt);

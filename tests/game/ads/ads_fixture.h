@@ -27,7 +27,7 @@ public:
     std::vector<std::string> ready;
     std::vector<std::string> shows;
     int rewardedLoads = 0, rewardedShows = 0, appOpenLoads = 0, appOpenShows = 0;
-    bool rewardedReady = false, appOpenReady = false;
+    bool rewardedReady = false, appOpenReady = false, bannerShown = false, mrecShown = false;
 
     int loadsOf(const std::string& id) const { return int(std::count(interstitialLoads.begin(), interstitialLoads.end(), id)); }
 
@@ -58,12 +58,12 @@ public:
     void createBanner(const std::string&, platform::MaxAdViewPosition) override {}
     void setBannerWidth(const std::string&, float) override {}
     void setBannerBackgroundColor(const std::string&, platform::MaxColor) override {}
-    void showBanner(const std::string&) override {}
-    void hideBanner(const std::string&) override {}
+    void showBanner(const std::string&) override { bannerShown = true; }
+    void hideBanner(const std::string&) override { bannerShown = false; }
     void destroyBanner(const std::string&) override {}
     void createMRec(const std::string&, platform::MaxAdViewPosition) override {}
-    void showMRec(const std::string&) override {}
-    void hideMRec(const std::string&) override {}
+    void showMRec(const std::string&) override { mrecShown = true; }
+    void hideMRec(const std::string&) override { mrecShown = false; }
     void destroyMRec(const std::string&) override {}
 
     void reportInitialized() { initialized.raise(platform::MaxSdkConfiguration{true, "US"}); }
@@ -124,6 +124,16 @@ public:
     void show() override { ++shows; }
 };
 
+class FakeAdMobBannerView : public platform::AdMobBannerView {
+public:
+    bool shown = false, loaded = false;
+    void loadAd(const platform::AdMobAdRequest&) override { loaded = true; }
+    void show() override { shown = true; }
+    void hide() override { shown = false; }
+    void destroy() override {}
+    platform::AdMobResponseInfo responseInfo() const override { return {}; }
+};
+
 class FakeAdMob : public platform::AdMobSdk {
 public:
     struct Load {
@@ -172,9 +182,10 @@ public:
                      platform::AdMobLoadCallback<platform::AdMobAppOpenAd> done) override {
         appOpenLoads.push_back(std::move(done));
     }
+    std::vector<std::shared_ptr<FakeAdMobBannerView>> views;
     std::shared_ptr<platform::AdMobBannerView> createBannerView(const std::string&, platform::AdMobAdSize,
                                                                 platform::AdMobAdPosition) override {
-        return nullptr;
+        return views.emplace_back(std::make_shared<FakeAdMobBannerView>());
     }
 
 private:

@@ -164,6 +164,7 @@ struct AutoAd : AdsFixture {
         PlayerPrefs::SetInt(keys::kFirstTimer, 1);
         startManager();
         max.reportInitialized();
+        admob.initCompletion({});
         rt.scenes().loadScene(scene::kGameplay);
         rt.frame(0.05);
         ASSERT_TRUE(LevelManager::instance);

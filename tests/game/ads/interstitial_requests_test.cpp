@@ -79,7 +79,7 @@ TEST_F(Requests, WinLoseThreeShowsLevelEndAdsFromLevelThree) {
         run(1.1);
         EXPECT_TRUE(max.shows.empty()) << level;
         EXPECT_EQ(ads->largeBannerAt, 2) << level;
-        EXPECT_EQ(ads->smallBannerAt, 0) << level;
+        EXPECT_EQ(ads->smallBannerAt, 2) << level;  // bannerAd "3" keeps it beside the large one
         max.ready.clear();
         ads->maxInterLoaded_1 = false;
     }
@@ -267,9 +267,9 @@ TEST_F(Requests, TimedRequestsRespectTheFirstCooldownAndStillRestoreBanners) {
 }
 
 TEST_F(Requests, AClosedGateLeavesTheBannersAlone) {
-    PlayerPrefs::SetInt(keys::kAdsUnlocked, 1);
     ads->ShowLargeBanner(1);
     ads->ShowSmallBanner(1);
+    PlayerPrefs::SetInt(keys::kAdsUnlocked, 1);
     fillMax(1);
     ads->ShowInterstitial(2, 5);
     ads->showInterstitialAd(2, 5);
