@@ -58,7 +58,7 @@ void DailyRewardTile::Refresh(const std::string& unit, int amount, const std::st
             if (auto tint = ui::parseHtmlColor(std::string("#") + kClaimedTint)) landscape->color = *tint;
             else runtime().log().error("Invalid color format!");
         } else {
-            landscape->color = Color::white();
+            landscape->color = landscapeColor;
         }
     }
 }

@@ -33,6 +33,8 @@ class DailyRewardTile : public Component {
     Ref<ui::Text> textDay, textReward, textTimeDue;
     Ref<GameObject> buttonWatchVideo, highlight;
     Color claimColor{0.98f, 0.75f, 0.18f, 1}, unclaimedColor{0.16f, 0.19f, 0.26f, 1};
+    /// The picture's own colour, while the day is not claimed.
+    Color landscapeColor = Color::white();
 
     void Refresh(const std::string& unit, int amount, const std::string& sprite, State s);
     /// The mark the claimable day carries: the second child of the tile's first child.

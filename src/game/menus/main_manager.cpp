@@ -387,8 +387,12 @@ void MainManager::CheckDailyReward() {
 }
 
 void MainManager::CheckDailySpin() {
-    if (FortuneWheelManager* wheel = FortuneWheelManager::instance.get(); wheel && wheel->SpinPanel)
+    if (FortuneWheelManager* wheel = FortuneWheelManager::instance.get(); wheel && wheel->SpinPanel) {
         wheel->SpinPanel->transform().setLocalScale({1, 1, 1});
+        // The wheel's own counter last changed with the wheel: coins earned elsewhere since show now.
+        if (wheel->CurrentCoinsText)
+            wheel->CurrentCoinsText->text = std::to_string(PlayerPrefs::GetInt(_COINS_PP, 0));
+    }
     click();
 }
 

@@ -38,6 +38,10 @@ GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Colo
     return r.gameObject();
 }
 
+/// The reward screens cover the menu: only a hint of it shows through.
+constexpr Color kScreenBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
+constexpr Color kAdGreen{0.2f, 0.75f, 0.3f, 1};
+
 void tint(ui::Button& b, Color c) {
     b.gameObject().getComponent<ui::Image>()->color = c;
 }
@@ -80,7 +84,7 @@ void buildWheelFace(Runtime& rt, GameObject& circle, FortuneWheelManager& wheel)
 }
 
 void buildWheel(Runtime& rt, GameObject& canvas, MainManager& mm, const WheelValues& values) {
-    GameObject& spin = panel(rt, "SpinPanel", canvas);
+    GameObject& spin = panel(rt, "SpinPanel", canvas, kScreenBackdrop);
     GameObject& go = rt.createObject("FortuneWheelManager", &spin.transform());
     auto& wheel = go.addComponent<FortuneWheelManager>();
     wheel.TimerMaxHours = values.hours;
@@ -112,19 +116,24 @@ void buildWheel(Runtime& rt, GameObject& canvas, MainManager& mm, const WheelVal
     text(rt, "NextTurnLabel", timer, {0, 20}, {420, 36}, "NEXT FREE SPIN", 24);
     text(rt, "NextFreeTurnTimerText", timer, {0, -18}, {420, 44}, "Ready!", 38, kHighlight);
 
-    tint(button(rt, "FreeTurnButton", side, {0, -10}, {300, 90}, "FREE SPIN", wheel, "TurnWheelButtonClick"), kAccent);
-    tint(button(rt, "PaidTurnButton", side, {0, -10}, {300, 90}, "SPIN  500", wheel, "TurnWheelButtonClick"), kAccent);
+    // The wheel lights its turn buttons white when they can be pressed and dims them when not, so their
+    // faces are white and their labels dark.
+    for (auto [name, label] : {std::pair{"FreeTurnButton", "FREE SPIN"}, {"PaidTurnButton", "SPIN  500"}}) {
+        ui::Button& b = button(rt, name, side, {0, -10}, {300, 90}, label, wheel, "TurnWheelButtonClick");
+        b.gameObject().getComponent<ui::Image>()->sprite = "rounded";
+        b.gameObject().transform().find("Label")->gameObject().getComponent<ui::Text>()->color = palette::kDeepScreen;
+    }
     tint(button(rt, "adBtn", side, {0, -120}, {300, 80}, "SPIN (AD)", wheel, "WatchAdToSpin"),
-         {0.2f, 0.75f, 0.3f, 1});
+         kAdGreen);
     button(rt, "backBnt", spin, {-560, 300}, {130, 60}, "BACK", wheel, "BackSpin");
 
     GameObject& win = panel(rt, "adPanel", spin, palette::kLockShade);
     GameObject& card = image(rt, "WinCard", win, {0, 0}, {700, 360}, kCard).gameObject();
     image(rt, "WinCoin", card, {0, 110}, {90, 90}, Color::white()).sprite = "coin";
     text(rt, "amountText", card, {0, 10}, {640, 100}, "", 34, kHighlight);
-    tint(button(rt, "DoubleButton", card, {-140, -110}, {240, 80}, "DOUBLE (AD)", wheel, "DoubleONAd"),
-         {0.2f, 0.75f, 0.3f, 1});
-    button(rt, "WinCloseButton", card, {140, -110}, {240, 80}, "COLLECT", win.addComponent<PanelToggle>(), "Close");
+    tint(button(rt, "DoubleButton", card, {-160, -110}, {290, 80}, "DOUBLE (AD)", wheel, "DoubleONAd"),
+         kAdGreen);
+    button(rt, "WinCloseButton", card, {160, -110}, {290, 80}, "COLLECT", win.addComponent<PanelToggle>(), "Close");
     GameObject& doubled = panel(rt, "claimPanel", spin, palette::kLockShade);
     GameObject& doubledCard = image(rt, "DoubledCard", doubled, {}, {600, 240}, kCard).gameObject();
     text(rt, "DoubledText", doubledCard, {0, 40}, {560, 60}, "REWARD DOUBLED!", 44, kGold);
@@ -164,19 +173,20 @@ DailyRewardTile& buildTile(Runtime& rt, GameObject& row, DailyRewardsInterface& 
     marker.getComponent<ui::Image>()->sprite = "circle";
     text(rt, "Mark", marker, {}, {44, 44}, "!", 30);
     marker.setActive(false);
-    ui::Image& glow = image(rt, "Highlight", tileObject, {}, kTileSize, {1, 1, 1, 0.35f});
-    glow.sprite = "gloss";
+    ui::Image& glow = image(rt, "Highlight", tileObject, {}, kTileSize, {1, 1, 1, 0.18f});
+    glow.sprite = "rounded";
     glow.raycastTarget = false;
     tile.highlight = &glow.gameObject();
     tile.textDay = &text(rt, "DayText", tileObject, {0, 108}, {180, 40}, "", 30);
     tile.imageReward = &image(rt, "RewardImage", tileObject, {0, 20}, {80, 80}, Color::white());
-    tile.textReward = &text(rt, "AmountText", tileObject, {0, -65}, {180, 40}, "", 28, kHighlight);
-    tile.textTimeDue = &text(rt, "CountdownText", tileObject, {0, -98}, {180, 30}, "", 22);
+    tile.textReward = &text(rt, "AmountText", tileObject, {0, -58}, {180, 40}, "", 28, kHighlight);
+    tile.textTimeDue = &text(rt, "CountdownText", tileObject, {0, -86}, {180, 26}, "", 22);
     tile.buttonWatchVideo =
-        &button(rt, "WatchVideoButton", tileObject, {0, -160}, {170, 50}, "UNLOCK (AD)", ui, "OnWatchVideoClick")
+        &button(rt, "WatchVideoButton", tileObject, {0, -114}, {170, 34}, "UNLOCK (AD)", ui, "OnWatchVideoClick")
              .gameObject();
-    tint(*tile.buttonWatchVideo->getComponent<ui::Button>(), {0.2f, 0.75f, 0.3f, 1});
-    tile.claimColor = kGold;
+    tint(*tile.buttonWatchVideo->getComponent<ui::Button>(), kAdGreen);
+    tile.claimColor = {0.85f, 0.42f, 0.06f, 1};
+    tile.landscapeColor = {0.55f, 0.8f, 1, 1};
     tile.unclaimedColor = {0.22f, 0.26f, 0.36f, 1};
     return tile;
 }
@@ -196,7 +206,7 @@ void buildCalendar(Runtime& rt, GameObject& canvas, MainManager& mm, const Daily
     rt.find("IntegrationTimedRewards")->addComponent<IntegrationTimedRewards>();
     rt.createObject("TimedRewards", &canvas.transform()).addComponent<TimedRewards>();
 
-    GameObject& daily = panel(rt, "DailyRewardCanvas", canvas);
+    GameObject& daily = panel(rt, "DailyRewardCanvas", canvas, kScreenBackdrop);
     ui.canvas = &daily;
     text(rt, "DailyTitle", daily, {0, 290}, {700, 70}, "DAILY REWARDS", 56, kAccent);
     ui::RectTransform& viewport = element(rt, "Viewport", daily, {0, 30}, {1160, 320});
@@ -226,9 +236,9 @@ void buildCalendar(Runtime& rt, GameObject& canvas, MainManager& mm, const Daily
     GameObject& card = image(rt, "RewardCard", reward, {}, {640, 380}, kCard).gameObject();
     ui.imageReward = &image(rt, "RewardImage", card, {0, 100}, {110, 110}, Color::white());
     ui.textReward = &text(rt, "RewardText", card, {0, -5}, {600, 60}, "", 40, kGold);
-    tint(button(rt, "DoubleDailyButton", card, {-140, -115}, {240, 80}, "DOUBLE (AD)", mm, "Get2xDailyReward"),
-         {0.2f, 0.75f, 0.3f, 1});
-    ui.buttonCloseReward = &button(rt, "RewardOk", card, {140, -115}, {240, 80}, "OK", ui, "OnCloseRewardClick");
+    tint(button(rt, "DoubleDailyButton", card, {-160, -115}, {290, 80}, "DOUBLE (AD)", mm, "Get2xDailyReward"),
+         kAdGreen);
+    ui.buttonCloseReward = &button(rt, "RewardOk", card, {160, -115}, {290, 80}, "OK", ui, "OnCloseRewardClick");
     ui.panelReward = &reward;
     reward.setActive(false);
     daily.setActive(false);
@@ -267,6 +277,8 @@ void buildRewardScreens(Runtime& rt, GameObject& canvas, MainManager& mm) {
     buildCalendar(rt, canvas, mm, loadDailyRewardValues(rt));
     buildWheel(rt, canvas, mm, loadWheelValues(rt));
     buildStorePopup(rt, canvas);
+    // The double of a daily reward is announced over the calendar.
+    if (GameObject* doubled = findDescendant(canvas, "DoubleReceivedPanel")) doubled->transform().setAsLastSibling();
 }
 
 }  // namespace rr::game
