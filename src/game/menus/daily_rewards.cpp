@@ -32,13 +32,21 @@ namespace {
 
 struct WorldClock : RuntimeService {
     explicit WorldClock(Runtime&) {}
+    std::string address;
     WorldClockFetch fetch;
 };
 
 }  // namespace
 
-void setWorldClockFetch(Runtime& rt, WorldClockFetch fetch) {
-    rt.service<WorldClock>().fetch = std::move(fetch);
+void setWorldClock(Runtime& rt, std::string address, WorldClockFetch fetch) {
+    auto& w = rt.service<WorldClock>();
+    w.address = std::move(address);
+    w.fetch = std::move(fetch);
+}
+
+std::string worldClockAddress(Runtime& rt) {
+    auto* w = rt.findService<WorldClock>();
+    return w ? w->address : std::string();
 }
 
 std::optional<Instant> parseWorldClockAnswer(std::string_view text) {
@@ -62,25 +70,42 @@ void DailyRewards::onDestroy() {
 void DailyRewards::update() {
     now += std::chrono::duration_cast<Instant::duration>(
         std::chrono::duration<double>(runtime().time().unscaledDeltaTime));
+    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        Fetched f = pending_.get();
+        worldClockAnswered(std::move(f.answer), f.error);
+    }
 }
 
 void DailyRewards::initialize() {
-    if (isInitialized) return;
+    if (asked_) return;
+    asked_ = true;
     now = runtime().clock().now();
-    if (!worldClockUrl.empty()) {
-        std::string error = "no world-clock service in this session";
-        std::optional<Instant> served;
-        if (auto* service = runtime().findService<WorldClock>(); service && service->fetch) {
-            error.clear();
-            if (auto answer = service->fetch(worldClockUrl, error)) {
-                served = parseWorldClockAnswer(*answer);
-                if (!served) error = "the answer holds no round-trip dateTime";
-            }
-        }
-        if (served) now = *served;
-        else
-            runtime().log().error(fmt::format("Error Loading World Clock: {}: {}; the calendar keeps the device's clock",
-                                              worldClockUrl, error));
+    if (worldClockUrl.empty()) {
+        isInitialized = true;
+        return;
+    }
+    auto* service = runtime().findService<WorldClock>();
+    if (!service || !service->fetch) {
+        worldClockAnswered(std::nullopt, "no world-clock service in this session");
+        return;
+    }
+    // The calendar's clock runs on from the device's time meanwhile, so the served time is moved on by
+    // the frames it took to come, as `now` has been.
+    startedAt_ = now;
+    pending_ = std::async(std::launch::async, [fetch = service->fetch, url = worldClockUrl] {
+        Fetched f;
+        f.answer = fetch(url, f.error);
+        return f;
+    });
+}
+
+void DailyRewards::worldClockAnswered(std::optional<std::string> answer, const std::string& error) {
+    std::optional<Instant> served = answer ? parseWorldClockAnswer(*answer) : std::nullopt;
+    if (served) {
+        now = *served + (now - startedAt_);
+    } else {
+        runtime().log().error(fmt::format("Error Loading World Clock: {}: {}; the calendar keeps the device's clock",
+                                          worldClockUrl, answer ? "the answer holds no round-trip dateTime" : error));
     }
     isInitialized = true;
 }

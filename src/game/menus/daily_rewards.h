@@ -4,6 +4,7 @@
 // the last. The calendar keeps its own clock: the device's time when it starts, moved on by each frame's
 // real time and a day ahead by each rewarded advance.
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,8 +54,9 @@ class DailyRewards : public Component {
 
     std::vector<Reward> rewards;
     bool keepOpen = true;
-    /// The world-clock service: off unless the scene sets its address. A failed or malformed answer
-    /// leaves the calendar on the device's clock, with one error logged.
+    /// The world-clock service: off unless its address is set (the session's setting, see
+    /// setWorldClock). The calendar starts once the answer is in; a failed or malformed answer leaves it
+    /// on the device's clock, with one error logged.
     std::string worldClockUrl;
 
     Instant now{};
@@ -64,7 +66,7 @@ class DailyRewards : public Component {
     int availableReward = 0;
     bool isInitialized = false;
 
-    /// Takes the calendar's start time; runs once, whoever asks first.
+    /// Takes the calendar's start time, or asks the world clock for it; runs once, whoever asks first.
     void initialize();
     /// Which day is claimable, from the stored row and the calendar's clock.
     void CheckRewards();
@@ -84,14 +86,25 @@ class DailyRewards : public Component {
   private:
     /// Stores `now` minus its seconds as the claim time, and holds it as `lastRewardTime`.
     void stampClaim();
+    void worldClockAnswered(std::optional<std::string> answer, const std::string& error);
+    struct Fetched {
+        std::optional<std::string> answer;
+        std::string error;
+    };
+    std::future<Fetched> pending_;
+    Instant startedAt_{};  // the device's time when the world clock was asked
+    bool asked_ = false;
     void storedRowUnreadable(const std::string& what);
     bool warnedStoredRow_ = false;
 };
 
 /// What the game asks of the world-clock service: its answer to `url` as text, or nullopt with `error`
-/// set. A session hands one in; without one the calendar keeps the device's clock.
+/// set. It runs off the main thread and may take seconds.
 using WorldClockFetch = std::function<std::optional<std::string>(const std::string& url, std::string& error)>;
-void setWorldClockFetch(Runtime& rt, WorldClockFetch fetch);
+/// The session's world-clock setting: the service's address (empty: off) and how to ask it.
+void setWorldClock(Runtime& rt, std::string address, WorldClockFetch fetch);
+/// The address set for this runtime; empty when the calendar keeps the device's clock.
+std::string worldClockAddress(Runtime& rt);
 /// Reads the service's answer, {"dateTime": "<round-trip time>"}; nullopt for anything else.
 std::optional<Instant> parseWorldClockAnswer(std::string_view text);
 

@@ -93,9 +93,12 @@ RR_DESCRIBE(DailyRewardsInterface, Component) {
 
 void DailyRewardsInterface::awake() {
     instance.set(this);
+    firstStart_ = PlayerPrefs::GetInt(keys::kFirstTime, 1) == 1;
+    AdsManager* ads = AdsManager::instance.get();
+    backToGarage_ = ads && ads->Nextadcheck;
     if (!dailyRewards) return;
     dailyRewards->initialize();
-    OnInitialize();
+    if (dailyRewards->isInitialized) OnInitialize();
 }
 
 void DailyRewardsInterface::onDestroy() {
@@ -110,13 +113,8 @@ void DailyRewardsInterface::onDisable() {
     DailyRewards::onClaimPrize.remove(this);
 }
 
-bool DailyRewardsInterface::mayOpenByItself() const {
-    if (PlayerPrefs::GetInt(keys::kFirstTime, 1) == 1) return false;
-    AdsManager* ads = AdsManager::instance.get();
-    return !(ads && ads->Nextadcheck);
-}
-
 void DailyRewardsInterface::OnInitialize() {
+    initialized_ = true;
     UpdateUI();
     if (mayOpenByItself()) show(canvas, dailyRewards->availableReward > 0 || dailyRewards->keepOpen);
 }
@@ -150,7 +148,12 @@ void DailyRewardsInterface::UpdateUI() {
 }
 
 void DailyRewardsInterface::update() {
-    if (!dailyRewards || readyToClaim) return;
+    if (!dailyRewards) return;
+    if (!initialized_) {
+        if (dailyRewards->isInitialized) OnInitialize();
+        return;
+    }
+    if (readyToClaim) return;
     const auto left = dailyRewards->timeToNext();
     if (left > Instant::duration::zero()) {
         const std::string due = twoDigitClock(clockParts(left));

@@ -76,8 +76,11 @@ class DailyRewardsInterface : public Component {
   private:
     void onClaim(int day);
     /// The calendar may open by itself: not on the first start, nor on a return from a level end
-    /// that leads into the garage.
-    bool mayOpenByItself() const;
+    /// that leads into the garage. Both are taken when the menu comes up, before the menu itself
+    /// clears them, so a calendar that waits for the world clock decides the same.
+    bool mayOpenByItself() const { return !firstStart_ && !backToGarage_; }
+    bool firstStart_ = false, backToGarage_ = false;
+    bool initialized_ = false;
     void scrollTo(int day);
 };
 

@@ -194,6 +194,7 @@ DailyRewardTile& buildTile(Runtime& rt, GameObject& row, DailyRewardsInterface& 
 void buildCalendar(Runtime& rt, GameObject& canvas, MainManager& mm, const DailyRewardValues& values) {
     GameObject& calendarObject = rt.createObject("DailyRewards", &canvas.transform());
     auto& calendar = calendarObject.addComponent<DailyRewards>();
+    calendar.worldClockUrl = worldClockAddress(rt);
     for (const DailyRewardValue& v : values.days) calendar.rewards.push_back({v.unit, v.amount, v.sprite});
 
     GameObject& host = rt.createObject("DailyRewardsInterface", &canvas.transform());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/core/local_time.h"
@@ -197,7 +199,8 @@ TEST(WorldClock, AServedTimeStartsTheCalendarAndAFailureKeepsTheDeviceClock) {
                  {std::nullopt, false}};
     for (const Case& c : cases) {
         Runtime rt;
-        setWorldClockFetch(rt, [&](const std::string& url, std::string& error) {
+        HeadlessHost host(rt);
+        setWorldClock(rt, "https://time.example/now", [&](const std::string& url, std::string& error) {
             EXPECT_EQ(url, "https://time.example/now");
             if (!c.answer) error = "connection refused";
             return c.answer;
@@ -205,9 +208,19 @@ TEST(WorldClock, AServedTimeStartsTheCalendarAndAFailureKeepsTheDeviceClock) {
         DailyRewards* cal = nullptr;
         rt.batch([&] {
             cal = &rt.createObject("DailyRewards").addComponent<DailyRewards>();
-            cal->worldClockUrl = "https://time.example/now";
+            cal->worldClockUrl = worldClockAddress(rt);
         });
-        EXPECT_EQ(cal->now, c.served ? *parseRoundTrip("2026-06-01T10:00:00Z") : rt.clock().now());
+        EXPECT_FALSE(cal->isInitialized);  // until the answer is in
+        const Instant asked = rt.clock().now();
+        // The answer comes from another thread: frames run on while it is on its way.
+        for (int i = 0; i < 2000 && !cal->isInitialized; ++i) {
+            host.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(cal->isInitialized);
+        const auto waited = rt.clock().now() - asked;
+        const Instant expected = (c.served ? *parseRoundTrip("2026-06-01T10:00:00Z") : asked) + waited;
+        EXPECT_LT(std::chrono::abs(cal->now - expected), std::chrono::milliseconds(1));
         EXPECT_EQ(rt.log().errors().size(), c.served ? 0u : 1u);
     }
 }
