@@ -147,7 +147,21 @@ RR_DESCRIBE(AdsManager, Component) {
         .op("LoadInterstitial_Max_3", &AdsManager::LoadInterstitial_Max_3)
         .op("loadInter_Admob", &AdsManager::loadInter_Admob)
         .op("loadInter_Admob_2", &AdsManager::loadInter_Admob_2)
-        .op("loadInter_Admob_3", &AdsManager::loadInter_Admob_3);
+        .op("loadInter_Admob_3", &AdsManager::loadInter_Admob_3)
+        .field("levelWiseIndex", &AdsManager::levelWiseIndex)
+        .field("winloseIndex", &AdsManager::winloseIndex)
+        .field("smallBannerAt", &AdsManager::smallBannerAt)
+        .field("largeBannerAt", &AdsManager::largeBannerAt)
+        .ref("AdMightAppear", &AdsManager::AdMightAppear)
+        .op("showInterstitialAd_WithTimer", &AdsManager::showInterstitialAd_WithTimer)
+        .op("ShowInterstitial_withTimer", &AdsManager::ShowInterstitial_withTimer)
+        .op("ShowInterstitial_AtSwitch", &AdsManager::ShowInterstitial_AtSwitch)
+        .op("ShowInterstitial_withTimer_AtSwitch", &AdsManager::ShowInterstitial_withTimer_AtSwitch)
+        .op("OnNextLoading", &AdsManager::OnNextLoading)
+        .op("LoadNextScene", &AdsManager::LoadNextScene)
+        .op("ShowDailyReward", &AdsManager::ShowDailyReward)
+        .op("Dailyrewards_back", &AdsManager::Dailyrewards_back)
+        .op("ShowDailySpin", &AdsManager::ShowDailySpin);
 }
 
 // ---- lifetime
@@ -435,9 +449,300 @@ void AdsManager::autoAdStep() {
     showTimegameplay = GetAutoAdTime();
 }
 
-void AdsManager::ShowInterstitial(int Index, int AdPlacement) {
-    runtime().log().info(
-        fmt::format("ShowInterstitial({}, {}): the interstitial show routines are not in this build", Index, AdPlacement));
+// ---- interstitial requests
+
+bool AdsManager::readAdDelay2(std::string_view operation) {
+    auto delay = parsedRemote<float>(runtime().log(), "adDelay2", operation);
+    if (delay) adDelay2 = *delay;
+    return delay.has_value();
+}
+
+void AdsManager::showInterstitialAd(int value, int placement) {
+    const bool pass = AdAllow() && readAdDelay2("showInterstitialAd") && showTime2 <= 0;
+    if (!pass) {
+        // A next level comes whether an ad does or not.
+        if (value == 3) LoadNextScene(placement);
+        return;
+    }
+    Log& log = runtime().log();
+    auto levelWise = parsedRemote<int>(log, "levelWiseAd", "showInterstitialAd");
+    auto winLose = levelWise ? parsedRemote<int>(log, "WinLose", "showInterstitialAd") : std::nullopt;
+    if (!winLose) {
+        if (value == 3) LoadNextScene(placement);
+        return;
+    }
+    levelWiseIndex = *levelWise;
+    winloseIndex = *winLose;
+    timer2 = true;
+
+    switch (value) {
+        case 1: {
+            const std::string_view enabled = remoteValue("maxAdmobAd");
+            auto among = [&](std::initializer_list<std::string_view> values) {
+                return std::find(values.begin(), values.end(), enabled) != values.end();
+            };
+            bool on = false;
+            switch (placement) {
+                case 1: on = among({"1", "7"}); break;
+                case 2: on = among({"2", "5", "6", "7"}); break;
+                case 3: on = among({"3", "6", "7"}); break;
+                case 4: on = among({"4", "5", "6", "7"}); break;
+                default: break;
+            }
+            if (!on) {
+                if (placement == 4) ShowLargeBanner(1);
+                return;
+            }
+            if (PlayerPrefs::GetInt(PrefKeys::_CAMPIAGN_UNLOCKED_LEVELS_PP, 1) - 1 < levelWiseIndex) return;
+            ShowInterstitial(1, placement);
+            return;
+        }
+        case 2: {
+            const int level = placement;
+            const bool freeItem = remoteValue("freeitem") == "1";
+            HideLargeBanner();
+            HideSmallBanner();
+            const LevelManager* lm = LevelManager::instance.get();
+            if (winloseIndex != 0) {
+                if (level >= winloseIndex) {
+                    ShowInterstitial(2, level);
+                    return;
+                }
+                if (freeItem) HideLargeBanner();
+                else ShowLargeBanner(2);
+                if (!(lm && lm->freecar)) ShowLargeBanner(2);
+                return;
+            }
+            if (!freeItem) {
+                ShowLargeBanner(2);
+                return;
+            }
+            if (!lm) return;
+            if (lm->fail) ShowLargeBanner(2);
+            else HideLargeBanner();
+            return;
+        }
+        case 3:
+            OnNextLoading(placement);
+            LoadNextScene(placement);
+            return;
+        case 4:
+            if (remoteValue("mainrestart") == "1") ShowInterstitial(4, 0);
+            return;
+        default: return;
+    }
+}
+
+void AdsManager::ShowInterstitial(int Index, int AdPlacement) { startRoutine(mainShowRoutine(Index, AdPlacement)); }
+
+void AdsManager::ShowInterstitial_withTimer(int Index) { startRoutine(timedShowRoutine(Index)); }
+
+Routine AdsManager::mainShowRoutine(int Index, int AdPlacement) {
+    reportVersionCode(runtime(), "InterRequestBig");
+    if (!AdAllow()) co_return;
+    HideSmallBanner();
+    HideLargeBanner();
+    const std::string_view network = remoteValue("interNetwork");
+    if (network == "1" || network == "2") {
+        reportVersionCode(runtime(), "InterRequested");
+        co_await showFromSlots(false, true);
+    }
+    HandlePostAdBanners(Index, AdPlacement);
+}
+
+Routine AdsManager::timedShowRoutine(int Index) {
+    reportVersionCode(runtime(), "InterRequestBigTimer");
+    if (!AdAllow()) co_return;
+    const std::string_view network = remoteValue("interNetwork");
+    if (showTime <= 0 && (network == "1" || network == "2")) {
+        reportVersionCode(runtime(), "InterRequestedTimer");
+        co_await showFromSlots(true, true);
+    }
+    if (Index == 2) {
+        ShowLargeBanner(2);
+    } else if (Index == 1) {
+        const std::string_view banner = remoteValue("bannerAd");
+        if (banner == "2" || banner == "3") ShowSmallBanner(1);
+    }
+}
+
+Routine AdsManager::showFromSlots(bool timed, bool notice) {
+    const std::optional<int> n = walkSlots(timed);
+    if (!n) co_return;
+    takeSlot(*n, timed);
+    if (*n != 0 || !notice) {
+        presentSlot(*n, timed);
+        co_return;
+    }
+    show(AdMightAppear, true);
+    co_await waitRealSeconds(0.7);
+    presentSlot(*n, timed);
+    co_await waitRealSeconds(0.3);
+    show(AdMightAppear, false);
+}
+
+std::optional<int> AdsManager::walkSlots(bool timed) {
+    const char* failed = timed ? "InterFailedToShowTimer" : "InterFailedToShow";
+    const std::string_view network = remoteValue("interNetwork");
+    if (network == "1") {
+        platform::MaxSdk* max = maxSdk();
+        for (int n = 0; n < 3; ++n) {
+            const SlotFields& s = slot(n);
+            // A slot marked loaded that MAX does not call ready is passed over like an empty one.
+            if (max && this->*s.maxLoaded && max->isInterstitialReady(this->*s.maxId)) return n;
+            loadMaxSlot(n);
+        }
+        reportVersionCode(runtime(), failed);
+    } else if (network == "2") {
+        for (int n = 0; n < 3; ++n) {
+            if (const AdMobInterstitial& ad = this->*slot(n).admobAd) {
+                // An ad that is held but cannot be shown (already shown, not yet replaced) ends the walk.
+                if (ad->canShowAd()) return n;
+                return std::nullopt;
+            }
+            if (n == 2) reportVersionCode(runtime(), failed);
+            loadAdmobSlot(n);
+        }
+    }
+    return std::nullopt;
+}
+
+void AdsManager::takeSlot(int n, bool timed) {
+    const SlotFields& s = slot(n);
+    if (remoteValue("interNetwork") == "1") this->*s.maxLoaded = false;
+    isOpenAdAllow = false;
+    this->*s.request = false;
+    if (timed) timer = true;
+}
+
+void AdsManager::presentSlot(int n, bool timed) {
+    static constexpr std::array kReady{"InterRequestedReady", "InterRequestedReady_2", "InterRequestedReady_3"};
+    static constexpr std::array kTimerReady{"InterRequestedTimerReady", "InterRequestedTimerReady_2",
+                                            "InterRequestedTimerReady_3"};
+    reportVersionCode(runtime(), (timed ? kTimerReady : kReady)[size_t(n)]);
+    const SlotFields& s = slot(n);
+    if (remoteValue("interNetwork") == "1") {
+        if (platform::MaxSdk* max = maxSdk()) max->showInterstitial(this->*s.maxId);
+    } else if (const AdMobInterstitial& ad = this->*s.admobAd) {
+        ad->show();
+    }
+}
+
+void AdsManager::ShowInterstitial_AtSwitch() {
+    reportVersionCode(runtime(), "InterRequestBig");
+    if (!AdAllow()) return;
+    const std::string_view network = remoteValue("interNetwork");
+    if (network == "1") {
+        reportVersionCode(runtime(), "InterRequested");
+        startRoutine(showFromSlots(false, false));
+    } else if (network == "2") {
+        ShowInterstitial_Admob_AtSwitch();
+    }
+}
+
+void AdsManager::ShowInterstitial_Admob_AtSwitch() {
+    if (!AdAllow()) return;
+    reportVersionCode(runtime(), "InterRequested");
+    startRoutine(showFromSlots(false, false));
+}
+
+void AdsManager::ShowInterstitial_withTimer_AtSwitch() {
+    reportVersionCode(runtime(), "InterRequestBigTimer");
+    if (!AdAllow() || !readAdDelay2("ShowInterstitial_withTimer_AtSwitch") || showTime > 0) return;
+    const std::string_view network = remoteValue("interNetwork");
+    if (network == "1") {
+        reportVersionCode(runtime(), "InterRequestedTimer");
+        startRoutine(showFromSlots(true, false));
+    } else if (network == "2") {
+        ShowInterstitial_withTimer_Admob_AtSwitch();
+    }
+}
+
+void AdsManager::ShowInterstitial_withTimer_Admob_AtSwitch() {
+    if (!AdAllow() || showTime > 0) return;
+    reportVersionCode(runtime(), "InterRequestedTimer");
+    startRoutine(showFromSlots(true, false));
+}
+
+// ---- banners after an interstitial
+
+void AdsManager::HandlePostAdBanners(int index, int adPlacement) {
+    switch (index) {
+        case 1: HandleIndex1Banners(adPlacement); break;
+        case 2: HandleIndex2Banners(); break;
+        case 3: ShowLargeBanner(2); break;
+        case 4:
+            ShowLargeBanner(2);
+            if (remoteValue("bannerAd") == "3") ShowSmallBanner(2);
+            break;
+        case 6: ShowSmallBanner(2); break;
+        default: break;
+    }
+}
+
+void AdsManager::HandleIndex1Banners(int adPlacement) {
+    if (adPlacement == 4) ShowLargeBanner(1);
+    const std::string_view banner = remoteValue("bannerAd");
+    if (banner == "2" || banner == "3") ShowSmallBanner(1);
+}
+
+void AdsManager::HandleIndex2Banners() {
+    if (remoteValue("freeitem") == "1") HideLargeBanner();
+    else ShowLargeBanner(2);
+    bool allBikesOwned = true;
+    for (int bike = 2; bike <= 6; ++bike) allBikesOwned = allBikesOwned && PlayerPrefs::GetInt(bikeLockKey(bike)) == 1;
+    if (allBikesOwned) ShowLargeBanner(2);
+}
+
+// ---- the next-level transition
+
+void AdsManager::OnNextLoading(int lvlNo) {
+    const std::string_view onNext = remoteValue("OnNextAd");
+    if (onNext == "1") {
+        if (lvlNo % 2 == 0) ShowLargeBanner(2);
+        else ShowInterstitial(3, 0);
+    } else if (onNext == "2") {
+        ShowInterstitial(3, 0);
+    } else if (onNext == "3") {
+        ShowInterstitial(3, 0);
+        Nextadcheck = true;
+    } else if (onNext == "4") {
+        Nextadcheck = true;
+    }
+}
+
+void AdsManager::LoadNextScene(int lvlNo) { startRoutine(nextSceneRoutine(lvlNo)); }
+
+Routine AdsManager::nextSceneRoutine(int lvlNo) {
+    const std::string_view onNext = remoteValue("OnNextAd");
+    if (onNext == "3" || onNext == "4") {
+        co_await waitSeconds(onNext == "3" ? 6 : 3);
+        HideLargeBanner();
+        Nextadcheck = true;
+        runtime().scenes().loadScene(scene::kMenu);
+        co_return;
+    }
+    double wait = 3;
+    if (onNext == "2" || (onNext == "1" && lvlNo % 2 != 0)) wait = 6;
+    else if (onNext != "0" && onNext != "1")
+        runtime().log().warning(fmt::format("LoadNextScene: OnNextAd \"{}\" is not one the game knows; the next "
+                                            "level loads after {} s",
+                                            onNext, wait));
+    co_await waitSeconds(wait);
+    runtime().scenes().loadScene(scene::kGameplay);
+}
+
+// ---- the daily panels' buttons
+
+void AdsManager::ShowDailyReward() { show(dailyrewardspanel, true); }
+
+void AdsManager::Dailyrewards_back() {
+    show(dailyrewardspanel, false);
+    ShowInterstitial_withTimer(1);
+}
+
+void AdsManager::ShowDailySpin() {
+    if (dailyspinpanel) dailyspinpanel->transform().setLocalScale({1, 1, 1});
 }
 
 // ---- MAX interstitial slots

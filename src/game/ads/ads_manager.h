@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,19 @@ public:
     /// The background of the MAX small banner; made fully transparent at start.
     platform::MaxColor alpha;
     Ref<GameObject> InternetImage, checkInternet, adnotAvailible, AutoAdTimerparent;
+    /// The "an ad may appear" notice around a slot-1 interstitial.
+    Ref<GameObject> AdMightAppear;
+    /// The menu's daily-rewards and daily-spin panels, set by the menu scene while it is up.
+    Ref<GameObject> dailyrewardspanel, dailyspinpanel;
     Ref<ui::Text> AutoAdTimer;
 
     // ---- run-time state
     float showTime = 0, adDelay = 0, showTime2 = 0, adDelay2 = 0;
     bool timer = false, timer2 = false;
     float showTimegameplay = 0, adDelaygameplay = 0;
+    /// From the remote `levelWiseAd` and `WinLose`: the first level with menu interstitials, and with
+    /// level-end ones (0: none).
+    int levelWiseIndex = 0, winloseIndex = 0;
     bool noAutoAd = false;
     /// The level from which the launch app-open ad is shown.
     int levelWiseOpenAdIndex = 0;
@@ -90,11 +98,39 @@ public:
     void testDebugger();
 
     // ---- the gameplay auto-ad countdown
-    void setTimeGameplay();
+    void setTimeGameplay() override;
     float GetAutoAdTime() const;
-    /// The interstitial request of the auto ad and the other placements; the show routines that pick a
-    /// slot and show it are not in this build yet, so the request is only logged.
+
+    // ---- interstitial requests. Placement requests respect the second cooldown, timed ones and the
+    // return-to-app interstitial the first. A refused request is dropped; none waits for its ad.
+    void showInterstitialAd(int value, int placement) override;
+    void showInterstitialAd_WithTimer(int value) override { ShowInterstitial_withTimer(value); }
+    /// The main show routine; `Index` is the situation that asked, which decides the banners after it.
     void ShowInterstitial(int Index, int AdPlacement);
+    void ShowInterstitial_withTimer(int Index);
+    /// The return-to-app interstitials: shown at once, no notice, no banner change.
+    void ShowInterstitial_AtSwitch();
+    void ShowInterstitial_Admob_AtSwitch();
+    void ShowInterstitial_withTimer_AtSwitch();
+    void ShowInterstitial_withTimer_Admob_AtSwitch();
+    /// The two halves of the next-level transition between a level clear and the next scene.
+    void OnNextLoading(int lvlNo);
+    void LoadNextScene(int lvlNo);
+    /// The banners that come back after an interstitial of trigger `index`.
+    void HandlePostAdBanners(int index, int adPlacement);
+    void HandleIndex1Banners(int adPlacement);
+    void HandleIndex2Banners();
+    /// The daily panels' buttons.
+    void ShowDailyReward();
+    void Dailyrewards_back();
+    void ShowDailySpin();
+
+    // ---- banners: which is asked for and where (0 hidden, else the screen position)
+    int smallBannerAt = 0, largeBannerAt = 0;
+    void ShowSmallBanner(int index) override { smallBannerAt = index; }
+    void HideSmallBanner() override { smallBannerAt = 0; }
+    void ShowLargeBanner(int index) override { largeBannerAt = index; }
+    void HideLargeBanner() override { largeBannerAt = 0; }
 
     // ---- MAX interstitial slots
     void InitializeInterstitialAds_Max() { initMaxSlot(0); }
@@ -195,6 +231,22 @@ private:
 
     /// The steps every interstitial's close takes: the app-switch permission, the cooldowns.
     void interstitialDismissed();
+    /// The slot the walk over `interNetwork`'s slots takes, loading the empty ones it passes; none
+    /// when nothing can be shown. `timed` picks the timed variants' analytics.
+    std::optional<int> walkSlots(bool timed);
+    /// Takes slot `n` for showing: nothing else may take or reload it until it closes.
+    void takeSlot(int n, bool timed);
+    /// Reports slot `n` ready and asks its network to show it.
+    void presentSlot(int n, bool timed);
+    /// Walks the slots and shows what it finds; slot 1 with the ad-might-appear notice around it when
+    /// `notice` is set.
+    Routine showFromSlots(bool timed, bool notice);
+    Routine mainShowRoutine(int Index, int AdPlacement);
+    Routine timedShowRoutine(int Index);
+    Routine nextSceneRoutine(int lvlNo);
+    /// Parses the remote `adDelay2` into `adDelay2`; false when it does not parse.
+    bool readAdDelay2(std::string_view operation);
+
     /// The retry after a failed load: 2, 4, 8, 16, 32 game seconds, then 64 for every further failure.
     void scheduleRetry(int n, void (AdsManager::*load)());
 

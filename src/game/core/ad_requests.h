@@ -34,7 +34,25 @@ public:
 
     /// Shows a rewarded ad and grants `rewardType` when it pays.
     virtual void ShowRewardedAd() = 0;
+
+    /// An interstitial at a fixed moment of the game: `value` 1 a menu placement (`placement` says
+    /// which), 2 a level end and 3 the next level (`placement` the level number), 4 a restart or a
+    /// return home. Never waits; a next-level request always ends in the next scene's load.
+    virtual void showInterstitialAd(int value, int placement) = 0;
+    /// An interstitial on a back button (1) or the pause (2), paced by the first cooldown.
+    virtual void showInterstitialAd_WithTimer(int value) = 0;
+    /// A gameplay level started: the automatic interstitial's countdown starts over.
+    virtual void setTimeGameplay() = 0;
+
+    /// The banners, by screen position: 1 the menu screens, 2 the gameplay screens.
+    virtual void ShowSmallBanner(int index) = 0;
+    virtual void HideSmallBanner() = 0;
+    virtual void ShowLargeBanner(int index) = 0;
+    virtual void HideLargeBanner() = 0;
 };
+
+/// The ads controller, or null when the scene has none.
+inline AdRequests* adRequests() { return AdRequests::current.get(); }
 
 /// The request half of every watch-an-ad button: store the type, ask the ads controller when there is
 /// one.

@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
+#include "game/ads/ads_manager.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 
@@ -46,9 +47,9 @@ void LoadingManager::LoadGameplay() {
 }
 
 Routine LoadingManager::loadGameplayRoutine() {
-    // The large banner goes up before the first wait and the loading interstitial is asked for after
-    // it, once the ad manager is in the build; the waits stay so the scene keeps its length.
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
     co_await waitSeconds(1);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 4);
     co_await waitSeconds(6);
     runtime().scenes().loadScene(scene::kGameplay);
 }

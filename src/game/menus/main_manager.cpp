@@ -187,6 +187,8 @@ void MainManager::click() {
 }
 
 void MainManager::start() {
+    AdsManager* ads = AdsManager::instance.get();
+    if (ads) ads->HideSmallBanner();
     runtime().setTimeScale(kMenuTimeScale);
     setText(AdsUnlockText, fmt::format("{}/10", PlayerPrefs::GetInt(keys::kRemoveAdCount, 0)));
     if (PlayerPrefs::GetInt(keys::kAdsUnlocked, 0) == 1) game::show(removeadsbtn, false);
@@ -204,7 +206,11 @@ void MainManager::start() {
     runtime().device().targetFrameRate = 144;
     setText(playerLevel, std::to_string(PlayerPrefs::GetInt(keys::kPlayerLevel, 1)));
     EnableFTUE();
-    if (AdsManager* ads = AdsManager::instance.get(); ads && ads->Nextadcheck) {
+    if (ads) {
+        ads->ShowSmallBanner(1);
+        ads->HideLargeBanner();
+    }
+    if (ads && ads->Nextadcheck) {
         ads->Nextadcheck = false;
         game::show(MainPanel, false);
         game::show(GaragePanel, true);
@@ -254,6 +260,7 @@ void MainManager::ShowModesPanel(bool show) {
     game::show(ModesPanel, show);
     if (AnimationManagerInstance) AnimationManagerInstance->ShowModesPanelAnimation(show);
     click();
+    if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 2);
 }
 
 void MainManager::ShowSettingPanel(bool show) {
@@ -263,6 +270,7 @@ void MainManager::ShowSettingPanel(bool show) {
 
 void MainManager::ShowStorePanel(bool show) {
     game::show(StorePanel, show);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->HideLargeBanner();
     click();
 }
 
@@ -290,6 +298,7 @@ void MainManager::ShowNotEnougCoinsPanel(bool show) {
 void MainManager::_On_Play() {
     ShowMainPanel(false);
     ShowGaragePanel(true);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 1);
 }
 
 void MainManager::_On_Garage() {
@@ -301,30 +310,37 @@ void MainManager::_On_Garage_Back() {
     ShowMainPanel(true);
     game::show(GaragePanel, false);
     scaleIn(MainPanelBottom, 0.01f);
+    timedInterstitial();
 }
 
 void MainManager::_On_Modes_Back() {
     ShowGaragePanel(true);
     game::show(ModesPanel, false);
+    timedInterstitial();
 }
 
 void MainManager::_On_Levels_Back() {
     game::show(LevelsPanel, false);
     game::show(ModesPanel, true);
+    timedInterstitial();
     game::show(GaragePanel, false);
 }
 
 void MainManager::_On_Settings() {
     ShowSettingPanel(true);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
 }
 
 void MainManager::_On_Settings_Back() {
     ShowSettingPanel(false);
     ShowMainPanel(true);
     game::show(ShowCoins, true);
+    timedInterstitial();
+    if (AdsManager* ads = AdsManager::instance.get()) ads->HideLargeBanner();
 }
 
 void MainManager::_On_Store() {
+    if (AdsManager* ads = AdsManager::instance.get(); ads && isActive(SettingsPanel)) ads->ShowSmallBanner(1);
     game::show(SettingsPanel, false);
 }
 
@@ -332,14 +348,23 @@ void MainManager::_On_Store_Back() {
     ShowStorePanel(false);
     ShowMainPanel(ismainpanel);
     scaleIn(MainPanelBottom, 0.25f);
+    timedInterstitial();
 }
 
 void MainManager::_On_Exit() {
     ShowExitPanel(true);
     ShowMainPanel(false);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
 }
 
-void MainManager::_On_Exit_Back() {}
+void MainManager::_On_Exit_Back() {
+    timedInterstitial();
+    if (AdsManager* ads = AdsManager::instance.get()) ads->HideLargeBanner();
+}
+
+void MainManager::timedInterstitial() {
+    if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd_WithTimer(1);
+}
 
 void MainManager::QuitQame() {
     runtime().log().info("MainManager: quit requested");
@@ -461,6 +486,7 @@ void MainManager::SelectMode(int mode) {
     const Ref<GameObject>* groups[] = {&CampaignLevels, &TimeLevels, &TournamentLevels, &DifficultLevels};
     game::show(*groups[mode - 1], true);
     _SetTournamentMode(mode);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 3);
 }
 
 void MainManager::_SetTournamentMode(int mode) {

@@ -180,6 +180,8 @@ class MainManager : public Component {
 
   private:
     void click();
+    /// The timed interstitial of the menu's back buttons.
+    void timedInterstitial();
     void refreshGrid(int& count, std::vector<Ref<ui::Image>>& locks, std::vector<Ref<ui::Text>>& numbers,
                      std::vector<Ref<ui::Image>>& images, std::vector<Ref<GameObject>>& circles);
     void moveUnlockButton(Ref<ui::RectTransform>& button, std::vector<Ref<ui::Image>>& locks, int count);

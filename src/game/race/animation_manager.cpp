@@ -6,6 +6,7 @@
 #include "engine/core/wiring.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/ad_requests.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/remote_values.h"
@@ -174,7 +175,7 @@ void AnimationManager::ShowLevelClearAnimation() {
 
     if (knownMode(lm->Current_Mode)) {
         levelEndLevel = PlayerPrefs::GetInt(mode::currentLevelKey(lm->Current_Mode), 0);
-        // The level-end interstitial for this level is asked of the ads manager here once it exists.
+        if (AdRequests* ads = adRequests()) ads->showInterstitialAd(2, levelEndLevel);
     }
 
     if (freeBikeOn()) {
@@ -183,6 +184,10 @@ void AnimationManager::ShowLevelClearAnimation() {
             lm->GiveCar(bike);
             lm->freecar = true;
             lm->rewardcar = true;
+            if (AdRequests* ads = adRequests()) {
+                ads->HideLargeBanner();
+                ads->ShowSmallBanner(2);
+            }
             break;
         }
     }
@@ -194,6 +199,7 @@ void AnimationManager::ShowLevelClearAnimation() {
 void AnimationManager::RemainingClearFunction() {
     LevelManager* lm = LevelManager::instance.get();
     if (lm) show(lm->ClearPanel, true);
+    if (AdRequests* ads = adRequests()) ads->ShowLargeBanner(2);
 
     Ref<ui::RectTransform> medalBarSmall = lm ? lm->MedalBarSmall : Ref<ui::RectTransform>{};
     Tween medalOut = medalBarSmall ? ui::doAnchorPos(*medalBarSmall, Vec2{-500, 0.5f}, 0.5f) : timer(0.5f);

@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/ad_requests.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/show.h"
@@ -33,6 +34,11 @@ Rigidbody* bikeBody() {
 
 void fadeOut(LevelManager& lm) {
     if (lm.BlackFade) ui::doFade(*lm.BlackFade, lm.Fade_Empty, 1);
+}
+
+/// A run that ended failed asks for the level-end interstitial with the mode's current level.
+void requestLevelEndAd(const LevelManager& lm) {
+    if (AdRequests* ads = adRequests()) ads->showInterstitialAd(2, lm.storedCurrentLevel());
 }
 }  // namespace
 
@@ -100,6 +106,7 @@ void CheckpointManager::finalFailure() {
     show(lm.GameplayPanel, false);
     show(lm.FailedPanel, true);
     lm.fail = true;
+    requestLevelEndAd(lm);
     show(lm.bikebodyMain, false);
     fadeOut(lm);
 }
@@ -137,6 +144,7 @@ void CheckpointManager::FailureTriggered() {
     lm->setPhase(RunPhase::Failed);
     show(lm->GameplayPanel, false);
     show(lm->FailedPanel, true);
+    requestLevelEndAd(*lm);
     show(lm->bikebodyMain, false);
 }
 

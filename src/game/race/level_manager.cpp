@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/ad_requests.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -201,6 +202,8 @@ Routine LevelManager::flushPrefsLater() {
 }
 
 void LevelManager::start() {
+    AdRequests* ads = adRequests();
+    if (ads) ads->setTimeGameplay();
     PlayerPrefs::SetInt(_FIRST_TIME_PP, 0);
     startRoutine(flushPrefsLater());
     runtime().setTimeScale(kRideTimeScale);
@@ -226,6 +229,10 @@ void LevelManager::start() {
     }
     if (CurrentLevelText) CurrentLevelText->text = fmt::format("Level : {}", cl);
     canFail = true;
+    if (ads) {
+        ads->ShowSmallBanner(2);
+        ads->HideLargeBanner();
+    }
 
     int tournament = PlayerPrefs::GetInt(_TOURNAMENT_MODE_PP, 0);
     bool lastLevel = false;
@@ -344,6 +351,7 @@ void LevelManager::Pause() {
         for (auto& src : s->allaudioSources) show(src, false);
         if (s->Music && s->Music->activeSelf()) s->Music->setActive(false);
     }
+    if (AdRequests* ads = adRequests()) ads->showInterstitialAd_WithTimer(2);
 }
 
 void LevelManager::Resume() {
@@ -565,7 +573,9 @@ Routine LevelManager::loadSceneAfterWaits(int buildIndex) {
     show(ClearPanel, false);
     show(PausePanel, false);
     show(FailedPanel, false);
+    if (AdRequests* ads = adRequests()) ads->ShowLargeBanner(2);
     co_await waitSeconds(3);
+    if (AdRequests* ads = adRequests()) ads->showInterstitialAd(4, 0);
     co_await waitSeconds(4);
     runtime().scenes().loadScene(buildIndex);
 }
@@ -573,10 +583,13 @@ Routine LevelManager::loadSceneAfterWaits(int buildIndex) {
 Routine LevelManager::nextLevelRoutine() {
     runtime().setTimeScale(kMenuTimeScale);
     show(loadingPanel, true);
+    if (AdRequests* ads = adRequests()) ads->ShowLargeBanner(2);
     co_await waitSeconds(3);
-    // The advertising subsystem's level-end transition takes this over once it exists; until then the
-    // next course loads here so the loop works in every build.
-    runtime().scenes().loadScene(scene::kGameplay);
+    // The ads controller's next-level transition loads the next scene after its own wait; a scene
+    // without one loads it here.
+    AdRequests* ads = adRequests();
+    if (ads && !mode::currentLevelKey(Current_Mode).empty()) ads->showInterstitialAd(3, storedCurrentLevel());
+    else runtime().scenes().loadScene(scene::kGameplay);
 }
 
 void LevelManager::Restart() {

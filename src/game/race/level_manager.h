@@ -142,6 +142,9 @@ public:
     void _GiveLevelClearAward();
     void _UnlockNextLevel();
     void _IncreaseCurrentLevel();
+    /// The stored current level of the mode being played ("CurrentLevel" and the like); 0 when the
+    /// mode has none.
+    int storedCurrentLevel() const;
     void GiveDoubleAward();
     void _GiveDoubleAward();
     void _Get2xPanelReward();

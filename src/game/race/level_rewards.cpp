@@ -73,6 +73,11 @@ void LevelManager::_UnlockNextLevel() {
     if (PlayerPrefs::GetInt(key, 1) == cl) PlayerPrefs::SetInt(key, cl + 1);
 }
 
+int LevelManager::storedCurrentLevel() const {
+    const std::string_view key = mode::currentLevelKey(Current_Mode);
+    return key.empty() ? 0 : PlayerPrefs::GetInt(key, 0);
+}
+
 void LevelManager::_IncreaseCurrentLevel() {
     cl += 1;
     if (hasLevelList(Current_Mode)) PlayerPrefs::SetInt(mode::currentLevelKey(Current_Mode), cl);

@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/ad_requests.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 #include "game/race/animation_manager.h"
@@ -197,7 +198,8 @@ void TournamentManager::ShowResult(int position) {
 }
 
 void TournamentManager::FinishRace() {
-    // The small banner is hidden here once the ads manager is in the game.
+    AdRequests* ads = adRequests();
+    if (ads) ads->HideSmallBanner();
     LevelManager* lm = LevelManager::instance.get();
     AnimationManager* screens = AnimationManager::instance.get();
     if (hasQualified) {
@@ -213,8 +215,8 @@ void TournamentManager::FinishRace() {
         return;
     }
     if (lm) show(lm->FailedPanel, true);
-    // The level-end interstitial and the tournament's level-end event go out here once the ads
-    // manager and the analytics log are in the game.
+    // The tournament's level-end event goes out here once the analytics log is in the game.
+    if (ads && lm) ads->showInterstitialAd(2, lm->storedCurrentLevel());
     if (PlayerBody* body = PlayerBody::instance.get()) body->gameObject().setActive(false);
     show(NextTournamentButton, false);
     if (screens) screens->ShowLevelFailedAnimations();
@@ -234,7 +236,7 @@ void TournamentManager::NextTournament() {
 }
 
 Routine TournamentManager::ShowLoadingAd_Admob_With_Large_Banner_Next_Tournamnet() {
-    // The small banner gives way to the large one here once the ads manager is in the game.
+    if (AdRequests* ads = adRequests()) ads->HideSmallBanner();
     LevelManager* lm = LevelManager::instance.get();
     if (lm) show(lm->loadingPanel, true);
     co_await waitRealSeconds(5);

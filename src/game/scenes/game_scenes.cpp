@@ -86,6 +86,11 @@ void buildAdsManager(Runtime& rt) {
     build::text(rt, "Message", noAd, {}, {560, 60}, "No ad is available right now", 28);
     noAd.setActive(false);
 
+    GameObject& mightAppear =
+        build::image(rt, "AdMightAppear", canvas, {0, 290}, {640, 80}, palette::kPanel).gameObject();
+    build::text(rt, "Message", mightAppear, {}, {640, 80}, "An ad may appear", 40, palette::kAccent);
+    mightAppear.setActive(false);
+
     GameObject& countdown =
         build::image(rt, "AutoAdTimerparent", canvas, {0, 250}, {420, 90}, palette::kPanel).gameObject();
     build::text(rt, "Caption", countdown, {0, 20}, {420, 36}, "Ad in", 26);

@@ -25,6 +25,7 @@ public:
     bool consent = false;
     std::vector<std::string> interstitialLoads;
     std::vector<std::string> ready;
+    std::vector<std::string> shows;
 
     int loadsOf(const std::string& id) const { return int(std::count(interstitialLoads.begin(), interstitialLoads.end(), id)); }
 
@@ -36,7 +37,10 @@ public:
     bool isInterstitialReady(const std::string& id) const override {
         return std::find(ready.begin(), ready.end(), id) != ready.end();
     }
-    void showInterstitial(const std::string&, const std::string&) override {}
+    void showInterstitial(const std::string& id, const std::string&) override {
+        shows.push_back(id);
+        ready.erase(std::remove(ready.begin(), ready.end(), id), ready.end());
+    }
     void loadRewardedAd(const std::string&) override {}
     bool isRewardedAdReady(const std::string&) const override { return false; }
     void showRewardedAd(const std::string&, const std::string&) override {}
@@ -56,6 +60,11 @@ public:
 
     void reportInitialized() { initialized.raise(platform::MaxSdkConfiguration{true, "US"}); }
     void answerLoaded(const std::string& id) { interstitial.loaded.raise(id, info(id)); }
+    /// A load of `id` answered: the slot is marked loaded and MAX calls the ad ready.
+    void fillReady(const std::string& id) {
+        ready.push_back(id);
+        answerLoaded(id);
+    }
     void answerFailed(const std::string& id) {
         platform::MaxErrorInfo e;
         e.code = platform::MaxErrorCode::NoFill;

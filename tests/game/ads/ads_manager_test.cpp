@@ -170,12 +170,14 @@ struct AutoAd : AdsFixture {
         rt.setTimeScale(1);
     }
     std::string label() { return rt.find("AutoAdTimer")->getComponent<ui::Text>()->text; }
-    int requests() { return int(rt.log().count("ShowInterstitial(6, 0)")); }
+    /// Each auto ad takes slot 1, which shows its notice first.
+    int requests() { return int(max.shows.size()) + (active("AdMightAppear") ? 1 : 0); }
 };
 
 TEST_F(AutoAd, CountsItsLastFiveSecondsOnItsPanelThenAsksForAnInterstitial) {
     remote->autoad = "30";
     ads->setTimeGameplay();
+    max.fillReady(ads->InterstitialAdUnitId);
     EXPECT_FLOAT_EQ(ads->showTimegameplay, 30);
     run(24.9);
     EXPECT_FALSE(active("AutoAdTimerparent"));
@@ -189,7 +191,7 @@ TEST_F(AutoAd, CountsItsLastFiveSecondsOnItsPanelThenAsksForAnInterstitial) {
     LevelManager::instance->NoAutoAd = false;
 
     std::vector<std::string> shown;
-    while (requests() == 0 && ads->showTimegameplay > -1) {
+    for (int frames = 0; requests() == 0 && frames < 200; ++frames) {
         rt.frame(0.05);
         if (active("AutoAdTimerparent") && (shown.empty() || shown.back() != label())) shown.push_back(label());
     }
@@ -197,9 +199,13 @@ TEST_F(AutoAd, CountsItsLastFiveSecondsOnItsPanelThenAsksForAnInterstitial) {
     EXPECT_EQ(requests(), 1);
     EXPECT_FALSE(active("AutoAdTimerparent"));
     EXPECT_FLOAT_EQ(ads->showTimegameplay, 30);
+    run(1);
+    EXPECT_EQ(max.shows, std::vector<std::string>{ads->InterstitialAdUnitId});
+    EXPECT_EQ(ads->smallBannerAt, 2);
 }
 
 TEST_F(AutoAd, ZeroSwitchesAutoAdsOffForTheRestOfTheRun) {
+    max.fillReady(ads->InterstitialAdUnitId);
     remote->autoad = "10";
     ads->setTimeGameplay();
     remote->autoad = "0";
