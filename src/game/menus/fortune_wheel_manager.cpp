@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/ads_manager.h"
 #include "game/core/ad_requests.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
@@ -319,6 +320,7 @@ void FortuneWheelManager::Doubled() {
 
 void FortuneWheelManager::BackSpin() {
     if (SpinPanel) SpinPanel->transform().setLocalScale({0, 0, 0});
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitial_withTimer(1);
 }
 
 void FortuneWheelManager::ResetTimer() {

@@ -7,6 +7,7 @@
 #include "engine/core/wiring.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/ads/ads_manager.h"
 #include "game/core/palette.h"
 #include "game/core/ui_build.h"
 #include "game/menus/daily_rewards.h"
@@ -83,7 +84,7 @@ void buildWheelFace(Runtime& rt, GameObject& circle, FortuneWheelManager& wheel)
     image(rt, "HubCoin", circle, {}, {60, 60}, Color::white()).sprite = "coin";
 }
 
-void buildWheel(Runtime& rt, GameObject& canvas, MainManager& mm, const WheelValues& values) {
+void buildWheel(Runtime& rt, GameObject& canvas, const WheelValues& values) {
     GameObject& spin = panel(rt, "SpinPanel", canvas, kScreenBackdrop);
     GameObject& go = rt.createObject("FortuneWheelManager", &spin.transform());
     auto& wheel = go.addComponent<FortuneWheelManager>();
@@ -150,7 +151,6 @@ void buildWheel(Runtime& rt, GameObject& canvas, MainManager& mm, const WheelVal
     doubled.setActive(false);
     // The panel stays active while closed, so the wheel's timer runs under the menu.
     spin.transform().setLocalScale({0, 0, 0});
-    (void)mm;
 }
 
 // ---- the daily calendar
@@ -276,8 +276,17 @@ void buildStorePopup(Runtime& rt, GameObject& canvas) {
 void buildRewardScreens(Runtime& rt, GameObject& canvas, MainManager& mm) {
     if (GameObject* main = findDescendant(canvas, "MainPanel")) buildMenuButtons(rt, *main, mm);
     buildCalendar(rt, canvas, mm, loadDailyRewardValues(rt));
-    buildWheel(rt, canvas, mm, loadWheelValues(rt));
+    buildWheel(rt, canvas, loadWheelValues(rt));
     buildStorePopup(rt, canvas);
+    // The ad manager outlives the menu: each visit hands it this visit's panels, and leaving the
+    // calendar goes through its timed interstitial.
+    if (AdsManager* ads = AdsManager::instance.get()) {
+        ads->dailyrewardspanel = findDescendant(canvas, "DailyRewardCanvas");
+        ads->dailyspinpanel = findDescendant(canvas, "SpinPanel");
+        for (const char* close : {"CloseButton", "DailyBack"})
+            findDescendant(canvas, close)->getComponent<ui::Button>()->onClick.push_back(
+                ui::Binding::to(*ads, "Dailyrewards_back"));
+    }
     // The double of a daily reward is announced over the calendar.
     if (GameObject* doubled = findDescendant(canvas, "DoubleReceivedPanel")) doubled->transform().setAsLastSibling();
 }
