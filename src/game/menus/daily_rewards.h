@@ -26,7 +26,6 @@ class StaticEvent {
         auto copy = list();  // a listener may leave while it is told
         for (auto& h : copy) h.second(a...);
     }
-    size_t size() { return list().size(); }
 
   private:
     using List = std::vector<std::pair<const void*, std::function<void(A...)>>>;
