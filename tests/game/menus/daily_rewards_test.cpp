@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/ui/graphic.h"
+#include "game/ads/ads_manager.h"
 #include "engine/ui/selectable.h"
 #include "game/core/local_time.h"
 #include "game/core/player_prefs.h"
@@ -142,6 +143,28 @@ TEST_F(Calendar, TheFirstStartDoesNotOpenTheCalendarByItself) {
     open(false);
     EXPECT_EQ(cal->availableReward, 1);
     EXPECT_FALSE(ui->canvas->activeSelf());
+}
+
+TEST_F(Calendar, AReturnFromALevelEndIntoTheGarageKeepsTheCalendarShut) {
+    rt.createObject("AdsManager").addComponent<AdsManager>().Nextadcheck = true;
+    open();
+    EXPECT_EQ(cal->availableReward, 1);
+    EXPECT_FALSE(ui->canvas->activeSelf());
+}
+
+TEST_F(Calendar, ClosingTheRewardPanelLeavesTheCalendarUpOnlyWhenItKeepsOpen) {
+    for (bool keepOpen : {true, false}) {
+        SCOPED_TRACE(keepOpen);
+        PlayerPrefs::DeleteKey(keys::kLastRewardTime);
+        if (!cal) open();
+        cal->keepOpen = keepOpen;
+        ui->UpdateUI();
+        ui->canvas->setActive(true);
+        ui->OnClaimClick();
+        ui->OnCloseRewardClick();
+        EXPECT_FALSE(ui->panelReward->activeSelf());
+        EXPECT_EQ(ui->canvas->activeSelf(), keepOpen);
+    }
 }
 
 TEST_F(Calendar, MovingTheClockBackAndForwardAgainPaysNoDayTwice) {
