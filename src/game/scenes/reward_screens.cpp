@@ -251,22 +251,24 @@ void buildCalendar(Runtime& rt, GameObject& canvas, MainManager& mm, const Daily
 void buildMenuButtons(Runtime& rt, GameObject& main, MainManager& mm) {
     GameObject& landscape = stretched(rt, "DailyRewardLandscape", main).gameObject();
     GameObject& place = element(rt, "CheckdailyRewardButtonSlot", landscape, {-560, 30}, {150, 70}).gameObject();
-    tint(button(rt, "CheckdailyRewardButton", place, {-800, 0}, {150, 70}, "DAILY", mm, "CheckDailyReward"), kGold);
-    tint(button(rt, "DailySpinButton", landscape, {-560, -60}, {150, 70}, "WHEEL", mm, "CheckDailySpin"), kGold);
+    tint(button(rt, "CheckdailyRewardButton", place, {-800, 0}, {150, 70}, "DAILY", mm, "CheckDailyReward"), kAccent);
+    tint(button(rt, "DailySpinButton", landscape, {-560, -60}, {150, 70}, "WHEEL", mm, "CheckDailySpin"), kAccent);
 }
 
 void buildStorePopup(Runtime& rt, GameObject& canvas) {
     GameObject& host = rt.createObject("StoreRewardedController", &canvas.transform());
     auto& store = host.addComponent<StoreRewardedController>();
     GameObject& popup = panel(rt, "RewardedPopup", canvas, palette::kLockShade);
-    GameObject& card = image(rt, "PopupCard", popup, {}, {640, 320}, kCard).gameObject();
-    image(rt, "PopupCoin", card, {0, 90}, {90, 90}, Color::white()).sprite = "coin";
-    store.RewardedPopupText = &text(rt, "RewardedPopupText", card, {0, 0}, {600, 60}, "", 36, kGold);
-    ui::Button& claim = button(rt, "RewardedPopupButton", card, {-130, -100}, {220, 80}, "", store, "closePopup");
-    store.RewardedPopupButtonText = &text(rt, "RewardedPopupButtonText", claim.gameObject(), {}, {220, 80}, "", 30);
+    GameObject& card = image(rt, "PopupCard", popup, {}, {640, 400}, kCard).gameObject();
+    image(rt, "PopupCoin", card, {0, 120}, {90, 90}, Color::white()).sprite = "coin";
+    store.RewardedPopupText = &text(rt, "RewardedPopupText", card, {0, 35}, {600, 60}, "", 36, kGold);
+    ui::Button& claim = button(rt, "RewardedPopupButton", card, {0, -55}, {240, 76}, "", store, "closePopup");
+    tint(claim, kAccent);
+    store.RewardedPopupButtonText = &text(rt, "RewardedPopupButtonText", claim.gameObject(), {}, {240, 76}, "", 30);
     claim.gameObject().transform().find("Label")->gameObject().setActive(false);
-    store.WatchAgainBtn =
-        &button(rt, "WatchAgainBtn", card, {130, -100}, {220, 80}, "AGAIN (AD)", store, "watchAgian").gameObject();
+    ui::Button& again = button(rt, "WatchAgainBtn", card, {0, -145}, {240, 60}, "AGAIN (AD)", store, "watchAgian");
+    tint(again, kAdGreen);
+    store.WatchAgainBtn = &again.gameObject();
     store.RewardedPopup = &popup;
     popup.setActive(false);
 }
