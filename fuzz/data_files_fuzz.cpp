@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the readers of the bike's tuning and of the menus' data files.
+// Feeds arbitrary bytes to the readers of the bike's tuning, the menus' data files and the world clock's
+// answer.
 #include <cstddef>
 #include <cstdint>
 
@@ -6,7 +7,9 @@
 #include "json_mutator.h"
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
-    return rr::fuzz::mutateJson(data, size, maxSize, seed, {"Bikes", "LoadTime", "name", "price", "color"});
+    return rr::fuzz::mutateJson(data, size, maxSize, seed, {"Bikes", "LoadTime", "name", "price", "color", "Sectors", "coins",
+                                                        "weight", "FreeTurn", "hours", "Days", "unit", "amount",
+                                                        "dateTime"});
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,9 @@
 
 #include "app/script/runner.h"
 #include "course_loader_input.h"
+#include "game/menus/daily_rewards.h"
 #include "game/menus/garage_values.h"
+#include "game/menus/reward_values.h"
 #include "game/race/ghost_manager.h"
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/scene_values.h"
@@ -26,11 +28,15 @@ inline void readGhostPath(std::string_view text) {
     game::parseGhostPath(text, "ghost.json", error);
 }
 
-/// The bike's tuning and the menus' data files (the garage's bikes, the splash scene's values).
+/// The bike's tuning and the menus' data files (the garage's bikes, the wheel's sectors, the calendar's
+/// days, the splash scene's values), and the world-clock service's answer.
 inline void readDataFiles(std::string_view text) {
     std::string error;
     game::parseBikeTuning(text, "bike.json", error);
     game::parseGarageValues(text, "garage.json", error);
+    game::parseWheelValues(text, "wheel.json", error);
+    game::parseDailyRewardValues(text, "daily_rewards.json", error);
+    game::parseWorldClockAnswer(text);
     game::parseSplashValues(text, "splash.json", error);
 }
 

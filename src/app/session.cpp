@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -8,11 +9,13 @@
 #include "app/script/check_scene.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
+#include "game/menus/daily_rewards.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
 #include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/remote/desktop_remote_config.h"
+#include "platform/remote/world_clock.h"
 
 namespace rr::app {
 
@@ -83,6 +86,9 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     platform.setAdMob(admob_.get());
     rt_->service<AdAnswers>().relay = adRelay_.get();
     platform.setRemoteConfig(remote_.get());
+    // The daily calendar keeps the device's clock unless a world-clock service is named.
+    if (const char* clock = std::getenv("RAMPRIDER_WORLD_CLOCK"); clock && *clock)
+        game::setWorldClock(*rt_, clock, platform::fetchWorldClock);
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }

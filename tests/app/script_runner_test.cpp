@@ -51,6 +51,7 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "prefs set Coins int 99999999999", "prefs set Coins float 3", "device net fiber", "device screen 0 720 96",
         "device memory-mb lots", "clock set yesterday", "clock advance", "let a-b prefs Coins", "let x nowhere Coins",
         "dump everything", "dump fields", "say \"unterminated", "expect log has \"x\"",
+        "timezone", "timezone +1:00", "timezone +15:00", "timezone UTC", "timezone +01:00 now",
         // forms a later part of the game serves
         "expect sound -1", "sim ads fill", "autopilot maybe", "autopilot on now", "remote sett adDelay 3", "remote set adDelay",
         "sim max fill inter4 on", "sim admob latency all -1", "sim max init-delay soon", "sim max fill all maybe",

@@ -17,7 +17,11 @@
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 #include "game/core/sound_manager.h"
+#include "game/menus/daily_rewards.h"
+#include "game/menus/daily_rewards_interface.h"
+#include "game/menus/fortune_wheel_manager.h"
 #include "game/menus/garage_manager.h"
+#include "game/menus/store_rewarded_controller.h"
 #include "game/race/animation_manager.h"
 #include "game/world/motion_props.h"
 #include "game/world/showroom_camera.h"
@@ -55,6 +59,7 @@ RR_DESCRIBE(MainManager, Component) {
         .ref("LeftRightMove", &MainManager::LeftRightMove)
         .ref("followPlayer", &MainManager::followPlayer)
         .ref("AnimationManagerInstance", &MainManager::AnimationManagerInstance)
+        .ref("dailyrewardInterface", &MainManager::dailyrewardInterface)
         .ref("levelNumbersText", &MainManager::levelNumbersText)
         .ref("timeNumbersText", &MainManager::timeNumbersText)
         .ref("difficultNumbersText", &MainManager::difficultNumbersText)
@@ -123,6 +128,12 @@ RR_DESCRIBE(MainManager, Component) {
         .op("_UnlockNextLockedLevel", &MainManager::_UnlockNextLockedLevel)
         .op("UnlockNextTimeLockedLevel", &MainManager::UnlockNextTimeLockedLevel)
         .op("_UnlockNextTimeLockedLevel", &MainManager::_UnlockNextTimeLockedLevel)
+        .op("Get2xDailyReward", &MainManager::Get2xDailyReward)
+        .op("_Get2xDailyReward", &MainManager::_Get2xDailyReward)
+        .op("CheckDailyReward", &MainManager::CheckDailyReward)
+        .op("CheckDailySpin", &MainManager::CheckDailySpin)
+        .op("_OnAdvanceDayClick", &MainManager::_OnAdvanceDayClick)
+        .op("Advancedailyreward", &MainManager::Advancedailyreward)
         .op("_RateUs", &MainManager::_RateUs)
         .op("OpenRateUsPanel", &MainManager::OpenRateUsPanel)
         .op("MoreGames", &MainManager::MoreGames)
@@ -378,7 +389,44 @@ void MainManager::GiveCoins(int amount) {
 
 void MainManager::Get500Coins() { requestRewardedAd(RewardType::Coins500); }
 void MainManager::_Get500Coins() {
+    if (StoreRewardedController* store = StoreRewardedController::instance.get())
+        store->showReward("500 GOLD REWARD RECIEVED", "CLAIM");
     GiveCoins(500);
+}
+
+void MainManager::Get2xDailyReward() { requestRewardedAd(RewardType::DoubleDailyReward); }
+void MainManager::_Get2xDailyReward() {
+    DailyRewards* cal = DailyRewards::instance.get();
+    if (!cal || cal->lastReward < 1 || size_t(cal->lastReward) > cal->rewards.size()) return;
+    GiveCoins(cal->GetReward(cal->lastReward).reward);
+    game::show(DoubleReceivedPanel, true);
+}
+
+// ---- daily reward and wheel
+
+void MainManager::CheckDailyReward() {
+    game::show(DailyRewardCanvas, true);
+    if (DailyRewardCanvas)
+        if (Transform* parent = DailyRewardCanvas->transform().parent()) parent->gameObject().setActive(true);
+    click();
+}
+
+void MainManager::CheckDailySpin() {
+    if (FortuneWheelManager* wheel = FortuneWheelManager::instance.get(); wheel && wheel->SpinPanel) {
+        wheel->SpinPanel->transform().setLocalScale({1, 1, 1});
+        // The wheel's own counter last changed with the wheel: coins earned elsewhere since show now.
+        if (wheel->CurrentCoinsText)
+            wheel->CurrentCoinsText->text = std::to_string(PlayerPrefs::GetInt(_COINS_PP, 0));
+    }
+    click();
+}
+
+void MainManager::_OnAdvanceDayClick() {
+    if (dailyrewardInterface) dailyrewardInterface->_OnAdvanceDayClick();
+}
+
+void MainManager::Advancedailyreward() {
+    if (DailyRewardsInterface* ui = DailyRewardsInterface::instance.get()) ui->_OnAdvanceDayClick();
 }
 
 void MainManager::RemoveAdsFor10Reward() { requestRewardedAd(RewardType::RemoveAdsForTen); }

@@ -23,6 +23,7 @@ class RectTransform;
 namespace rr::game {
 
 class AnimationManager;
+class DailyRewardsInterface;
 class FollowPlayer;
 class LeftRightMove;
 
@@ -70,6 +71,7 @@ class MainManager : public Component {
     Ref<game::LeftRightMove> LeftRightMove;
     Ref<game::FollowPlayer> followPlayer;
     Ref<game::AnimationManager> AnimationManagerInstance;
+    Ref<game::DailyRewardsInterface> dailyrewardInterface;
 
     // ---- levels panel
     std::vector<Ref<ui::Text>> levelNumbersText, timeNumbersText, difficultNumbersText;
@@ -134,6 +136,15 @@ class MainManager : public Component {
     void _UnlockNextLockedLevel();
     void UnlockNextTimeLockedLevel();
     void _UnlockNextTimeLockedLevel();
+    void Get2xDailyReward();
+    /// Pays the calendar's last claimed day once more.
+    void _Get2xDailyReward();
+
+    // ---- daily reward and wheel
+    void CheckDailyReward();
+    void CheckDailySpin();
+    void _OnAdvanceDayClick();
+    void Advancedailyreward();
 
     // ---- links
     void _RateUs();

@@ -31,6 +31,7 @@
 #include "game/riding/bike_rig.h"
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/reward_screens.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/world_build.h"
 #include "game/world/bike_turntable.h"
@@ -516,9 +517,6 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
         .gameObject()
         .addComponent<OnEnableKillThis>();
 
-    // The daily-reward calendar fills these when it arrives.
-    group(rt, "DailyRewardCanvas", canvas);
-    group(rt, "DailyRewardLandscape", canvas);
     GameObject& doubled = panel(rt, "DoubleReceivedPanel", canvas);
     text(rt, "DoubleReceivedText", doubled, {}, {800, 70}, "DAILY REWARD DOUBLED", 48, kHighlight);
     auto& hide = doubled.addComponent<DisableMe>();
@@ -562,12 +560,11 @@ void buildMenuScene(Runtime& rt) {
     buildModesPanel(rt, canvas, mm, am);
     buildLevelsPanel(rt, canvas, mm);
     buildOverlayPanels(rt, canvas, mm, sound);
+    buildRewardScreens(rt, canvas, mm);
     buildShareNotice(rt, *findDescendant(canvas, "ShareNetwork")->getComponent<ShareNetwork>());
 
     for (const std::string& problem : wireReferences(mm, canvas)) rt.log().error(problem);
-    for (const std::string& problem : am.wireMenu(canvas))
-        // The daily-reward button comes with the calendar; until then its turn in the entrance is a pause.
-        if (problem.find("CheckdailyRewardButton") == std::string::npos) rt.log().error(problem);
+    for (const std::string& problem : am.wireMenu(canvas)) rt.log().error(problem);
 
     if (!ScreenResolution::instance) rt.createObject("ScreenResolution").addComponent<ScreenResolution>();
     // The showroom's floor keeps a slow sheen going.
