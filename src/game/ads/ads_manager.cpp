@@ -13,6 +13,8 @@
 #include "game/core/pref_keys.h"
 #include "game/core/remote_values.h"
 #include "game/core/show.h"
+#include "game/menus/daily_rewards_interface.h"
+#include "game/menus/fortune_wheel_manager.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/main_manager.h"
 #include "game/race/level_manager.h"
@@ -422,6 +424,12 @@ void AdsManager::ResetTime() {
     cooldowns_[1] = startRoutine(DecreaseAddelay2());
 }
 
+void AdsManager::clearAppSwitchPermission() {
+    // A permission routine that an earlier ad's close started must not set it again while this ad is up.
+    stopRoutine(appSwitchPermission_);
+    isOpenAdAllow = false;
+}
+
 Routine AdsManager::AllowAppswitch() {
     co_await waitSeconds(2);
     isOpenAdAllow = true;
@@ -654,7 +662,7 @@ AdsManager::SlotPick AdsManager::walkSlots(bool timed) {
 void AdsManager::takeSlot(int n, bool timed) {
     const SlotFields& s = slot(n);
     if (remoteValue("interNetwork") == "1") this->*s.maxLoaded = false;
-    isOpenAdAllow = false;
+    clearAppSwitchPermission();
     this->*s.request = false;
     if (timed) timer = true;
 }
@@ -1200,7 +1208,7 @@ void AdsManager::ShowAppOpen() {
             platform::MaxSdk* max = maxSdk();
             if (max && max->isAppOpenAdReady(AppOpenAdUnitId)) {
                 reportVersionCode(runtime(), "AppOpenDisplayed");
-                isOpenAdAllow = false;
+                clearAppSwitchPermission();
                 max->showAppOpenAd(AppOpenAdUnitId);
             } else if (remoteValue("AppSwitch") == "1") {
                 RequestAppOpenAd_Max();
@@ -1230,7 +1238,7 @@ void AdsManager::ShowAppOpenSwitch() {
     }
     platform::MaxSdk* max = maxSdk();
     if (max && max->isAppOpenAdReady(AppOpenAdUnitId)) {
-        isOpenAdAllow = false;
+        clearAppSwitchPermission();
         reportVersionCode(runtime(), "AppOpenDisplayed");
         max->showAppOpenAd(AppOpenAdUnitId);
     } else {
@@ -1311,7 +1319,7 @@ void AdsManager::ShowAppOpenAd_Admob() {
     if (adsUnlocked()) return;
     if (appOpenFresh()) {
         reportVersionCode(runtime(), "AppOpenDisplayed");
-        isOpenAdAllow = false;
+        clearAppSwitchPermission();
         appOpen->show();
     } else if (remoteValue("AppSwitch") == "1") {
         LoadAppOpenAd_Admob();
@@ -1354,7 +1362,7 @@ void AdsManager::ShowRewardedAd() {
             return;
         }
         reportVersionCode(runtime(), "RewardedDisplayed");
-        isOpenAdAllow = false;
+        clearAppSwitchPermission();
         IsReward_InSession = false;
         // MAX pays as the ad opens; closing it early takes nothing back.
         userEarnedReward();
@@ -1376,7 +1384,7 @@ void AdsManager::ShowRewardedAd_Admob() {
     }
     if (!rewardedAd->canShowAd()) return;
     reportVersionCode(runtime(), "RewardedDisplayed");
-    isOpenAdAllow = false;
+    clearAppSwitchPermission();
     IsReward_InSession = false;
     // One grant per ad, however often or late the network reports the reward.
     rewardedAd->show([self = Ref<AdsManager>(this), paid = false](const platform::AdMobReward& reward) mutable {
@@ -1573,16 +1581,20 @@ void AdsManager::userEarnedReward() {
         case RewardType::Coins500: on(MainManager::instance, &MainManager::_Get500Coins); break;
         case RewardType::DoubleLevelAward: on(LevelManager::instance, &LevelManager::_GiveDoubleAward); break;
         case RewardType::UnlockNextLevel: on(MainManager::instance, &MainManager::_UnlockNextLockedLevel); break;
+        case RewardType::DoubleDailyReward: on(MainManager::instance, &MainManager::_Get2xDailyReward); break;
         case RewardType::SkipLevel: on(LevelManager::instance, &LevelManager::_SkipLevel); break;
         case RewardType::UnlockNextTimeLevel: on(MainManager::instance, &MainManager::_UnlockNextTimeLockedLevel); break;
         case RewardType::SecondBike: on(GarageManager::instance, &GarageManager::_Buy_Second_Bike_With_Ad); break;
+        case RewardType::AdvanceDay: on(DailyRewardsInterface::instance, &DailyRewardsInterface::_OnAdvanceDayClick); break;
         case RewardType::OfferPanelAward: on(LevelManager::instance, &LevelManager::_Get2xPanelReward); break;
+        case RewardType::WheelSpin: on(FortuneWheelManager::instance, &FortuneWheelManager::SpinWheel); break;
+        case RewardType::DoubleWheelPrize: on(FortuneWheelManager::instance, &FortuneWheelManager::Doubled); break;
         case RewardType::FreeBike: on(LevelManager::instance, &LevelManager::_GiveCarReward); break;
         case RewardType::UnlockDifficultMode: on(modesLock::instance, &modesLock::_unlocksteelball); break;
         case RewardType::UnlockTimeMode: on(modesLock::instance, &modesLock::_unlockTime); break;
         case RewardType::UnlockTournamentMode: on(modesLock::instance, &modesLock::_unlockTournament); break;
         case RewardType::RemoveAdsForTen: on(MainManager::instance, &MainManager::_RemoveAdsFor10Reward); break;
-        default: break;  // the daily calendar's and the fortune wheel's types arrive with those screens
+        default: break;
     }
 }
 

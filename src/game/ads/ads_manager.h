@@ -348,6 +348,8 @@ private:
     void loadAdmobAppOpen(bool showWhenLoaded);
     double appOpenLoadedAt_ = 0;
 
+    /// A full-screen ad is shown: no return-to-app ad may follow its close.
+    void clearAppSwitchPermission();
     /// What the close of every rewarded and app-open ad restarts: the cooldowns (by `resetTimer`) and
     /// the app-switch permission.
     void fullScreenClosed();
