@@ -59,11 +59,13 @@ void drawAdOverlay(const platform::ShownAd& ad, double now, int w, int h, ui::Dr
         out.push_back(text(line, "Reward earned", big * 0.7f, {0.1f, 0.5f, 0.2f, 1}));
         return;
     }
-    out.push_back(text(line, fmt::format("Reward in {}", int(std::ceil(left))), big * 0.7f, {0.15f, 0.3f, 0.6f, 1}));
+    out.push_back(
+        text(line, fmt::format("Reward in {}", int(std::ceil(left))), big * 0.7f, {0.15f, 0.3f, 0.6f, 1}));
     // The player may close early, and should know what it costs.
     const float hint = close.h * 0.35f;
-    ui::DrawCmd warning = text({close.x - fw * 0.4f, close.y + (close.h - hint) * 0.5f, fw * 0.4f - close.w * 0.3f, hint},
-                               "Close now and lose the reward", hint, {0.8f, 0.8f, 0.8f, 1});
+    ui::DrawCmd warning =
+        text({close.x - fw * 0.4f, close.y + (close.h - hint) * 0.5f, fw * 0.4f - close.w * 0.3f, hint},
+             "Close now and lose the reward", hint, {0.8f, 0.8f, 0.8f, 1});
     warning.align = ui::TextAlign::MiddleRight;
     out.push_back(warning);
 }

@@ -165,7 +165,8 @@ TEST(AdOverlay, ARewardedAdCountsDownInWholeSecondsToItsReward) {
         EXPECT_EQ(has(texts, "Close now and lose the reward"), std::string(c.line) != "Reward earned");
     }
     ui::DrawList list;
-    drawAdOverlay({platform::AdNetwork::Max, platform::AdFormat::Interstitial, "unit", "Test ad", {}}, 0, 1280, 720, list);
+    platform::ShownAd inter{platform::AdNetwork::Max, platform::AdFormat::Interstitial, "unit", "Test ad", {}};
+    drawAdOverlay(inter, 0, 1280, 720, list);
     for (const auto& cmd : list) EXPECT_EQ(cmd.text.find("Reward"), std::string::npos) << cmd.text;
 }
 
@@ -175,7 +176,8 @@ TEST(SessionAds, TheRewardedTestAdCountsDownOnTheSessionsClock) {
     GameSession session;
     std::ostringstream out, err;
     script::ScriptRunner runner(session, out, err);
-    ASSERT_EQ(runner.run("load 99\nsim admob reward-delay 3\ncall CheckAds WatchRewarded admob\nframes 1\n", "t.rrs"), 0)
+    ASSERT_EQ(runner.run("load 99\nsim admob reward-delay 3\ncall CheckAds WatchRewarded admob\nframes 1\n", "t.rrs"),
+              0)
         << err.str();
     auto* watcher = session.runtime().find("CheckAds")->getComponent<CheckAds>();
     EXPECT_TRUE(has(overlayTexts(session), "Test ad: AdMob rewarded"));
@@ -191,8 +193,8 @@ TEST(SessionAds, TheRewardedTestAdCountsDownOnTheSessionsClock) {
     EXPECT_EQ(watcher->rewards, 1);
     EXPECT_EQ(watcher->events, "opened reward");
 
-    ASSERT_EQ(runner.run("sim ad close\ncall CheckAds WatchRewarded max\nuntil ad showing rewarded max timeout 2\n", "t.rrs"), 0)
-        << err.str();
+    const char* max = "sim ad close\ncall CheckAds WatchRewarded max\nuntil ad showing rewarded max timeout 2\n";
+    ASSERT_EQ(runner.run(max, "t.rrs"), 0) << err.str();
     EXPECT_TRUE(has(overlayTexts(session), "Reward earned"));
 }
 

@@ -83,7 +83,9 @@ Step parseSim(Args& a, const Language&) {
         if (n != platform::AdNetwork::AdMob) throw LineError("reward-delay is a setting of admob only");
         Token seconds = a.number("seconds", 0, 3600);
         a.end();
-        return [=](Context& ctx) { ctx.session.admob().setRewardDelay(ctx.number(seconds, "seconds", 0, 3600)); };
+        return [=](Context& ctx) {
+            ctx.session.admob().setRewardDelay(ctx.number(seconds, "seconds", 0, 3600));
+        };
     }
     if (what == "init-delay") {
         std::optional<Token> seconds;

@@ -133,7 +133,8 @@ void CheckAds::watchMax() {
         on(ev.loaded, [max](const platform::MaxAdInfo&) { max->showRewardedAd(kMaxRewardedUnit, "check"); });
         on(ev.loadFailed, [this](const platform::MaxErrorInfo&) { note("load-failed"); });
         on(ev.displayed, [this](const platform::MaxAdInfo&) { note("displayed"); });
-        on(ev.displayFailed, [this](const platform::MaxErrorInfo&, const platform::MaxAdInfo&) { note("display-failed"); });
+        on(ev.displayFailed,
+           [this](const platform::MaxErrorInfo&, const platform::MaxAdInfo&) { note("display-failed"); });
         on(ev.hidden, [this](const platform::MaxAdInfo&) { note("hidden"); });
         on(ev.receivedReward, [this](const platform::MaxReward&, const platform::MaxAdInfo&) {
             note("reward");

@@ -90,8 +90,8 @@ private:
 };
 
 /// Registers the engine check scene under `buildIndex`, one the game never uses. Besides the controller,
-/// a "Marker" and "CheckAds" it has a full-screen "Canvas" with "StatusText", an "AddButton" in the middle of the
-/// screen (200 x 80, calls Add 1), a "LockedButton" below it that is not interactable, and a hidden
+/// a "Marker" and "CheckAds" it has a full-screen "Canvas" with "StatusText", an "AddButton" in the middle
+/// of the screen (200 x 80, calls Add 1), a "LockedButton" below it that is not interactable, and a hidden
 /// "ResultPanel" holding "ResultText". For physics: a static "Ground" (top face at y = 0), a 1 m "Crate"
 /// on a rigid body dropped from y = 5, and a trigger "Zone" (a CheckZone) it falls through on the way.
 void registerEngineCheckScene(Runtime& rt, int buildIndex);
