@@ -9,7 +9,8 @@ namespace rr::platform {
 /// AdMob as its development build behaves: a load is answered inside the call unless it has a latency
 /// or the network is asynchronous, in which case the answer comes from the SDK's thread at its time;
 /// each ad object is shown once. An ad-unit id not of the form ca-app-pub-<16 digits>/<10 digits> fails
-/// with the invalid-request error. Ad objects must not outlive the network.
+/// with the invalid-request error. A rewarded ad earns its reward once it has been up for the reward
+/// delay, on the relay's clock; closed before, it pays nothing. Ad objects must not outlive the network.
 class SimulatedAdMob : public AdMobSdk, public SimulatedAdNetwork {
 public:
     SimulatedAdMob(AdRelay& relay, AdScreen& screen);
