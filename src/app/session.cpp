@@ -149,7 +149,8 @@ namespace rr::app {
 
 void GameSession::drawUi(ui::DrawList& out) {
     if (auto* ui = rt_->findService<ui::UiSystem>()) out = ui->drawList();
-    if (const auto& ad = adScreen_->showing()) drawAdOverlay(*ad, rt_->device().screenWidth, rt_->device().screenHeight, out);
+    if (const auto& ad = adScreen_->showing())
+        drawAdOverlay(*ad, adRelay_->now(), rt_->device().screenWidth, rt_->device().screenHeight, out);
 }
 
 }  // namespace rr::app
