@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/bike_controls.h"
+#include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
@@ -52,6 +53,7 @@ RR_DESCRIBE(LevelManager, Component) {
         .ref("DifficultLevelEndPoints", &LevelManager::DifficultLevelEndPoints)
         .ref("GameplayPanel", &LevelManager::GameplayPanel)
         .ref("PausePanel", &LevelManager::PausePanel)
+        .ref("ControllerNotice", &LevelManager::ControllerNotice)
         .ref("ClearPanel", &LevelManager::ClearPanel)
         .ref("FailedPanel", &LevelManager::FailedPanel)
         .ref("StartingCountdownPanel", &LevelManager::StartingCountdownPanel)
@@ -348,6 +350,8 @@ void LevelManager::Pause() {
 
 void LevelManager::Resume() {
     if (phase() == RunPhase::Paused) setPhase(pausedFrom_);
+    waitingForPad_ = false;
+    show(ControllerNotice, false);
     show(PausePanel, false);
     show(GameplayPanel, true);
     NoAutoAd = false;
@@ -515,7 +519,30 @@ void LevelManager::ShowMedalBar() {
         /*ignoreTimeScale=*/true);
 }
 
+void LevelManager::readPauseControls() {
+    const Gamepad& pad = runtime().service<Gamepad>();
+    PlayerControls& controls = runtime().service<PlayerControls>();
+    const bool riding = phase() == RunPhase::Riding && GameplayPanel && GameplayPanel->activeSelf();
+    const bool paused = phase() == RunPhase::Paused && PausePanel && PausePanel->activeSelf();
+    if (riding && pad.lostThisFrame() && pad.connected() == 0) {
+        Pause();
+        waitingForPad_ = true;
+        show(ControllerNotice, true);
+    } else if (paused && waitingForPad_ && pad.arrivedThisFrame()) {
+        Resume();
+    } else if (riding && controls.take(Action::Pause)) {
+        Pause();
+    } else if (paused && (controls.take(Action::Pause) || controls.take(Action::Back))) {
+        Resume();
+    }
+}
+
+void LevelManager::onApplicationFocus(bool focused) {
+    if (!focused && phase() == RunPhase::Riding && !GamePlatform::current().adShowing()) Pause();
+}
+
 void LevelManager::lateUpdate() {
+    readPauseControls();
     const float dt = float(runtime().time().deltaTime);
     if (canFail && canClear && StartingDistance != 0)
         if (GameObject* finish = finishPoint()) {
