@@ -203,7 +203,7 @@ bool UiRenderer::init(std::string* error) {
     return true;
 }
 
-void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
+void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world, int screenW, int screenH) {
     // The whole list goes into one vertex buffer first: a software rasteriser stalls on every
     // re-upload of a buffer that a queued draw still reads.
     vertices_.clear();
@@ -227,7 +227,9 @@ void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
-    gl::Uniform2f(program_.loc("uScreen"), float(gl_.width()), float(gl_.height()));
+    // The list is in screen pixels; the frame may be smaller (the render scale).
+    const float sx = float(gl_.width()) / float(std::max(screenW, 1)), sy = float(gl_.height()) / float(std::max(screenH, 1));
+    gl::Uniform2f(program_.loc("uScreen"), float(screenW), float(screenH));
     gl::Uniform1i(program_.loc("uTex"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(vao_);
@@ -237,8 +239,8 @@ void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
         const UiState& st = d.state;
         if (st.clip) {
             gl::Enable(GL_SCISSOR_TEST);
-            gl::Scissor(GLint(std::floor(st.clipRect.x)), GLint(std::floor(st.clipRect.y)), GLsizei(std::ceil(st.clipRect.w)),
-                        GLsizei(std::ceil(st.clipRect.h)));
+            gl::Scissor(GLint(std::floor(st.clipRect.x * sx)), GLint(std::floor(st.clipRect.y * sy)),
+                        GLsizei(std::ceil(st.clipRect.w * sx)), GLsizei(std::ceil(st.clipRect.h * sy)));
         }
         gl::Uniform4f(program_.loc("uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
         gl::Uniform1f(program_.loc("uFlipV"), d.flipV ? 1.f : 0.f);

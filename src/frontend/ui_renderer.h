@@ -55,7 +55,8 @@ public:
     explicit UiRenderer(GlRenderer& gl, std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     bool init(std::string* error);
     /// Draws `list` into the renderer's frame; UI materials are looked up by name in `world`.
-    void draw(const ui::DrawList& list, const RenderWorld* world);
+    /// Draws the list, laid out on a `screenW` x `screenH` screen, over the whole frame.
+    void draw(const ui::DrawList& list, const RenderWorld* world, int screenW, int screenH);
 
 private:
     struct Piece {

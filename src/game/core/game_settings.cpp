@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
 #include "game/core/pref_keys.h"
 
@@ -52,7 +53,14 @@ void WindowPlace::write(platform::PreferenceStore& store) const {
 void GameSettings::set(const Settings& s) {
     values_ = s;
     values_.write(rt_.service<GamePlatform>().prefs());
+    apply();
     ++revision_;
+}
+
+void GameSettings::apply() {
+    auto& ui = rt_.service<ui::UiSystem>();
+    ui.textScale = float(values_.textScale) / 100.f;
+    ui.reducedMotion = values_.reducedMotion;
 }
 
 void GameSettings::setBindings(const InputBindings& b) {
@@ -69,6 +77,7 @@ void GameSettings::reload() {
     if (s == values_ && b == bindings_) return;
     values_ = s;
     bindings_ = b;
+    apply();
     ++revision_;
 }
 

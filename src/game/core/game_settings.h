@@ -67,6 +67,8 @@ public:
     void sceneLoading(int) override { reload(); }
 
 private:
+    /// Hands the UI its text size and reduced motion.
+    void apply();
     Runtime& rt_;
     Settings values_;
     InputBindings bindings_;

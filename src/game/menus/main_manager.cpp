@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
 #include "game/ads/ads_manager.h"
+#include "game/core/bike_controls.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -329,6 +330,21 @@ void MainManager::_On_Exit() {
 }
 
 void MainManager::_On_Exit_Back() {}
+
+void MainManager::lateUpdate() {
+    auto up = [](const Ref<GameObject>& p) { return p && p->activeInHierarchy(); };
+    if (!runtime().service<PlayerControls>().take(Action::Back)) return;
+    if (up(ExitPanel)) {
+        _On_Exit_Back();
+        ShowExitPanel(false);
+        ShowMainPanel(true);
+    } else if (up(StorePanel)) _On_Store_Back();
+    else if (up(SettingsPanel)) _On_Settings_Back();
+    else if (up(LevelsPanel)) _On_Levels_Back();
+    else if (up(ModesPanel)) _On_Modes_Back();
+    else if (up(GaragePanel)) _On_Garage_Back();
+    else if (up(MainPanel)) _On_Exit();
+}
 
 void MainManager::QuitQame() {
     runtime().log().info("MainManager: quit requested");
