@@ -74,11 +74,11 @@ void GameSettings::reload() {
     Settings s = Settings::read(store);
     InputBindings b;
     b.load(store);
-    if (s == values_ && b == bindings_) return;
+    const bool changed = !(s == values_ && b == bindings_);
     values_ = s;
     bindings_ = b;
     apply();
-    ++revision_;
+    if (changed) ++revision_;
 }
 
 }  // namespace rr::game

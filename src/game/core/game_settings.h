@@ -47,12 +47,12 @@ struct WindowPlace {
     void write(platform::PreferenceStore& store) const;
 };
 
-/// The settings and control bindings of the runtime's store, read when a scene loads and changed only
+/// The settings and control bindings of the runtime's store, read at first use and when a scene loads, and changed only
 /// through `set`, which stores them at once; `revision` counts the changes, so whoever applies a setting
 /// outside the game (the window) sees when to.
 class GameSettings : public RuntimeService {
 public:
-    explicit GameSettings(Runtime& rt) : rt_(rt) {}
+    explicit GameSettings(Runtime& rt) : rt_(rt) { reload(); }
 
     static GameSettings& current() { return Runtime::current().service<GameSettings>(); }
 
