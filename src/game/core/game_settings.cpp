@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/gamepad.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
 #include "game/core/pref_keys.h"
@@ -67,6 +68,10 @@ void GameSettings::setBindings(const InputBindings& b) {
     bindings_ = b;
     bindings_.save(rt_.service<GamePlatform>().prefs());
     ++revision_;
+}
+
+void rumble(Runtime& rt, float strength, float seconds) {
+    if (rt.service<GameSettings>().values().rumble) rt.service<Gamepad>().rumble(strength, seconds);
 }
 
 void GameSettings::reload() {

@@ -75,4 +75,7 @@ private:
     uint64_t revision_ = 0;
 };
 
+/// Asks the game controllers that can to rumble (strength 0..1), unless the player switched rumble off.
+void rumble(Runtime& rt, float strength, float seconds);
+
 }  // namespace rr::game

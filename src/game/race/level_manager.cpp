@@ -10,6 +10,8 @@
 #include "engine/ui/ui_tween.h"
 #include "game/core/bike_controls.h"
 #include "game/core/game_platform.h"
+#include "game/core/game_settings.h"
+#include "game/core/palette.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
@@ -564,18 +566,20 @@ void LevelManager::lateUpdate() {
         }
         if (canStartTimer) {
             timeTook += dt;
-            setStopWatch(timeLeft, TimerRedColor);
+            setStopWatch(timeLeft, TimerRedColor, true);
         }
     } else if (canStartTimer) {
         timeTook += dt;
-        setStopWatch(timeTook, TimerWhiteColor);
+        setStopWatch(timeTook, TimerWhiteColor, false);
     }
 }
 
-void LevelManager::setStopWatch(float seconds, Color c) {
+void LevelManager::setStopWatch(float seconds, Color c, bool limit) {
     if (!StopWatchText) return;
-    StopWatchText->text = std::to_string(int(seconds));
-    StopWatchText->color = c;
+    // The colour-blind HUD says in words that the clock is a limit running out, in a colour it can tell.
+    const bool safe = limit && runtime().service<GameSettings>().values().colorBlindHud;
+    StopWatchText->text = std::to_string(int(seconds)) + (safe ? " LEFT" : "");
+    StopWatchText->color = safe ? palette::kSafeWarning : c;
 }
 
 // ---- leaving the scene

@@ -184,7 +184,7 @@ private:
     void setEnginePitch(float p);
     void fadeToRespawn();
     void tweenFieldOfView(float fov, float duration);
-    void setStopWatch(float seconds, Color c);
+    void setStopWatch(float seconds, Color c, bool limit);
     void hideEndPanels();
     void closeCarRewardPanel();
     void readPauseControls();
