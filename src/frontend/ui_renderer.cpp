@@ -137,6 +137,11 @@ int TextCache::lineHeight(int size) {
     return f ? TTF_FontLineSkip(f) : size;
 }
 
+int TextCache::ascent(int size) {
+    TTF_Font* f = font(size);
+    return f ? TTF_FontAscent(f) : size;
+}
+
 const TextCache::Run* TextCache::run(const std::string& text, int size) {
     if (text.empty()) return nullptr;
     std::string key = std::to_string(size) + '\x1f' + text;
@@ -323,7 +328,9 @@ std::vector<std::vector<Piece>> wrap(TextCache& cache, const std::vector<std::ve
 }
 
 bool fitsBox(TextCache& cache, const TextLayout& l) {
-    if (float(l.lineHeight) * float(l.lines.size()) > l.y1 - l.y0 + 1) return false;
+    // Lines down to the last one's tallest letters; its descenders may reach into the box's margin.
+    const float ink = float(l.lineHeight) * float(l.lines.size() - 1) + float(cache.ascent(l.size));
+    if (ink > l.y1 - l.y0 + 1) return false;
     for (const auto& line : l.lines) {
         std::string all;
         for (const auto& p : line) all += p.text;

@@ -37,6 +37,8 @@ public:
     /// Width in pixels of `text` at `size`, without rendering it.
     int measure(const std::string& text, int size);
     int lineHeight(int size);
+    /// Height of the font's tallest letters above the baseline.
+    int ascent(int size);
     /// The white texture of one run of text; null for empty text or a font that would not load.
     const Run* run(const std::string& text, int size);
     void endFrame();
@@ -63,7 +65,8 @@ struct TextLayout {
     std::vector<std::vector<Piece>> lines;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the rectangle
     int lineHeight = 0;
-    /// Every line is as wide as the rectangle at most and all of them as high.
+    /// Every line is as wide as the rectangle at most, and the lines down to the last one's tallest
+    /// letters as high.
     bool fits = true;
 };
 TextLayout layoutText(TextCache& cache, const ui::DrawCmd& c);
