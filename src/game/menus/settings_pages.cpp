@@ -75,7 +75,8 @@ std::string bindingSlotName(Action a, int slot) {
 }
 
 void SettingsPages::start() {
-    ShowPage(page_);
+    // The panel may have been opened and a page picked in the frame before this one.
+    for (size_t i = 0; i < Pages.size(); ++i) show(Pages[i], int(i) == page_);
     refresh();
 }
 

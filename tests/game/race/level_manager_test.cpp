@@ -4,6 +4,7 @@
 
 #include "game/core/game_settings.h"
 #include "game/core/modes.h"
+#include "game/core/palette.h"
 #include "platform/ads/ad_screen.h"
 #include "game/core/sound_manager.h"
 #include "race_fixture.h"
@@ -223,6 +224,27 @@ TEST(LevelManagerPause, SilencesTheSceneAndResumeReappliesTheStoredSwitches) {
         s.lm->Resume();
         EXPECT_EQ(loop.activeSelf(), soundOn == 1);
         EXPECT_TRUE(music.activeSelf());
+    }
+}
+
+// With the colour-blind HUD the running limit says so in words, in a colour it can tell from the
+// stopwatch's white; the stopwatch of the other modes stays as it is.
+TEST(LevelManagerTimeLimit, TheColourBlindHudTellsTheLimitByWordAndSafeColour) {
+    for (int m : {mode::kTime, mode::kClassic}) {
+        SCOPED_TRACE(m);
+        RaceScene s({.timeLimit = 30});
+        s.setPrefs({{"CurrentMode", m}, {"TimeCurrentLevel", 1}, {"ColorBlindHud", 1}});
+        s.begin();
+        s.lm->StartGame();
+        s.seconds(1);
+        const ui::Text& t = *s.obj("StopWatchText").getComponent<ui::Text>();
+        if (m == mode::kTime) {
+            EXPECT_EQ(t.text, "28 LEFT");
+            EXPECT_EQ(t.color, palette::kSafeWarning);
+        } else {
+            EXPECT_EQ(t.text, "1");
+            EXPECT_EQ(t.color, s.lm->TimerWhiteColor);
+        }
     }
 }
 
