@@ -1,6 +1,7 @@
 #include "game/core/game_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/gamepad.h"
 #include "engine/ui/ui_system.h"
@@ -70,8 +71,27 @@ void GameSettings::setBindings(const InputBindings& b) {
     ++revision_;
 }
 
-void rumble(Runtime& rt, float strength, float seconds) {
-    if (rt.service<GameSettings>().values().rumble) rt.service<Gamepad>().rumble(strength, seconds);
+void CameraShake::start(float strength, float seconds) {
+    if (left_ > 0 && strength_ * left_ / seconds_ > strength) return;  // a stronger shake is still on
+    strength_ = strength;
+    seconds_ = left_ = seconds;
+}
+
+void CameraShake::afterUpdate() {
+    if (left_ > 0) left_ = std::max(0.f, left_ - float(rt_.time().unscaledDeltaTime));
+}
+
+Vec3 CameraShake::offset(double t) const {
+    if (left_ <= 0) return {};
+    // Up to a quarter metre, dying away; sines of unrelated rates, so no random numbers are drawn.
+    const float a = 0.25f * strength_ * left_ / seconds_;
+    return {a * float(std::sin(t * 53.0)), a * float(std::sin(t * 71.0 + 1.3)), 0};
+}
+
+void impact(Runtime& rt, float strength, float seconds) {
+    const Settings& s = rt.service<GameSettings>().values();
+    if (s.rumble) rt.service<Gamepad>().rumble(strength, seconds);
+    if (s.cameraShake) rt.service<CameraShake>().start(strength, seconds);
 }
 
 void GameSettings::reload() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/math.h"
 #include "engine/core/runtime.h"
 #include "game/core/input_bindings.h"
 #include "platform/prefs/preference_store.h"
@@ -75,7 +76,24 @@ private:
     uint64_t revision_ = 0;
 };
 
-/// Asks the game controllers that can to rumble (strength 0..1), unless the player switched rumble off.
-void rumble(Runtime& rt, float strength, float seconds);
+/// The camera's shake after a crash or a hard landing: how strong (0..1) and how long it still lasts.
+/// The chase camera adds `offset` to where it would be.
+class CameraShake : public RuntimeService {
+public:
+    explicit CameraShake(Runtime& rt) : rt_(rt) {}
+    void start(float strength, float seconds);
+    /// The shake's offset now, in metres; zero once it has died away.
+    Vec3 offset(double time) const;
+    void sceneLoading(int) override { left_ = 0; }
+    void afterUpdate() override;
+
+private:
+    Runtime& rt_;
+    float strength_ = 0, seconds_ = 0, left_ = 0;
+};
+
+/// A crash or a hard landing is felt: the game controllers that can rumble and the camera shakes
+/// (strength 0..1), each unless the player switched it off.
+void impact(Runtime& rt, float strength, float seconds);
 
 }  // namespace rr::game

@@ -28,8 +28,8 @@ void FallImpact::onCollisionEnter(const Collision& c) {
     if (!run || !run->crashCounts() || !bike) return;
     if (auto volume = impactVolume(bike->airTime)) {
         if (SoundManager::instance) SoundManager::instance->PlayAudio(SoundEffect::Click, *volume);
-        // The longer the fall, the harder the pad shakes; a short hop does not.
-        if (*volume >= 0.25f) rumble(runtime(), *volume, 0.25f);
+        // The longer the fall, the harder it is felt; a short hop is not.
+        if (*volume >= 0.25f) impact(runtime(), *volume, 0.25f);
     }
     bike->airTime = 0;
 }

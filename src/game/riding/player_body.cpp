@@ -23,7 +23,7 @@ void PlayerBody::onTriggerEnter(Collider& other) {
     if (!run || !run->crashCounts()) return;
     run->LevelFailed();
     if (SoundManager::instance) SoundManager::instance->PlayAudio(SoundEffect::Crash);
-    rumble(runtime(), 1, 0.5f);
+    impact(runtime(), 1, 0.5f);
 }
 
 }  // namespace rr::game

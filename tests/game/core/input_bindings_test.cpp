@@ -136,3 +136,30 @@ TEST(GameSettings, OutOfRangeStoredValuesReadAsTheNearestChoice) {
 
 }  // namespace
 }  // namespace rr::game
+
+namespace rr::game {
+namespace {
+
+TEST(GameSettings, AnImpactRumblesAndShakesTheCameraOnlyWhereThePlayerLeftThemOn) {
+    for (bool rumbleOn : {true, false})
+        for (bool shakeOn : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "rumble " << rumbleOn << ", shake " << shakeOn);
+            Runtime rt;
+            HeadlessHost host(rt);
+            platform::MemoryPreferenceStore store;
+            rt.service<GamePlatform>().setPrefs(&store);
+            Settings s;
+            s.rumble = rumbleOn;
+            s.cameraShake = shakeOn;
+            rt.service<GameSettings>().set(s);
+            impact(rt, 0.5f, 0.25f);
+            EXPECT_EQ(rt.service<Gamepad>().takeRumble().strength, rumbleOn ? 0.5f : 0.f);
+            const CameraShake& shake = rt.service<CameraShake>();
+            EXPECT_EQ(shake.offset(0.1) != Vec3{}, shakeOn);
+            host.seconds(0.3);
+            EXPECT_EQ(shake.offset(0.4), Vec3{}) << "it dies away";
+        }
+}
+
+}  // namespace
+}  // namespace rr::game
