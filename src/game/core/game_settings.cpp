@@ -56,7 +56,6 @@ void GameSettings::set(const Settings& s) {
     values_ = s;
     values_.write(rt_.service<GamePlatform>().prefs());
     apply();
-    ++revision_;
 }
 
 void GameSettings::apply() {
@@ -68,7 +67,6 @@ void GameSettings::apply() {
 void GameSettings::setBindings(const InputBindings& b) {
     bindings_ = b;
     bindings_.save(rt_.service<GamePlatform>().prefs());
-    ++revision_;
 }
 
 void CameraShake::start(float strength, float seconds) {
@@ -96,14 +94,9 @@ void impact(Runtime& rt, float strength, float seconds) {
 
 void GameSettings::reload() {
     const platform::PreferenceStore& store = rt_.service<GamePlatform>().prefs();
-    Settings s = Settings::read(store);
-    InputBindings b;
-    b.load(store);
-    const bool changed = !(s == values_ && b == bindings_);
-    values_ = s;
-    bindings_ = b;
+    values_ = Settings::read(store);
+    bindings_.load(store);
     apply();
-    if (changed) ++revision_;
 }
 
 }  // namespace rr::game

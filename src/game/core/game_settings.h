@@ -2,7 +2,6 @@
 // The player's settings beyond sound: controls, display and accessibility, as the preference store
 // keeps them and as the game applies them.
 #include <array>
-#include <cstdint>
 
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
@@ -48,9 +47,8 @@ struct WindowPlace {
     void write(platform::PreferenceStore& store) const;
 };
 
-/// The settings and control bindings of the runtime's store, read at first use and when a scene loads, and changed only
-/// through `set`, which stores them at once; `revision` counts the changes, so whoever applies a setting
-/// outside the game (the window) sees when to.
+/// The settings and control bindings of the runtime's store, read at first use and when a scene loads,
+/// and changed only through `set` and `setBindings`, which store them at once.
 class GameSettings : public RuntimeService {
 public:
     explicit GameSettings(Runtime& rt) : rt_(rt) { reload(); }
@@ -63,7 +61,6 @@ public:
     void setBindings(const InputBindings& b);
     /// Reads both again from the store (a scene load; the session's store was changed).
     void reload();
-    uint64_t revision() const { return revision_; }
 
     void sceneLoading(int) override { reload(); }
 
@@ -73,7 +70,6 @@ private:
     Runtime& rt_;
     Settings values_;
     InputBindings bindings_;
-    uint64_t revision_ = 0;
 };
 
 /// The camera's shake after a crash or a hard landing: how strong (0..1) and how long it still lasts.
