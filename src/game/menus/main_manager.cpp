@@ -333,7 +333,14 @@ void MainManager::_On_Exit_Back() {}
 
 void MainManager::lateUpdate() {
     auto up = [](const Ref<GameObject>& p) { return p && p->activeInHierarchy(); };
-    if (!runtime().service<PlayerControls>().take(Action::Back)) return;
+    PlayerControls& controls = runtime().service<PlayerControls>();
+    if (controls.take(Action::Confirm)) {
+        // Confirm answers the question in front, or plays from the main panel.
+        if (up(ExitPanel)) QuitQame();
+        else if (up(MainPanel) && !up(SettingsPanel) && !up(StorePanel)) _On_Play();
+        return;
+    }
+    if (!controls.take(Action::Back)) return;
     if (up(ExitPanel)) {
         _On_Exit_Back();
         ShowExitPanel(false);

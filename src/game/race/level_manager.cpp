@@ -534,7 +534,7 @@ void LevelManager::readPauseControls() {
         Resume();
     } else if (riding && controls.take(Action::Pause)) {
         Pause();
-    } else if (paused && (controls.take(Action::Pause) || controls.take(Action::Back))) {
+    } else if (paused && (controls.take(Action::Pause) || controls.take(Action::Back) || controls.take(Action::Confirm))) {
         Resume();
     }
 }
