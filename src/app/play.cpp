@@ -88,6 +88,25 @@ frontend::DisplayMode displayMode(game::WindowMode m) {
     }
 }
 
+}  // namespace
+
+frontend::WindowOptions windowOptionsFor(const PlayOptions& opts, const game::Settings& stored,
+                                         const game::WindowPlace& place) {
+    frontend::WindowOptions wo{.width = opts.width, .height = opts.height};
+    if (!opts.screenshot.empty()) {
+        wo.hidden = true;
+        wo.vsync = false;
+        return wo;
+    }
+    if (place.known()) wo.x = place.x, wo.y = place.y, wo.width = place.width, wo.height = place.height;
+    wo.mode = opts.fullscreen && stored.windowMode == game::WindowMode::Windowed ? frontend::DisplayMode::Borderless
+                                                                               : displayMode(stored.windowMode);
+    wo.vsync = opts.vsync && stored.vsync;
+    return wo;
+}
+
+namespace {
+
 // A display setting the player changed takes effect on the window at once.
 void applyDisplaySettings(const game::Settings& now, game::Settings& applied, frontend::Window& window) {
     if (now.windowMode != applied.windowMode) window.setDisplayMode(displayMode(now.windowMode));
@@ -244,17 +263,7 @@ int runPlay(const PlayOptions& opts) {
         // The player's display settings open the window; the command line's switches win for this run,
         // until the player changes a display setting.
         const game::Settings stored = game::Settings::read(session->prefs());
-        const game::WindowPlace place = game::WindowPlace::read(session->prefs());
-        frontend::WindowOptions wo{.width = opts.width, .height = opts.height, .hidden = shot};
-        if (!shot) {
-            if (place.known()) wo.x = place.x, wo.y = place.y, wo.width = place.width, wo.height = place.height;
-            wo.mode = opts.fullscreen && stored.windowMode == game::WindowMode::Windowed ? frontend::DisplayMode::Borderless
-                                                                                       : displayMode(stored.windowMode);
-            wo.vsync = opts.vsync && stored.vsync;
-        } else {
-            wo.vsync = false;
-        }
-        frontend::Window window(wo);
+        frontend::Window window(windowOptionsFor(opts, stored, game::WindowPlace::read(session->prefs())));
         if (!shot) window.setRenderScale(float(stored.renderScale) / 100.f);
         game::Settings applied = stored;
         frontend::LoopOptions loop{.frames = opts.frames, .screenshot = opts.screenshot, .fixedDelta = shot ? 1.0 / 60 : 0};
