@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "engine/core/host.h"
 #include "game/core/bike_controls.h"
 #include "../game/race/race_fixture.h"
@@ -168,6 +172,28 @@ TEST(InputTranslator, APadPulledOutMidRidePausesWithTheNoticeAndPluggingOneInCon
     s.lm->Pause();
     frame({padDevice(true, 1)});
     EXPECT_EQ(s.lm->phase(), game::RunPhase::Paused);
+}
+
+TEST(InputTranslator, ExtraPadMappingsAreLookedForInTheXdgConfigDirectory) {
+    struct Env {
+        const char *xdg, *home, *want;
+    };
+    const Env cases[] = {{"/x/conf", "/home/p", "/x/conf/ramprider/gamecontrollerdb.txt"},
+                         {"", "/home/p", "/home/p/.config/ramprider/gamecontrollerdb.txt"},
+                         {nullptr, nullptr, ""}};
+    auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
+    auto put = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+    for (const auto& c : cases) {
+        put("XDG_CONFIG_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(InputTranslator::mappingsFile(), c.want);
+    }
+    put("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
 }
 
 TEST(InputTranslator, OnePadOfTwoPulledOutKeepsTheRideGoing) {
