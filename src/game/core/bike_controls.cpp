@@ -4,28 +4,27 @@
 
 namespace rr::game {
 
+namespace {
+
+// The ride's four held controls and two presses, from what holds and what presses each action.
+template <class Held, class Pressed>
+ControlState rideActions(Held held, Pressed pressed) {
+    return {held(Action::Throttle),    held(Action::Brake),   held(Action::LeanBack),
+            held(Action::LeanForward), pressed(Action::Jump), pressed(Action::Pause)};
+}
+
+}  // namespace
+
 ControlState controlsFromKeyboard(const Input& keys, const InputBindings& b) {
     const GamepadState none;
-    ControlState c;
-    c.throttle = b.held(Action::Throttle, keys, none);
-    c.brake = b.held(Action::Brake, keys, none);
-    c.leanBack = b.held(Action::LeanBack, keys, none);
-    c.leanForward = b.held(Action::LeanForward, keys, none);
-    c.jumpPressed = b.pressed(Action::Jump, keys, none, none);
-    c.pausePressed = b.pressed(Action::Pause, keys, none, none);
-    return c;
+    return rideActions([&](Action a) { return b.held(a, keys, none); },
+                       [&](Action a) { return b.pressed(a, keys, none, none); });
 }
 
 ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& before, const InputBindings& b) {
     const Input noKeys;
-    ControlState c;
-    c.throttle = b.held(Action::Throttle, noKeys, now);
-    c.brake = b.held(Action::Brake, noKeys, now);
-    c.leanBack = b.held(Action::LeanBack, noKeys, now);
-    c.leanForward = b.held(Action::LeanForward, noKeys, now);
-    c.jumpPressed = b.pressed(Action::Jump, noKeys, now, before);
-    c.pausePressed = b.pressed(Action::Pause, noKeys, now, before);
-    return c;
+    return rideActions([&](Action a) { return b.held(a, noKeys, now); },
+                       [&](Action a) { return b.pressed(a, noKeys, now, before); });
 }
 
 ControlState merge(const ControlState& a, const ControlState& b) {
@@ -38,13 +37,8 @@ ControlState PlayerControls::controls() const {
     const InputBindings& b = settings.bindings();
     const Gamepad& pad = rt_.service<Gamepad>();
     const Input& keys = rt_.input();
-    ControlState c;
-    c.throttle = b.held(Action::Throttle, keys, pad.now());
-    c.brake = b.held(Action::Brake, keys, pad.now());
-    c.leanBack = b.held(Action::LeanBack, keys, pad.now());
-    c.leanForward = b.held(Action::LeanForward, keys, pad.now());
-    c.jumpPressed = b.pressed(Action::Jump, keys, pad);
-    c.pausePressed = b.pressed(Action::Pause, keys, pad);
+    ControlState c = rideActions([&](Action a) { return b.held(a, keys, pad.now()); },
+                                 [&](Action a) { return b.pressed(a, keys, pad); });
     if (settings.values().throttleToggle) {
         int64_t frame = rt_.time().frameCount;
         if (latchFrame_ != frame && b.pressed(Action::Throttle, keys, pad)) {
