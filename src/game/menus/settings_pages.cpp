@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "game/core/bike_controls.h"
 #include "game/core/game_settings.h"
+#include "game/core/palette.h"
 #include "game/core/show.h"
 #include "game/core/sound_manager.h"
 
@@ -76,13 +77,19 @@ std::string bindingSlotName(Action a, int slot) {
 
 void SettingsPages::start() {
     // The panel may have been opened and a page picked in the frame before this one.
-    for (size_t i = 0; i < Pages.size(); ++i) show(Pages[i], int(i) == page_);
+    showOpenPage();
     refresh();
+}
+
+void SettingsPages::showOpenPage() {
+    for (size_t i = 0; i < Pages.size(); ++i) show(Pages[i], int(i) == page_);
+    for (size_t i = 0; i < Tabs.size(); ++i)
+        if (Tabs[i]) Tabs[i]->color = int(i) == page_ ? palette::kAccent : palette::kCard;
 }
 
 void SettingsPages::ShowPage(int page) {
     page_ = std::clamp(page, 0, int(PageCount) - 1);
-    for (size_t i = 0; i < Pages.size(); ++i) show(Pages[i], int(i) == page_);
+    showOpenPage();
     waiting_.reset();
     refresh();
 }

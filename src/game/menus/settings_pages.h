@@ -12,6 +12,7 @@
 #include "game/core/input_bindings.h"
 
 namespace rr::ui {
+class Image;
 class Text;
 }
 
@@ -22,8 +23,9 @@ class SettingsPages : public Component {
 public:
     enum Page { Sound, Controls, Display, Accessibility, PageCount };
 
-    /// The pages, in the order of Page.
+    /// The pages and their tabs, in the order of Page; the open page's tab is bright, the others dark.
     std::vector<Ref<GameObject>> Pages;
+    std::vector<Ref<ui::Image>> Tabs;
     /// The label of each value the pages show, by what it shows: an action's key slot or pad part
     /// ("Throttle.0", "Throttle.1", "Throttle.Pad") or a setting ("FrameCap", "TextScale").
     std::map<std::string, Ref<ui::Text>> labels;
@@ -54,7 +56,7 @@ protected:
 
 private:
     void refresh();
-    void finishRebind();
+    void showOpenPage();
     struct Waiting {
         Action action;
         int slot;  // 0 or 1 a key, 2 the pad

@@ -56,8 +56,10 @@ SettingsPages& settingsPages(Runtime& rt, GameObject& panel, SoundManager& sm) {
                                                                                  "ACCESSIBILITY"};
     GameObject& tabs = element(rt, "SettingsTabs", panel, {0, 190}, {1000, 50}).gameObject();
     for (int i = 0; i < SettingsPages::PageCount; ++i)
-        button(rt, std::string(kTabs[size_t(i)]) + "Tab", tabs, {float(i - 1.5f) * 245, 0}, {230, 50}, kTabs[size_t(i)],
-               pages, "ShowPage", Value(i));
+        pages.Tabs.push_back(button(rt, std::string(kTabs[size_t(i)]) + "Tab", tabs, {float(i - 1.5f) * 245, 0},
+                                    {230, 50}, kTabs[size_t(i)], pages, "ShowPage", Value(i))
+                                 .gameObject()
+                                 .getComponent<ui::Image>());
 
     pages.Pages.push_back(&soundSettings(rt, panel, sm));
     GameObject& controls = stretched(rt, "ControlsSettings", panel).gameObject();
