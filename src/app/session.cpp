@@ -84,6 +84,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     admob_ = std::make_unique<platform::SimulatedAdMob>(*adRelay_, *adScreen_);
     platform.setMax(max_.get());
     platform.setAdMob(admob_.get());
+    platform.setAdScreen(adScreen_.get());
     rt_->service<AdAnswers>().relay = adRelay_.get();
     platform.setRemoteConfig(remote_.get());
     // The daily calendar keeps the device's clock unless a world-clock service is named.

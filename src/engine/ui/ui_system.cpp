@@ -384,7 +384,8 @@ const DrawList& UiSystem::drawList() {
             } else {
                 cmd.text = text->text;
             }
-            cmd.fontSize = float(text->fontSize) * n.unitScale;
+            cmd.baseFontSize = float(text->fontSize) * n.unitScale;
+            cmd.fontSize = cmd.baseFontSize * textScale;
             if (cmd.fontSize < 1) continue;  // under a pixel: nothing to read
             cmd.align = text->alignment;
             if (shadow) {

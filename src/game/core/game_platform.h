@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "platform/ads/ad_screen.h"
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
 #include "platform/device/reachability.h"
@@ -58,6 +59,9 @@ public:
     void setMax(platform::MaxSdk* s) { max_ = s; }
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
+    /// The screen the networks' full-screen ads take; an ad up there has the application focus.
+    void setAdScreen(const platform::AdScreen* s) { adScreen_ = s; }
+    bool adShowing() const { return adScreen_ && adScreen_->showing(); }
 
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
@@ -81,6 +85,7 @@ private:
     platform::RemoteConfigService* remoteConfig_ = nullptr;
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
+    const platform::AdScreen* adScreen_ = nullptr;
     bool devKeys_ = false;
 };
 

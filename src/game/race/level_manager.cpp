@@ -10,7 +10,10 @@
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
 #include "game/core/bike_controls.h"
+#include "game/core/game_platform.h"
+#include "game/core/game_settings.h"
 #include "game/core/modes.h"
+#include "game/core/palette.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 #include "game/core/sound_manager.h"
@@ -53,6 +56,7 @@ RR_DESCRIBE(LevelManager, Component) {
         .ref("DifficultLevelEndPoints", &LevelManager::DifficultLevelEndPoints)
         .ref("GameplayPanel", &LevelManager::GameplayPanel)
         .ref("PausePanel", &LevelManager::PausePanel)
+        .ref("ControllerNotice", &LevelManager::ControllerNotice)
         .ref("ClearPanel", &LevelManager::ClearPanel)
         .ref("FailedPanel", &LevelManager::FailedPanel)
         .ref("StartingCountdownPanel", &LevelManager::StartingCountdownPanel)
@@ -356,6 +360,8 @@ void LevelManager::Pause() {
 
 void LevelManager::Resume() {
     if (phase() == RunPhase::Paused) setPhase(pausedFrom_);
+    waitingForPad_ = false;
+    show(ControllerNotice, false);
     show(PausePanel, false);
     show(GameplayPanel, true);
     NoAutoAd = false;
@@ -523,7 +529,30 @@ void LevelManager::ShowMedalBar() {
         /*ignoreTimeScale=*/true);
 }
 
+void LevelManager::readPauseControls() {
+    const Gamepad& pad = runtime().service<Gamepad>();
+    PlayerControls& controls = runtime().service<PlayerControls>();
+    const bool riding = phase() == RunPhase::Riding && GameplayPanel && GameplayPanel->activeSelf();
+    const bool paused = phase() == RunPhase::Paused && PausePanel && PausePanel->activeSelf();
+    if (riding && pad.lostThisFrame() && pad.connected() == 0) {
+        Pause();
+        waitingForPad_ = true;
+        show(ControllerNotice, true);
+    } else if (paused && waitingForPad_ && pad.arrivedThisFrame()) {
+        Resume();
+    } else if (riding && controls.take(Action::Pause)) {
+        Pause();
+    } else if (paused && (controls.take(Action::Pause) || controls.take(Action::Back) || controls.take(Action::Confirm))) {
+        Resume();
+    }
+}
+
+void LevelManager::onApplicationFocus(bool focused) {
+    if (!focused && phase() == RunPhase::Riding && !GamePlatform::current().adShowing()) Pause();
+}
+
 void LevelManager::lateUpdate() {
+    readPauseControls();
     const float dt = float(runtime().time().deltaTime);
     if (canFail && canClear && StartingDistance != 0)
         if (GameObject* finish = finishPoint()) {
@@ -545,18 +574,20 @@ void LevelManager::lateUpdate() {
         }
         if (canStartTimer) {
             timeTook += dt;
-            setStopWatch(timeLeft, TimerRedColor);
+            setStopWatch(timeLeft, TimerRedColor, true);
         }
     } else if (canStartTimer) {
         timeTook += dt;
-        setStopWatch(timeTook, TimerWhiteColor);
+        setStopWatch(timeTook, TimerWhiteColor, false);
     }
 }
 
-void LevelManager::setStopWatch(float seconds, Color c) {
+void LevelManager::setStopWatch(float seconds, Color c, bool limit) {
     if (!StopWatchText) return;
-    StopWatchText->text = std::to_string(int(seconds));
-    StopWatchText->color = c;
+    // The colour-blind HUD says in words that the clock is a limit running out, in a colour it can tell.
+    const bool safe = limit && runtime().service<GameSettings>().values().colorBlindHud;
+    StopWatchText->text = std::to_string(int(seconds)) + (safe ? " LEFT" : "");
+    StopWatchText->color = safe ? palette::kSafeWarning : c;
 }
 
 // ---- leaving the scene

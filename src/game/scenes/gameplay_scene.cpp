@@ -40,6 +40,7 @@
 #include "game/riding/rider_ik.h"
 #include "game/scenes/course_builder.h"
 #include "game/scenes/level_end_ui.h"
+#include "game/scenes/settings_setup.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/tutorials_ui.h"
 #include "game/scenes/world_build.h"
@@ -381,14 +382,27 @@ TutorialControls buildControls(Runtime& rt, Transform* R, GameObject& hud, BikeC
     return right.buttons;
 }
 
-void buildPausePanel(Runtime& rt, GameObject& canvas, LevelManager& lm) {
+void buildPausePanel(Runtime& rt, GameObject& canvas, LevelManager& lm, SoundManager& sound) {
     GameObject& pause = panel(rt, "PausePanel", canvas, false);
     pause.addComponent<ui::Image>().color = kPanel;
     build::text(rt, "Title", pause, {0, 220}, {600, 90}, "PAUSED", 72, kAccent);
+    build::text(rt, "ControllerNotice", pause, {0, 155}, {700, 44}, "Controller disconnected", 32, palette::kHighlight)
+        .gameObject()
+        .setActive(false);
     build::button(rt, "ResumeButton", pause, {0, 80}, {320, 80}, "RESUME", lm, "Resume");
     build::button(rt, "RestartButton", pause, {0, -20}, {320, 80}, "RESTART", lm, "Restart");
     build::button(rt, "HomeButton", pause, {0, -120}, {320, 80}, "HOME", lm, "Home");
     build::button(rt, "skipbtn2", pause, {0, -220}, {320, 80}, "SKIP LEVEL", lm, "SkipLevel");
+
+    // The settings over the paused ride; back returns to the pause panel.
+    GameObject& settings = panel(rt, "PauseSettingsPanel", canvas, false);
+    settings.addComponent<ui::Image>().color = kPanel;
+    build::text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", 52, kAccent);
+    SettingsPages& pages = build::settingsPages(rt, settings, sound);
+    pages.returnTo = &pause;
+    pages.back = ui::Binding::to(pages, "Close");
+    build::button(rt, "SettingsBack", settings, {0, -265}, {200, 60}, "BACK", pages, "Close");
+    build::button(rt, "PauseSettingsButton", pause, {0, -310}, {320, 70}, "SETTINGS", pages, "Open");
 }
 
 void buildCountdown(Runtime& rt, GameObject& canvas) {
@@ -642,7 +656,8 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     out.tournamentManager = &tm;
     LevelManager& lm = rt.createObject("LevelManager", R).addComponent<LevelManager>();
     out.levelManager = &lm;
-    build::soundManager(rt).transform().setParent(R, false);
+    SoundManager& sound = build::soundManager(rt);
+    sound.transform().setParent(R, false);
 
     GameObject& sun = buildLights(rt, R);
     const BikeTuning tuning = loadBikeTuning(rt);
@@ -657,7 +672,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     GameObject& medal = buildMedalBar(rt, canvas);
     GameObject& raceSkip = buildHud(rt, hud, lm, tm);
     build::tutorials(rt, canvas, lm, buildControls(rt, R, hud, *rig.controller));
-    buildPausePanel(rt, canvas, lm);
+    buildPausePanel(rt, canvas, lm, sound);
     buildCountdown(rt, canvas);
     buildRunOverlays(rt, canvas, lm);
     buildAchievements(rt, R, canvas);

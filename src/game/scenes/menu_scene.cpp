@@ -32,6 +32,7 @@
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/reward_screens.h"
+#include "game/scenes/settings_setup.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/world_build.h"
 #include "game/world/bike_turntable.h"
@@ -475,8 +476,8 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     GameObject& settings = panel(rt, "SettingsPanel", canvas);
     settings.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromAbove;
     text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", 52, kAccent);
-    build::soundSettings(rt, settings, sound);
-    button(rt, "SettingsBack", settings, {0, -250}, {200, 70}, "BACK", mm, "_On_Settings_Back");
+    build::settingsPages(rt, settings, sound).back = ui::Binding::to(mm, "_On_Settings_Back");
+    button(rt, "SettingsBack", settings, {0, -265}, {200, 60}, "BACK", mm, "_On_Settings_Back");
 
     GameObject& store = panel(rt, "StorePanel", canvas);
     store.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromBelow;
