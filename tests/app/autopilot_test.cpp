@@ -238,14 +238,15 @@ TEST(Sim, RecordsTheRidersPathOnlyWhileItMoves) {
 }
 
 TEST(CheckCourses, JudgesEachRide) {
-    auto ride = [](int mode, bool cleared, float sceneTime, int ballFailures) {
+    auto ride = [](int mode, bool cleared, float sceneTime, int ballFailures, int level = 1, float longestAir = 0) {
         SimResult r;
         r.mode = mode;
         r.cleared = cleared;
         r.failed = !cleared;
         r.sceneTime = sceneTime;
         r.ballFailures = ballFailures;
-        return CourseRun{mode, 1, "c.json", r, ""};
+        r.longestAir = longestAir;
+        return CourseRun{mode, level, "c.json", r, ""};
     };
     struct Case {
         const char* what;
@@ -258,6 +259,10 @@ TEST(CheckCourses, JudgesEachRide) {
         {"not cleared", ride(1, false, 20, 0), 60, false},
         {"difficult with four ball failures", ride(4, true, 20, 4), std::nullopt, true},
         {"difficult with five ball failures", ride(4, true, 20, 5), std::nullopt, false},
+        {"classic 6 without a flight long enough for a back flip", ride(1, true, 20, 0, 6, 1.1f), 60, false},
+        {"classic 6 with one", ride(1, true, 20, 0, 6, 1.3f), 60, true},
+        {"classic 5 needs no kicker", ride(1, true, 20, 0, 5, 0), 60, true},
+        {"nor does difficult 6", ride(4, true, 20, 0, 6, 0), std::nullopt, true},
         {"a course that cannot be loaded", CourseRun{3, 1, "t.json", std::nullopt, "no such file"}, std::nullopt,
          false},
     };

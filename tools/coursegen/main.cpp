@@ -184,7 +184,10 @@ Course classic(int level, PropDealer& dealer) {
     const int segments = int(std::lround(lerp(4, 10, t))) + r.range(0, 1);
     kickerGap(c, r, t, 0.8, 0, false, true);
     Seg last = Seg::Kicker;
+    // Every course has a jump big enough for a back flip, somewhere after its opening kicker.
+    const int flipAt = r.range(1, segments - 1);
     for (int i = 1; i < segments; ++i) {
+        if (i == flipAt) flipKicker(c, r, lerp(2.9, 3.2, t));
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Kicker, 3},         {Seg::KickerDrop, 1 + t},   {Seg::KickerSlope, 1},  {Seg::Table, 2},
             {Seg::Rollers, 1},        {Seg::Rocking, 0.4 + t},    {Seg::Sliding, 0.4 + t}, {Seg::Narrow, t},
@@ -258,6 +261,7 @@ Course difficult(int level, PropDealer& dealer) {
     for (int k = 0; k < dips; ++k) {
         const double drop = lerp(1.8, 2.8, t) * r.uniform(0.9, 1.1);
         slope(c, r, drop, 12);
+        if (k == 0) hop(c, t);
         const int pieces = r.range(1, 1 + int(std::lround(lerp(0, 1, t))));
         for (int i = 0; i < pieces; ++i) {
             std::vector<std::pair<D, double>> w = {{Roll, 2},        {Steps, 0.5 + t}, {Rock, 0.8 + t},
@@ -308,7 +312,9 @@ Course tournament(int n, PropDealer& dealer) {
     c.checkpointEvery = 120;
     Seg last = Seg::Double;
     const int segments = 5 + n;
+    const int flipAt = r.range(1, segments - 1);
     for (int i = 0; i < segments; ++i) {
+        if (i == flipAt) flipKicker(c, r, 3);
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Rollers, 2}, {Seg::Table, 2}, {Seg::KickerSlope, 2}, {Seg::Kicker, 1}, {Seg::Slalom, 0.5}};
         if (c.y < 2) w.push_back({Seg::Stairs, c.y < -2 ? 5 : 0.7});
