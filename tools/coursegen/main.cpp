@@ -92,7 +92,12 @@ private:
 /// Puts `count` props spread along the course, each by a stretch of flat road long enough for it.
 void scatterProps(Course& c, Rng& r, PropDealer& dealer, int count, std::vector<Prop> extra = {}) {
     std::vector<Prop> props = std::move(extra);
-    for (int i = 0; i < count; ++i) props.push_back(dealer.next());
+    for (int i = 0; i < count; ++i) {
+        // A steadied bike holds the bike level all along the course, which stops every flip: a course
+        // with jumps meant for flips goes without its turn of it.
+        Prop p = dealer.next();
+        if (p != Prop::BoundRotation || c.kind == "difficult") props.push_back(p);
+    }
     std::vector<std::pair<double, double>> used;
     auto free = [&](double a, double b) {
         for (auto [u0, u1] : used)
