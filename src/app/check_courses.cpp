@@ -119,6 +119,17 @@ std::optional<std::string> judge(const CourseRun& run, std::optional<float> limi
     return std::nullopt;
 }
 
+std::optional<std::string> judgeFlips(const std::vector<CourseRun>& runs) {
+    int classic = 0, flipped = 0;
+    for (const CourseRun& run : runs) {
+        if (run.mode != game::mode::kClassic) continue;
+        ++classic;
+        if (run.result && run.result->flips > 0) ++flipped;
+    }
+    if (2 * flipped >= classic) return std::nullopt;
+    return fmt::format("the autopilot landed a flip on {} of {} classic courses (at least half wanted)", flipped, classic);
+}
+
 int runCheckCourses(const CheckOptions& opts) {
     const auto start = std::chrono::steady_clock::now();
     const std::filesystem::path coursesDir = opts.dataDir / "courses";
@@ -246,6 +257,10 @@ int runCheckCourses(const CheckOptions& opts) {
             ++failures;
             std::printf("FAIL %s %d (%s): %s\n", modeName(run.mode), run.level, run.file.c_str(), why->c_str());
         }
+    }
+    if (auto why = judgeFlips(runs)) {
+        ++failures;
+        std::printf("FAIL %s\n", why->c_str());
     }
     for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

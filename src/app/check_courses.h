@@ -2,8 +2,8 @@
 // `ramprider check-courses`: rides every course of the index with the autopilot, in worker processes
 // side by side, and says whether the content holds: every file loads, every classic and tournament
 // course is cleared, every difficult course keeps the ball well enough, every classic course from
-// level 6 on has a jump long enough for a back flip, and every time-mode limit leaves a fair margin over
-// the autopilot's time.
+// level 6 on has a jump long enough for a back flip, the autopilot lands a flip on at least half the
+// classic courses, and every time-mode limit leaves a fair margin over the autopilot's time.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +46,8 @@ struct CourseRun {
 int limitToWrite(float sceneTime);
 /// The verdict on one ride, or empty when it passes; `limit` is the time limit of a classic course.
 std::optional<std::string> judge(const CourseRun& run, std::optional<float> limit);
+/// The verdict on the classic rides together: the autopilot lands a flip on at least half of them.
+std::optional<std::string> judgeFlips(const std::vector<CourseRun>& runs);
 
 int runCheckCourses(const CheckOptions& opts);
 
