@@ -34,7 +34,7 @@ constexpr float kKerbFrom = 0.3f, kKerbTo = 0.45f;
 constexpr float kUnfeltSlot = 0.5f;
 // Scaled seconds of flight ahead that a back flip needs, lean back held from the lip and time left to
 // level out; and the nose angles, up from level, between which a flip is started.
-constexpr float kFlipFlight = 1.3f;
+constexpr float kFlipFlightAhead = 1.3f;
 constexpr float kFlipFromPitch = -10.f, kFlipToPitch = 60.f;
 // A flip turns the nose up through 180 degrees first, so a nose between these angles below level is
 // past the half turn and coming round: the levelling takes it from there.
@@ -143,7 +143,7 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
         auto landing = predictLanding(bike, ahead, kFlightGravity);
         // A flight long enough turns a back flip, never with the ball on board: lean back from the lip
         // until the bike is past the half turn and coming round to level.
-        if (flip == FlipStage::None && !style.gentle && landing && landing->time > kFlipFlight &&
+        if (flip == FlipStage::None && !style.gentle && landing && landing->time > kFlipFlightAhead &&
             bike.pitch > kFlipFromPitch && bike.pitch < kFlipToPitch)
             flip = FlipStage::Turning;
         if (flip == FlipStage::Turning && bike.pitch > kFlipRoundFrom && bike.pitch < kFlipRoundTo)
