@@ -34,7 +34,7 @@ constexpr float kKerbFrom = 0.3f, kKerbTo = 0.45f;
 constexpr float kUnfeltSlot = 0.5f;
 // Scaled seconds of flight ahead that a back flip needs, lean back held from the lip and time left to
 // level out; and the nose angles, up from level, between which a flip is started.
-constexpr float kFlipFlightAhead = 1.3f;
+constexpr float kFlipFlightAhead = 1.25f;
 constexpr float kFlipFromPitch = -10.f, kFlipToPitch = 60.f;
 // A flip turns the nose up through 180 degrees first, so a nose between these angles below level is
 // past the half turn and coming round: the levelling takes it from there.
