@@ -176,7 +176,7 @@ TEST(SessionAds, TheRewardedTestAdCountsDownOnTheSessionsClock) {
     GameSession session;
     std::ostringstream out, err;
     script::ScriptRunner runner(session, out, err);
-    ASSERT_EQ(runner.run("load 99\nsim admob reward-delay 3\ncall CheckAds WatchRewarded admob\nframes 1\n", "t.rrs"),
+    ASSERT_EQ(runner.run("load 99\nremote field openAd \"0\"\nremote field AppSwitch \"0\"\nremote field rewardNetwork \"0\"\nsim admob reward-delay 3\ncall CheckAds WatchRewarded admob\nframes 1\n", "t.rrs"),
               0)
         << err.str();
     auto* watcher = session.runtime().find("CheckAds")->getComponent<CheckAds>();

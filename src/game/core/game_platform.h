@@ -61,7 +61,7 @@ public:
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
     /// The screen the networks' full-screen ads take; an ad up there has the application focus.
     void setAdScreen(const platform::AdScreen* s) { adScreen_ = s; }
-    bool adShowing() const { return adScreen_ && adScreen_->showing(); }
+    bool adShowing() const { return adScreen_ && adScreen_->holdsFocus(); }
 
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.

@@ -23,12 +23,16 @@ public:
     bool open(ShownAd ad, std::function<void()> onClosed);
     /// Closes the ad that is up; false when none is.
     bool close();
+    /// An ad has the focus: from the moment one opens until the game has heard that it got the focus
+    /// back, which is a frame after the close.
+    bool holdsFocus() const { return holdsFocus_; }
 
 private:
     AdRelay& relay_;
     FocusHandler focus_;
     std::optional<ShownAd> showing_;
     std::function<void()> onClosed_;
+    bool holdsFocus_ = false;
 };
 
 }  // namespace rr::platform
