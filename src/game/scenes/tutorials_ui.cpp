@@ -23,7 +23,8 @@ TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
         auto arrow = [&](GameObject* control, const std::string& name) -> Ref<GameObject> {
             if (!control) return {};
             // Hidden until the tutorial points at its control, so a ride without it shows none.
-            GameObject& a = text(rt, name, *control, {0, 120}, {120, 90}, "V", 80, arrowColour).gameObject();
+            GameObject& a =
+                text(rt, name, *control, {0, 120}, {120, 90}, "V", type::kDisplay, arrowColour).gameObject();
             a.setActive(false);
             return &a;
         };
@@ -37,7 +38,8 @@ TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
         auto& resume = panel.addComponent<ui::Button>();
         resume.onClick.push_back(ui::Binding::to(*tm, "HideTutorialsPanel"));
         resume.onClick.push_back(ui::Binding::to(lm, "SetTimeScale"));
-        text(rt, "Hint", panel, {0, 200}, {900, 60}, "Hold the marked button - tap to continue", 36);
+        text(rt, "Hint", panel, {0, 200}, {900, 60}, "Hold the marked button - tap to continue",
+             type::kLabel);
         tm->TutorialsPanel = &panel;
         panel.setActive(false);
     });
