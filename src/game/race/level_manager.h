@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/routine.h"
 #include "engine/core/random.h"
+#include "engine/core/routine.h"
 #include "engine/core/statics.h"
 #include "game/core/pref_keys.h"
 #include "game/core/race_run.h"
+#include "game/race/fail_reason.h"
 
 namespace rr {
 class Rigidbody;
@@ -55,6 +56,8 @@ public:
     float timeTook = 0;
     float wheelieTime = 0;
     int failureCount = 0;
+    /// Why the run last failed, for the failed screen.
+    FailReason failReason = FailReason::None;
     int GameplayCoins = 0, score = 0;
     int LC_coins = 0;
     bool canFail = false, canClear = false, canStartTimer = false, StartCountdown = false;
@@ -168,23 +171,24 @@ protected:
     void onDestroy() override;
 
 private:
-    void setRiderIK(bool on);
-    Routine flushPrefsLater();
-    Routine loadSceneAfterWaits(int buildIndex);
-    Routine nextLevelRoutine();
-    Routine skipRoutine();
-    Routine countUp(int amount);
-    float bikeZ() const;
-    GameObject* finishPoint() const;
-    void releaseControls();
-    void setEnginePitch(float p);
-    void fadeToRespawn();
-    void tweenFieldOfView(float fov, float duration);
-    void setStopWatch(float seconds, Color c);
-    void hideEndPanels();
-    void closeCarRewardPanel();
+  bool losingBall_ = false;  // a lost ball's failure counts as the ball's, not as a crash
+  void setRiderIK(bool on);
+  Routine flushPrefsLater();
+  Routine loadSceneAfterWaits(int buildIndex);
+  Routine nextLevelRoutine();
+  Routine skipRoutine();
+  Routine countUp(int amount);
+  float bikeZ() const;
+  GameObject* finishPoint() const;
+  void releaseControls();
+  void setEnginePitch(float p);
+  void fadeToRespawn();
+  void tweenFieldOfView(float fov, float duration);
+  void setStopWatch(float seconds, Color c);
+  void hideEndPanels();
+  void closeCarRewardPanel();
 
-    RunPhase pausedFrom_ = RunPhase::Countdown;
+  RunPhase pausedFrom_ = RunPhase::Countdown;
 };
 
 }  // namespace rr::game

@@ -212,7 +212,10 @@ void TournamentManager::FinishRace() {
         _UnlockNextTorunamentLevel();
         return;
     }
-    if (lm) show(lm->FailedPanel, true);
+    if (lm) {
+        lm->failReason = FailReason::Eliminated;
+        show(lm->FailedPanel, true);
+    }
     // The level-end interstitial and the tournament's level-end event go out here once the ads
     // manager and the analytics log are in the game.
     if (PlayerBody* body = PlayerBody::instance.get()) body->gameObject().setActive(false);

@@ -13,6 +13,7 @@
 #include "game/menus/garage_values.h"
 #include "game/race/animation_manager.h"
 #include "game/race/countdown.h"
+#include "game/race/fail_reason.h"
 #include "game/race/gift_bike_name.h"
 #include "game/race/level_manager.h"
 #include "game/race/reward_index.h"
@@ -75,9 +76,13 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     GameObject& stars = anchoredAt(element(rt, "Stars", p, {}, {300, 70}), {0.5f, 0.74f}).gameObject();
     lm.Stars.clear();
     for (int i = 0; i < 3; ++i) {
-        GameObject& star =
-            image(rt, "Star" + std::to_string(i + 1), stars, {float(i - 1) * 90, 0}, {64, 64}, kGold)
-                .gameObject();
+        // Each star lights up over its dark place.
+        const Vec2 at{float(i - 1) * 90, 0};
+        image(rt, "StarPlace" + std::to_string(i + 1), stars, at, {64, 64}, palette::kTrack).sprite =
+            "icon_star";
+        ui::Image& lit = image(rt, "Star" + std::to_string(i + 1), stars, at, {64, 64}, kGold);
+        lit.sprite = "icon_star";
+        GameObject& star = lit.gameObject();
         star.setActive(false);
         lm.Stars.push_back(&star);
     }
@@ -139,14 +144,17 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
     stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = palette::kFailShade;
     auto& panel = element(rt, "LevelFailPanel", root, {}, {700, 420});
     panel.gameObject().addComponent<ui::Image>().color = palette::kEndPanel;
-    text(rt, "Heading", panel.gameObject(), {0, 90}, {660, 90}, "LEVEL FAILED", type::kTitle,
+    text(rt, "Heading", panel.gameObject(), {0, 110}, {660, 90}, "LEVEL FAILED", type::kTitle,
          palette::kFailRed);
+    auto& reason = panel.gameObject().addComponent<FailReasonText>();
+    reason.label = &text(rt, "FailReason", panel.gameObject(), {0, 30}, {660, 50}, "", type::kLabel);
 
-    for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.3f},
+    // The buttons slide in on their own, to a row along the panel's foot and inside its edges.
+    for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.32f},
                                       std::tuple{"FailedHomeButton", "HOME", "Home", 0.5f},
-                                      std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.7f}}) {
+                                      std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.68f}}) {
         ui::Button& b = button(rt, name, root, {}, {200, 70}, label, lm, op);
-        anchoredAt(rectOf(b), {x, 0.25f});
+        anchoredAt(rectOf(b), {x, 0.31f});
     }
     root.setActive(false);
 }

@@ -13,6 +13,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/main_manager.h"
+#include "game/race/checkpoint_manager.h"
 #include "game/race/tournament_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "gameplay_fixture.h"
@@ -56,6 +57,62 @@ TEST(ScreenLayout, TheRidingScreenInEveryMode) {
             named(ride.rt, hint).setActive(true);
         ride.frame();
         EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+    }
+}
+
+// The failed screen says why the run ended, and its buttons sit in a row inside its panel.
+TEST(ScreenLayout, TheFailedScreenSaysWhyInsideItsPanel) {
+    struct Case {
+        int mode;
+        void (*fail)(Ride&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {mode::kClassic,
+         [](Ride& r) {
+             r.lm().failureCount = 4;
+             r.lm().LevelFailed();
+             CheckpointManager::instance->FailureTriggered();
+         },
+         "YOU CRASHED"},
+        {mode::kTime, [](Ride& r) { r.lm().timeLeft = 0; }, "TIME IS UP"},
+        {mode::kDifficult,
+         [](Ride& r) {
+             r.lm().failureCount = 4;
+             r.lm().ballLost();
+         },
+         "THE BALL FELL OFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Ride ride(c.mode, 2);
+        ride.toRiding();
+        c.fail(ride);
+        for (int i = 0; i < 180; ++i) ride.frame();
+        ASSERT_EQ(ride.lm().phase(), RunPhase::Failed);
+        ASSERT_TRUE(ride.lm().FailedPanel->activeInHierarchy());
+        EXPECT_EQ(named(ride.rt, "FailReason").getComponent<ui::Text>()->text, c.reason);
+        EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+        const test::ScreenBox panel = boxOf(named(ride.rt, "LevelFailPanel"));
+        for (const char* b : {"FailedSkipButton", "FailedHomeButton", "FailedRestartButton"})
+            EXPECT_TRUE(panel.holds(boxOf(named(ride.rt, b)))) << b;
+    }
+}
+
+TEST(ScreenLayout, TheClearScreenHoldsItsRowsAndButtons) {
+    Ride ride(mode::kClassic, 2);
+    ride.toRiding();
+    ride.lm().canFail = false;
+    ride.lm().canClear = true;
+    ride.lm().LevelClear();
+    for (int i = 0; i < 900; ++i) ride.frame();
+    ASSERT_TRUE(named(ride.rt, "LevelClearPanel").activeInHierarchy());
+    EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+    EXPECT_EQ(joined(outsideOf(ride.rt, named(ride.rt, "LevelClearPanel"))), "");
+    for (const char* star : {"Star1", "Star2", "Star3"}) {
+        GameObject& s = named(ride.rt, star);
+        EXPECT_TRUE(s.activeInHierarchy()) << star;
+        EXPECT_EQ(s.getComponent<ui::Image>()->sprite, "icon_star");
     }
 }
 
