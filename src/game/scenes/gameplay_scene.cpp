@@ -210,19 +210,26 @@ struct BoardRow {
     ui::Image* line;
 };
 
+// The board's rows and its panel: the player's row grows by a fifth when the result comes in, and
+// still fits inside.
+constexpr float kBoardWidth = 560, kBoardRowWidth = 440;
+
 /// One row of the result board: the place, the rider and the time, and the line that strikes it out.
+/// The line runs under the texts, so a struck-out rider still reads.
 BoardRow boardRow(Runtime& rt, GameObject& rows, int index, float y) {
-    ui::Image& bg = build::image(rt, fmt::format("Row{}", index + 1), rows, {0, y}, {520, 48}, kDim);
+    ui::Image& bg =
+        build::image(rt, fmt::format("Row{}", index + 1), rows, {0, y}, {kBoardRowWidth, 48}, kDim);
     GameObject& r = bg.gameObject();
-    ui::Text& pos = build::text(rt, "racerPosition", r, {-220, 0}, {60, 44}, std::to_string(index + 1),
-                                type::kBody, kGold);
-    pos.gameObject().addComponent<ui::Shadow>().effectDistance = {2, -2};
-    ui::Text& name = build::text(rt, "racerNames", r, {-20, 0}, {300, 44}, "-", type::kSmall);
-    ui::Text& time = build::text(rt, "racerCompletionTime", r, {190, 0}, {120, 44}, "--", type::kSmall);
-    ui::Image& line = build::image(rt, "eliminationLine", r, {}, {500, 6}, Color{1, 1, 1, 0.9f});
+    ui::Image& line =
+        build::image(rt, "eliminationLine", r, {}, {kBoardRowWidth - 20, 4}, Color{0.3f, 0.02f, 0.02f, 0.9f});
     line.fillMethod = ui::FillMethod::Horizontal;
     line.setFillAmount(0);
     line.raycastTarget = false;
+    ui::Text& pos = build::text(rt, "racerPosition", r, {-185, 0}, {50, 44}, std::to_string(index + 1),
+                                type::kBody, kGold);
+    pos.gameObject().addComponent<ui::Shadow>().effectDistance = {2, -2};
+    ui::Text& name = build::text(rt, "racerNames", r, {-35, 0}, {210, 44}, "-", type::kSmall);
+    ui::Text& time = build::text(rt, "racerCompletionTime", r, {140, 0}, {130, 44}, "--", type::kSmall);
     return {&bg, &pos, &name, &time, &line};
 }
 
@@ -368,6 +375,10 @@ GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentM
     GameObject& tc = rect(rt, "TournamentCondition", hud, {170, -45}, {320, 60}, {0, 1}).gameObject();
     tm.TournamentConditionText =
         &build::text(rt, "TournamentConditionText", tc, {}, {320, 60}, "", type::kSmall);
+    // The place as it stands, beside the goal.
+    GameObject& place = build::image(rt, "TournamentPosition", tc, {240, 0}, {140, 60}, kPanel).gameObject();
+    tm.TournamentPositionText =
+        &build::text(rt, "TournamentPositionText", place, {}, {140, 60}, "1 / 1", type::kLabel, kGold);
     tc.setActive(false);
     stuntMeter(rt, hud, "AirTime", "AirTime2", "AirTimeCounter", {-160, 0});
     stuntMeter(rt, hud, "WheelieTime", "WheelieTime2", "WheelieTimeCounter", {160, 0});
@@ -605,11 +616,11 @@ void buildResultBoard(Runtime& rt, GameObject& canvas, const CourseIndex& index,
     GameObject& board = panel(rt, "ResultBoard", canvas, false);
     // Below the screen's middle, so the medal bar's panel above it stays in view.
     ui::RectTransform& boardRect =
-        rect(rt, "ResultBoardRect", board, {1100, 0}, {560, 120 + 52.f * float(rows)}, {0.5f, 0.4f});
+        rect(rt, "ResultBoardRect", board, {1100, 0}, {kBoardWidth, 120 + 52.f * float(rows)}, {0.5f, 0.4f});
     boardRect.gameObject().addComponent<ui::Image>().color = kPanel;
     const float top = boardRect.sizeDelta.y * 0.5f;
-    build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {520, 50}, "RESULTS", type::kLabel,
-                kAccent);
+    build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {kBoardRowWidth, 50}, "RESULTS",
+                type::kLabel, kAccent);
     GameObject& list = build::stretched(rt, "raceResult", boardRect.gameObject()).gameObject();
     for (int i = 0; i < rows; ++i) {
         BoardRow r = boardRow(rt, list, i, top - 80 - 52.f * float(i));
@@ -635,6 +646,7 @@ void buildRivals(Runtime& rt, Transform* R, const std::filesystem::path& courses
     for (int layer : {kBikeLayer, kRiderLayer, kGroundLayer}) physics.ignoreLayerCollision(kGhostLayer, layer);
     const std::filesystem::path ghostsDir = ghostsBeside(coursesDir);
     GameObject& rivals = rt.createObject("ghostManagers", R);
+    tm.playerBike = rig.body;
     const int tournament = PlayerPrefs::GetInt(TournamentManager::_CURRENT_TOURNAMENT_PP, 1);
     if (PlayerPrefs::GetInt(TournamentManager::_TOURNAMENT_MODE_PP, 0) > 0 && tournament >= 1 &&
         size_t(tournament) <= index.tournament.size()) {
