@@ -709,7 +709,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     GameObject& hud = panel(rt, "GameplayPanel", canvas, false);
     GameObject& medal = buildMedalBar(rt, canvas);
     GameObject& raceSkip = buildHud(rt, hud, lm, tm);
-    build::tutorials(rt, canvas, lm, buildControls(rt, R, hud, *rig.controller));
+    build::tutorials(rt, canvas, hud, lm, buildControls(rt, R, hud, *rig.controller));
     buildPausePanel(rt, canvas, lm);
     buildCountdown(rt, canvas);
     buildRunOverlays(rt, canvas, lm);

@@ -116,5 +116,19 @@ TEST(ScreenLayout, TheClearScreenHoldsItsRowsAndButtons) {
     }
 }
 
+// The first level's first prompt comes up with the riding display, not over the countdown.
+TEST(ScreenLayout, TheFirstPromptWaitsForItsButton) {
+    Ride ride(mode::kClassic, 1);
+    ride.frame();
+    ASSERT_EQ(ride.lm().phase(), RunPhase::Countdown);
+    EXPECT_FALSE(named(ride.rt, "TutorialsPanel").activeInHierarchy());
+    ride.toRiding();
+    ride.frame();
+    EXPECT_TRUE(named(ride.rt, "TutorialsPanel").activeInHierarchy());
+    EXPECT_TRUE(named(ride.rt, "Gameplay/Canvas/GameplayPanel/Controls/RightOrientation/RaceButton")
+                    .activeInHierarchy());
+    EXPECT_TRUE(named(ride.rt, "RaceButtonArrow").activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace rr::game
