@@ -34,6 +34,9 @@ inline constexpr Color kLevelButton{0.16f, 0.2f, 0.32f, 1};
 /// The near-black shades: over a locked mode or bike, over a locked level, and the level-end screens'
 /// backdrops (the clear screen's starts see-through and fades in, the failed screen's is solid).
 inline constexpr Color kLockShade{0.02f, 0.02f, 0.04f, 0.8f};
+/// A lock that hides what it covers (a locked mode's figures, a locked bike's select button) instead
+/// of dimming it, so nothing under it reads through its own texts.
+inline constexpr Color kLockCover{0.08f, 0.09f, 0.12f, 1};
 inline constexpr Color kLevelLock{0.02f, 0.02f, 0.04f, 0.55f};
 inline constexpr Color kClearShade{0.02f, 0.02f, 0.04f, 0};
 inline constexpr Color kFailShade{0.02f, 0.02f, 0.04f, 1};

@@ -48,6 +48,7 @@ using palette::kCard;
 using palette::kHighlight;
 using palette::kLevelButton;
 using palette::kLevelLock;
+using palette::kLockCover;
 using palette::kLockShade;
 
 /// Where the bike's stand is: between the menu camera's main and garage places, in front of both.
@@ -68,6 +69,23 @@ GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Colo
 
 GameObject& group(Runtime& rt, const std::string& name, GameObject& parent) {
     return stretched(rt, name, parent).gameObject();
+}
+
+/// A padlock over a lock's face.
+void lockIcon(Runtime& rt, GameObject& lock, Vec2 pos, float size) {
+    ui::Image& icon = image(rt, "LockIcon", lock, pos, {size, size}, kHighlight);
+    icon.sprite = "icon_lock";
+    icon.raycastTarget = false;
+}
+
+/// A square button that shows an arrow icon instead of a label.
+ui::Button& arrowButton(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos,
+                        const std::string& sprite, Component& target, const std::string& op) {
+    ui::Button& b = button(rt, name, parent, pos, {90, 90}, "", target, op);
+    ui::Image& icon = image(rt, "Icon", b.gameObject(), {}, {54, 54}, Color::white());
+    icon.sprite = sprite;
+    icon.raycastTarget = false;
+    return b;
 }
 
 void addClick(ui::Button& b, Component& target, const std::string& op,
@@ -164,17 +182,24 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
 // ---- the canvas
 
 /// A horizontally scrolling grid of level buttons, `rows` high, each opening its level through `op`.
+/// It reads like a page of text: pages of `kPageColumns` levels a row side by side, each filled row
+/// by row, so the next level is to the right or at the start of the next row.
 ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int levels, int rows,
                           const std::string& op, std::vector<Ref<ui::Text>>& numbers,
                           std::vector<Ref<ui::Image>>& images, std::vector<Ref<ui::Image>>& locks,
                           std::vector<Ref<GameObject>>& circles) {
-    constexpr float kCell = 130;
-    int columns = (levels + rows - 1) / rows;
-    ui::RectTransform& viewport = element(rt, "Viewport", parent, {0, -10}, {1160, kCell * float(rows) + 20});
+    constexpr float kCell = 130, kViewWidth = 1160;
+    constexpr int kPageColumns = 8;
+    const int perPage = kPageColumns * rows;
+    const int pages = (levels + perPage - 1) / perPage;
+    // A page fills the view, its columns in the middle of it.
+    const float margin = (kViewWidth - kCell * float(kPageColumns)) / 2;
+    ui::RectTransform& viewport =
+        element(rt, "Viewport", parent, {0, -10}, {kViewWidth, kCell * float(rows) + 20});
     viewport.gameObject().addComponent<ui::Image>().color = {0, 0, 0, 0.2f};
     viewport.gameObject().addComponent<ui::Mask>();
     ui::RectTransform& content = element(rt, "Content", viewport.gameObject(), {0, 0},
-                                         {kCell * float(columns) + 20, kCell * float(rows) + 20}, {0, 0.5f});
+                                         {kViewWidth * float(pages), kCell * float(rows) + 20}, {0, 0.5f});
     content.pivot = {0, 0.5f};
     auto& scroll = parent.addComponent<ui::ScrollRect>();
     scroll.viewport = &viewport;
@@ -182,8 +207,9 @@ ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int 
     scroll.vertical = false;
     for (int i = 0; i < levels; ++i) {
         int n = i + 1;
-        Vec2 pos{kCell * (float(i / rows) + 0.5f) + 10 - content.sizeDelta.x / 2,
-                 kCell * (float(rows - 1) / 2 - float(i % rows))};
+        const int page = i / perPage, row = i % perPage / kPageColumns, column = i % kPageColumns;
+        Vec2 pos{kViewWidth * float(page) + margin + kCell * (float(column) + 0.5f) - content.sizeDelta.x / 2,
+                 kCell * (float(rows - 1) / 2 - float(row))};
         ui::Button& b = button(rt, fmt::format("Level{}", n), content.gameObject(), pos, {110, 110}, "", mm,
                                op, Value(n));
         auto* img = b.gameObject().getComponent<ui::Image>();
@@ -296,7 +322,8 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
 
     GameObject& firstTime = group(rt, "FirstTimePanels", main);
     firstTime.addComponent<FirstTimeDisable>();
-    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, -120}, {520, 60}, kCard).gameObject();
+    // Under the title, above the bike on its stand.
+    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 180}, {520, 60}, kCard).gameObject();
     hint.getComponent<ui::Image>()->raycastTarget = false;
     text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", type::kSmall, kHighlight);
     hint.addComponent<TextAnimation>();
@@ -339,8 +366,9 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
             text(rt, "Badge", badge, {}, {220, 36}, "STARTER BIKE", type::kCaption);
             garage.BikeLocks.push_back(&badge);
         } else {
-            GameObject& lock = image(rt, "BikeLock", card, {0, -120}, {340, 170}, kLockShade).gameObject();
-            text(rt, "Price", lock, {0, 55}, {320, 40}, fmt::format("{} COINS", b.price), type::kBody,
+            GameObject& lock = image(rt, "BikeLock", card, {0, -120}, {340, 170}, kLockCover).gameObject();
+            lockIcon(rt, lock, {-120, 55}, 36);
+            text(rt, "Price", lock, {15, 55}, {250, 40}, fmt::format("{} COINS", b.price), type::kBody,
                  kHighlight);
             button(rt, "BuyButton", lock, {n == 2 ? -80.f : 0.f, -20}, {150, 60}, "BUY", garage, "BuyBike",
                    Value(n));
@@ -355,9 +383,10 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
 
     // The arrows sit in full-size holders that slide off and back while the next bike is revealed.
     ui::RectTransform& next = stretched(rt, "NextBikeButton", gp);
-    button(rt, "Next", next.gameObject(), {180, -20}, {90, 90}, ">", garage, "NextBike");
+    // They flank the stand below the bike, clear of its outline and of the card beside it.
+    arrowButton(rt, "Next", next.gameObject(), {110, -250}, "icon_arrow_right", garage, "NextBike");
     ui::RectTransform& prev = stretched(rt, "PreviousBikeButton", gp);
-    button(rt, "Previous", prev.gameObject(), {-440, -20}, {90, 90}, "<", garage, "PreviousBike");
+    arrowButton(rt, "Previous", prev.gameObject(), {-330, -250}, "icon_arrow_left", garage, "PreviousBike");
     garage.NextBikeButton = &next;
     garage.PreviousBikeButton = &prev;
 }
@@ -376,9 +405,11 @@ void modeCard(Runtime& rt, GameObject& parent, MainManager& mm, int mode, const 
     text(rt, count, card, {0, -60}, {260, 40}, "0/40", type::kBody);
     text(rt, "LevelsLabel", card, {0, -95}, {260, 30}, "LEVELS OPEN", type::kCaption);
     if (lock.empty()) return;
-    GameObject& shade = image(rt, lock, card, {}, {270, 380}, kLockShade).gameObject();
-    text(rt, "Locked", shade, {0, 40}, {260, 40}, "LOCKED", type::kBody);
-    button(rt, "UnlockButton", shade, {0, -60}, {200, 60}, "UNLOCK (AD)", locks, unlockOp);
+    // The lock covers the card's figures and leaves its title in view.
+    GameObject& shade = image(rt, lock, card, {0, -35}, {270, 310}, kLockCover).gameObject();
+    lockIcon(rt, shade, {0, 75}, 64);
+    text(rt, "Locked", shade, {0, 10}, {260, 40}, "LOCKED", type::kBody);
+    button(rt, "UnlockButton", shade, {0, -80}, {200, 60}, "UNLOCK (AD)", locks, unlockOp);
 }
 
 void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm, AnimationManager& am) {
@@ -511,7 +542,7 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     GameObject& coinsBar = stretched(rt, "ShowcoinsTopBar", canvas).gameObject();
     coinsBar.getComponent<ui::RectTransform>()->anchoredPosition = kAboveScreen;
     GameObject& coins = image(rt, "ShowCoins", coinsBar, {500, 310}, {240, 60}, kCard).gameObject();
-    image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, kHighlight).sprite = "circle";
+    image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, Color::white()).sprite = "coin";
     text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", type::kBody, kHighlight);
 
     GameObject& loading = panel(rt, "LoadingPanel", canvas, palette::kDeepScreen);

@@ -173,21 +173,7 @@ std::vector<std::string> layoutFaults(Runtime& rt) {
     const float screen = float(rt.device().screenWidth) * float(rt.device().screenHeight);
     std::vector<std::string> faults;
 
-    std::vector<std::pair<size_t, ScreenBox>> inks;
-    for (size_t i = 0; i < cmds.size(); ++i) {
-        const ui::DrawCmd& c = cmds[i];
-        if (c.kind != ui::DrawKind::Text || c.text.find_first_not_of(' ') == std::string::npos) continue;
-        Ink ink = inkOf(c);
-        if (!ink.fits) faults.push_back(fmt::format("{} does not fit: {}", nameOf(c), ink.why));
-        inks.emplace_back(i, clipped(ink.box, c));
-    }
-    for (size_t a = 0; a < inks.size(); ++a)
-        for (size_t b = a + 1; b < inks.size(); ++b)
-            if (inks[a].second.overlap(inks[b].second) > 4)
-                faults.push_back(fmt::format("{} and {} are drawn over each other",
-                                             nameOf(cmds[inks[a].first]), nameOf(cmds[inks[b].first])));
-
-    // A control under an opaque cover drawn after it is out of sight, and the cover takes its taps.
+    // What an opaque cover drawn later holds is out of sight, and the cover takes its taps.
     auto hidden = [&](size_t i, const ScreenBox& box) {
         for (size_t j = i + 1; j < cmds.size(); ++j)
             if (cmds[j].kind == ui::DrawKind::Quad && cmds[j].color.a >= 0.95f && cmds[j].sprite.empty() &&
@@ -195,6 +181,21 @@ std::vector<std::string> layoutFaults(Runtime& rt) {
                 return true;
         return false;
     };
+
+    std::vector<std::pair<size_t, ScreenBox>> inks;
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        const ui::DrawCmd& c = cmds[i];
+        if (c.kind != ui::DrawKind::Text || c.text.find_first_not_of(' ') == std::string::npos) continue;
+        Ink ink = inkOf(c);
+        if (!ink.fits) faults.push_back(fmt::format("{} does not fit: {}", nameOf(c), ink.why));
+        if (!hidden(i, ink.box)) inks.emplace_back(i, clipped(ink.box, c));
+    }
+    for (size_t a = 0; a < inks.size(); ++a)
+        for (size_t b = a + 1; b < inks.size(); ++b)
+            if (inks[a].second.overlap(inks[b].second) > 4)
+                faults.push_back(fmt::format("{} and {} are drawn over each other",
+                                             nameOf(cmds[inks[a].first]), nameOf(cmds[inks[b].first])));
+
     std::vector<std::pair<size_t, ScreenBox>> controls;
     for (size_t i = 0; i < cmds.size(); ++i) {
         if (!isControl(cmds[i])) continue;

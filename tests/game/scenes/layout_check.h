@@ -33,8 +33,9 @@ std::string pathOf(const GameObject& go);
 /// The faults of the frame's interface:
 /// - a text that does not fit its box (a word wider than the box, or more lines than its height holds);
 /// - two texts whose letters overlap;
-/// - two controls over each other, unless an opaque cover drawn later hides one of them (a full-screen
-///   control, such as a tap-anywhere panel, lies over everything by design and is left out).
+/// - two controls over each other (a full-screen control, such as a tap-anywhere panel, lies over
+///   everything by design and is left out).
+/// A text or control that an opaque cover drawn later holds is out of sight and counts for none.
 std::vector<std::string> layoutFaults(Runtime& rt);
 
 /// What is drawn from under `panel` but reaches outside its rectangle.

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/wiring.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/pref_keys.h"
@@ -128,6 +129,92 @@ TEST(ScreenLayout, TheFirstPromptWaitsForItsButton) {
     EXPECT_TRUE(named(ride.rt, "Gameplay/Canvas/GameplayPanel/Controls/RightOrientation/RaceButton")
                     .activeInHierarchy());
     EXPECT_TRUE(named(ride.rt, "RaceButtonArrow").activeInHierarchy());
+}
+
+/// The menu scene as the game builds it, on an empty store: a new player's first visit.
+struct Menu : ::testing::Test {
+    Runtime rt;
+    HeadlessHost host{rt};
+    Menu() {
+        registerGameScenes(rt);
+        rt.scenes().loadScene(scene::kMenu);
+        host.frame();
+        host.seconds(4);  // the entrance
+    }
+    ~Menu() override { PlayerPrefs::DeleteAll(); }
+    GameObject& camera() { return named(rt, "followPlayer/MainCamera"); }
+    test::ScreenBox bike(int n) {
+        return test::screenBoundsOf(rt, named(rt, fmt::format("Showroom/LeftRightMove/BikeBodies/Bike{}", n)),
+                                    camera());
+    }
+    void tap(const std::string& path) {
+        ASSERT_TRUE(rt.service<ui::UiSystem>().click(&named(rt, path)).ok) << path;
+    }
+};
+
+TEST_F(Menu, TheMainPanelKeepsClearOfTheBike) {
+    EXPECT_EQ(joined(layoutFaults(rt)), "");
+    GameObject& hint = named(rt, "FirstTimeHint");
+    ASSERT_TRUE(hint.activeInHierarchy());
+    EXPECT_EQ(boxOf(hint).overlap(bike(1)), 0.f);
+}
+
+// On every bike's card the arrows stay off the card and off the bike.
+TEST_F(Menu, TheGarageArrowsKeepClearOfTheBikeAndItsCard) {
+    tap("PlayButton");
+    host.seconds(1.5);
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(joined(layoutFaults(rt)), "");
+        const test::ScreenBox card = boxOf(named(rt, fmt::format("BikePanel{}", n)));
+        for (const char* arrow :
+             {"Canvas/GaragePanel/NextBikeButton/Next", "Canvas/GaragePanel/PreviousBikeButton/Previous"}) {
+            const test::ScreenBox a = boxOf(named(rt, arrow));
+            EXPECT_EQ(a.overlap(card), 0.f) << arrow;
+            EXPECT_EQ(a.overlap(bike(n)), 0.f) << arrow;
+        }
+        tap("Canvas/GaragePanel/NextBikeButton/Next");
+        host.seconds(2);
+    }
+}
+
+TEST_F(Menu, LockedModeCardsShowOnlyTheirLock) {
+    tap("PlayButton");
+    host.seconds(1.5);
+    tap("Canvas/GaragePanel/BikePanels/BikePanel1/SelectButton");
+    host.seconds(2);
+    ASSERT_TRUE(named(rt, "ModesPanel").activeInHierarchy());
+    EXPECT_EQ(joined(layoutFaults(rt)), "");
+}
+
+// The level grids read row by row: each level is right of the one before on its row, or starts the
+// next row under the first of its page, or starts the next page to the right.
+TEST_F(Menu, LevelGridsReadRowByRow) {
+    for (auto [grid, levels] :
+         {std::pair{"CampaignLevels", 40}, {"TimeLevels", 40}, {"DifficultLevels", 20}}) {
+        SCOPED_TRACE(grid);
+        auto centre = [&](int n) {
+            GameObject& level =
+                named(rt, fmt::format("Canvas/LevelsPanel/{}/Viewport/Content/Level{}", grid, n));
+            return level.getComponent<ui::RectTransform>()->anchoredPosition;
+        };
+        Vec2 rowStart = centre(1);
+        int rows = 1;
+        for (int n = 2; n <= levels; ++n) {
+            const Vec2 before = centre(n - 1), at = centre(n);
+            if (std::abs(at.y - before.y) < 1) {
+                EXPECT_GT(at.x, before.x) << "level " << n;
+            } else if (at.y < before.y) {
+                EXPECT_NEAR(at.x, rowStart.x, 1) << "level " << n;
+                ++rows;
+            } else {
+                EXPECT_NEAR(at.y, centre(1).y, 1) << "level " << n;
+                EXPECT_GT(at.x, before.x) << "level " << n;
+                rowStart = at;
+            }
+        }
+        EXPECT_GT(rows, 1);
+    }
 }
 
 }  // namespace
