@@ -166,14 +166,17 @@ AnimClipPtr countdownClip() {
     return clip;
 }
 
-/// The checkpoint banner pops in, stays a moment and puts itself away; showing it again replays it.
-AnimClipPtr checkpointBannerClip() {
+/// A banner that pops in, stays a moment and puts itself away; showing it again replays it.
+void addPopUp(GameObject& banner, const std::string& name, float length) {
     auto clip = std::make_shared<AnimationClip>();
-    clip->name = "CheckPointBanner";
-    clip->length = 1.8f;
+    clip->name = name;
+    clip->length = length;
     clip->track(TrackProperty::LocalScale, "", {{0, {0.6f, 0.6f, 1}}, {0.15f, {1.1f, 1.1f, 1}}, {0.3f, {1, 1, 1}}});
-    clip->track(TrackProperty::Active, "", {{0, {1, 0, 0}}, {1.8f, {0, 0, 0}}});
-    return clip;
+    clip->track(TrackProperty::Active, "", {{0, {1, 0, 0}}, {length, {0, 0, 0}}});
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->state(name, clip);
+    banner.addComponent<Animator>().setController(ctl);
+    banner.setActive(false);
 }
 
 /// A ghost rider under `parent`, replaying `path` on a see-through copy of bike look `look`, hidden until
@@ -388,17 +391,12 @@ GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentM
                                     type::kTitle, kGold)
                             .gameObject();
         // The turn the bike made, beside the words: a back flip's arrow turns the other way.
-        icon(rt, f, "icon_flip", {-250, 0}, 64, kGold).transform().setLocalScale({front ? 1.f : -1.f, 1, 1});
-        f.transform().setLocalScale({0, 0, 0});
+        icon(rt, f, "icon_flip", {-190, 0}, 64, kGold).transform().setLocalScale({front ? 1.f : -1.f, 1, 1});
+        addPopUp(f, front ? "FrontFlipPopUp" : "BackFlipPopUp", 1.2f);
     }
     GameObject& cpBanner = build::image(rt, "CheckPointImage", hud, {0, 160}, {460, 70}, kPanel).gameObject();
     build::text(rt, "Label", cpBanner, {}, {460, 70}, "CHECKPOINT", type::kHeading, kAccent);
-    {
-        auto ctl = std::make_shared<AnimatorController>();
-        ctl->state("CheckPointBanner", checkpointBannerClip());
-        cpBanner.addComponent<Animator>().setController(ctl);
-    }
-    cpBanner.setActive(false);
+    addPopUp(cpBanner, "CheckPointBanner", 1.8f);
     // Above the throttle of each layout, clear of the jump button and of the read-outs at the top.
     for (auto [name, x, corner] :
          {std::tuple{"PressRacePanelLeft", 170.f, 0.f}, std::tuple{"PressRacePanelRight", -170.f, 1.f}}) {

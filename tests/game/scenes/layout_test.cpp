@@ -56,8 +56,16 @@ TEST(ScreenLayout, TheRidingScreenInEveryMode) {
         // The hint to hold the throttle comes up while the player lets go of it.
         for (const char* hint : {"PressRacePanelLeft", "PressRacePanelRight"})
             named(ride.rt, hint).setActive(true);
-        ride.frame();
+        // A flip pops its banner up over the ride, and it puts itself away; the start's "GO!" has gone.
+        for (int i = 0; i < 70; ++i) ride.frame();
+        ride.bike().frontflipCount += 1;
+        for (int i = 0; i < 20; ++i) ride.frame();
+        GameObject& flip = named(ride.rt, "frontFlip");
+        ASSERT_TRUE(flip.activeInHierarchy());
+        EXPECT_NEAR(flip.transform().localScale().x, 1, 0.01f);
         EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+        for (int i = 0; i < 60; ++i) ride.frame();
+        EXPECT_FALSE(flip.activeInHierarchy());
     }
 }
 
