@@ -506,14 +506,16 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
 }
 
 void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundManager& sound) {
-    // The windows over the main panel glide in from an edge each time they open.
-    GameObject& settings = panel(rt, "SettingsPanel", canvas);
+    // The windows over the main panel glide in from an edge each time they open. They are solid: the
+    // main panel stays up behind them, and its texts and buttons must not read through.
+    constexpr Color kWindow = palette::kDeepScreen;
+    GameObject& settings = panel(rt, "SettingsPanel", canvas, kWindow);
     settings.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromAbove;
     text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", type::kTitle, kAccent);
     build::soundSettings(rt, settings, sound);
     button(rt, "SettingsBack", settings, {0, -250}, {200, 70}, "BACK", mm, "_On_Settings_Back");
 
-    GameObject& store = panel(rt, "StorePanel", canvas);
+    GameObject& store = panel(rt, "StorePanel", canvas, kWindow);
     store.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromBelow;
     text(rt, "StoreTitle", store, {0, 250}, {600, 70}, "STORE", type::kTitle, kAccent);
     text(rt, "CoinsAmountStorePannel", store, {0, 170}, {400, 50}, "0/-", type::kLabel, kHighlight);
@@ -521,7 +523,7 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     button(rt, "StoreRemoveAdsButton", store, {180, 0}, {300, 120}, "NO ADS (AD)", mm, "RemoveAdsFor10Reward");
     button(rt, "StoreBack", store, {0, -250}, {200, 70}, "BACK", mm, "_On_Store_Back");
 
-    GameObject& exit = panel(rt, "ExitPanel", canvas);
+    GameObject& exit = panel(rt, "ExitPanel", canvas, kWindow);
     exit.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromLeft;
     text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", type::kHeading);
     button(rt, "ExitYes", exit, {-150, -60}, {220, 80}, "YES", mm, "QuitQame");
@@ -530,11 +532,11 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     addClick(no, mm, "ShowExitPanel", Value(false));
     addClick(no, mm, "ShowMainPanel", Value(true));
 
-    GameObject& rate = panel(rt, "CustomRateUsPanel", canvas);
+    GameObject& rate = panel(rt, "CustomRateUsPanel", canvas, kWindow);
     text(rt, "RateQuestion", rate, {0, 80}, {800, 70}, "ENJOYING RAMP RIDER?", type::kHeading);
     button(rt, "RateNow", rate, {0, -60}, {260, 80}, "RATE US", mm, "_RateUs");
 
-    GameObject& poor = panel(rt, "NotEnoughCoinsPanel", canvas);
+    GameObject& poor = panel(rt, "NotEnoughCoinsPanel", canvas, kWindow);
     text(rt, "NotEnoughText", poor, {0, 60}, {700, 70}, "Not enough Coins", type::kHeading, kHighlight);
     button(rt, "NotEnoughOk", poor, {0, -60}, {200, 70}, "OK", mm, "ShowNotEnougCoinsPanel", Value(false));
 

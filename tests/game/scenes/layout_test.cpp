@@ -126,6 +126,16 @@ TEST(ScreenLayout, TheClearScreenHoldsItsRowsAndButtons) {
 }
 
 // The first level's first prompt comes up with the riding display, not over the countdown.
+TEST(ScreenLayout, ThePausedScreen) {
+    Ride ride(mode::kClassic, 2);
+    ride.toRiding();
+    for (int i = 0; i < 70; ++i) ride.frame();  // past the start's "GO!"
+    ride.lm().Pause();
+    ride.frame();
+    ASSERT_TRUE(named(ride.rt, "PausePanel").activeInHierarchy());
+    EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+}
+
 TEST(ScreenLayout, TheFirstPromptWaitsForItsButton) {
     Ride ride(mode::kClassic, 1);
     ride.frame();
@@ -222,6 +232,21 @@ TEST_F(Menu, LevelGridsReadRowByRow) {
             }
         }
         EXPECT_GT(rows, 1);
+    }
+}
+
+// The windows over the main panel, each as it stands once it has come in.
+TEST_F(Menu, TheMenusWindowsLayOut) {
+    for (auto [button, panel] : {std::pair{"SettingsButton", "SettingsPanel"},
+                                 {"StoreButton", "StorePanel"},
+                                 {"ExitButton", "ExitPanel"}}) {
+        SCOPED_TRACE(panel);
+        tap(fmt::format("{}", button));
+        host.seconds(1.5);
+        ASSERT_TRUE(named(rt, panel).activeInHierarchy());
+        EXPECT_EQ(joined(layoutFaults(rt)), "");
+        named(rt, panel).setActive(false);
+        host.frame();
     }
 }
 
