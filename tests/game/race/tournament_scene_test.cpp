@@ -205,8 +205,8 @@ TEST(TournamentScene, TheBoardHoldsItsRowsAndStrikesOutUnderTheNames) {
     tm.SetRecersPosition(3, "Bo");
     tm.ShowResult(4);
     run.host.seconds(1.5);
-    EXPECT_EQ(joined(layoutFaults(run.rt)), "");
-    EXPECT_EQ(joined(outsideOf(run.rt, tm.ResultBoardRect->gameObject())), "");
+    EXPECT_EQ(joined(layout::layoutFaults(run.rt)), "");
+    EXPECT_EQ(joined(layout::outsideOf(run.rt, tm.ResultBoardRect->gameObject())), "");
     // Each struck-out row draws its line before its texts.
     const ui::DrawList& list = run.rt.service<ui::UiSystem>().drawList();
     for (int row : {2, 3}) {

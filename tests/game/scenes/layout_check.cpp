@@ -11,7 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "frontend/ui_renderer.h"
 
-namespace rr::game::test {
+namespace rr::game::layout {
 
 float ScreenBox::overlap(const ScreenBox& o) const {
     float w = std::min(x1, o.x1) - std::max(x0, o.x0), h = std::min(y1, o.y1) - std::max(y0, o.y0);
@@ -231,4 +231,4 @@ std::vector<std::string> outsideOf(Runtime& rt, const GameObject& panel) {
     return faults;
 }
 
-}  // namespace rr::game::test
+}  // namespace rr::game::layout

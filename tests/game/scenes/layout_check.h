@@ -9,7 +9,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/rect_transform.h"
 
-namespace rr::game::test {
+namespace rr::game::layout {
 
 /// A rectangle in screen pixels, origin bottom left.
 struct ScreenBox {
@@ -41,4 +41,4 @@ std::vector<std::string> layoutFaults(Runtime& rt);
 /// What is drawn from under `panel` but reaches outside its rectangle.
 std::vector<std::string> outsideOf(Runtime& rt, const GameObject& panel);
 
-}  // namespace rr::game::test
+}  // namespace rr::game::layout

@@ -23,9 +23,9 @@
 namespace rr::game {
 namespace {
 
-using test::boxOf;
-using test::layoutFaults;
-using test::outsideOf;
+using layout::boxOf;
+using layout::layoutFaults;
+using layout::outsideOf;
 
 std::string joined(const std::vector<std::string>& faults) {
     std::string s;
@@ -39,12 +39,13 @@ GameObject& named(Runtime& rt, const std::string& path) {
     return *go;
 }
 
-/// A ride on the shipped courses, run to where the rider has the road.
+/// A ride on the shipped courses, run to where the rider has the road and the start's "GO!" has gone.
 struct Ride : test::GameplayRun {
     using GameplayRun::GameplayRun;
     void toRiding() {
         for (int i = 0; i < 600 && lm().phase() != RunPhase::Riding; ++i) frame();
         ASSERT_EQ(lm().phase(), RunPhase::Riding);
+        for (int i = 0; i < 70; ++i) frame();
     }
 };
 
@@ -56,8 +57,7 @@ TEST(ScreenLayout, TheRidingScreenInEveryMode) {
         // The hint to hold the throttle comes up while the player lets go of it.
         for (const char* hint : {"PressRacePanelLeft", "PressRacePanelRight"})
             named(ride.rt, hint).setActive(true);
-        // A flip pops its banner up over the ride, and it puts itself away; the start's "GO!" has gone.
-        for (int i = 0; i < 70; ++i) ride.frame();
+        // A flip pops its banner up over the ride, and it puts itself away.
         ride.bike().frontflipCount += 1;
         for (int i = 0; i < 20; ++i) ride.frame();
         GameObject& flip = named(ride.rt, "frontFlip");
@@ -102,7 +102,7 @@ TEST(ScreenLayout, TheFailedScreenSaysWhyInsideItsPanel) {
         ASSERT_TRUE(ride.lm().FailedPanel->activeInHierarchy());
         EXPECT_EQ(named(ride.rt, "FailReason").getComponent<ui::Text>()->text, c.reason);
         EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
-        const test::ScreenBox panel = boxOf(named(ride.rt, "LevelFailPanel"));
+        const layout::ScreenBox panel = boxOf(named(ride.rt, "LevelFailPanel"));
         for (const char* b : {"FailedSkipButton", "FailedHomeButton", "FailedRestartButton"})
             EXPECT_TRUE(panel.holds(boxOf(named(ride.rt, b)))) << b;
     }
@@ -129,11 +129,23 @@ TEST(ScreenLayout, TheClearScreenHoldsItsRowsAndButtons) {
 TEST(ScreenLayout, ThePausedScreen) {
     Ride ride(mode::kClassic, 2);
     ride.toRiding();
-    for (int i = 0; i < 70; ++i) ride.frame();  // past the start's "GO!"
     ride.lm().Pause();
     ride.frame();
     ASSERT_TRUE(named(ride.rt, "PausePanel").activeInHierarchy());
     EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+}
+
+// The screens that come up over a ride: the free bike's offer, the double-reward offer and the notice
+// of a course that cannot be played.
+TEST(ScreenLayout, TheOffersAndTheCourseNotice) {
+    for (const char* panel : {"CarRewardPanel", "Reward2xPanel", "CourseErrorPanel"}) {
+        SCOPED_TRACE(panel);
+        Ride ride(mode::kClassic, 2);
+        ride.toRiding();
+        named(ride.rt, fmt::format("Gameplay/Canvas/{}", panel)).setActive(true);
+        for (int i = 0; i < 30; ++i) ride.frame();
+        EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+    }
 }
 
 TEST(ScreenLayout, TheFirstPromptWaitsForItsButton) {
@@ -161,9 +173,9 @@ struct Menu : ::testing::Test {
     }
     ~Menu() override { PlayerPrefs::DeleteAll(); }
     GameObject& camera() { return named(rt, "followPlayer/MainCamera"); }
-    test::ScreenBox bike(int n) {
-        return test::screenBoundsOf(rt, named(rt, fmt::format("Showroom/LeftRightMove/BikeBodies/Bike{}", n)),
-                                    camera());
+    layout::ScreenBox bike(int n) {
+        return layout::screenBoundsOf(
+            rt, named(rt, fmt::format("Showroom/LeftRightMove/BikeBodies/Bike{}", n)), camera());
     }
     void tap(const std::string& path) {
         ASSERT_TRUE(rt.service<ui::UiSystem>().click(&named(rt, path)).ok) << path;
@@ -184,10 +196,10 @@ TEST_F(Menu, TheGarageArrowsKeepClearOfTheBikeAndItsCard) {
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(joined(layoutFaults(rt)), "");
-        const test::ScreenBox card = boxOf(named(rt, fmt::format("BikePanel{}", n)));
+        const layout::ScreenBox card = boxOf(named(rt, fmt::format("BikePanel{}", n)));
         for (const char* arrow :
              {"Canvas/GaragePanel/NextBikeButton/Next", "Canvas/GaragePanel/PreviousBikeButton/Previous"}) {
-            const test::ScreenBox a = boxOf(named(rt, arrow));
+            const layout::ScreenBox a = boxOf(named(rt, arrow));
             EXPECT_EQ(a.overlap(card), 0.f) << arrow;
             EXPECT_EQ(a.overlap(bike(n)), 0.f) << arrow;
         }
