@@ -41,50 +41,48 @@ constexpr bool kSprite = true, kTiles = false;
 // The interface's icons are white shapes on clear texels, tinted by the image that shows them; each is
 // a signed distance (negative inside, in texture units) smoothed over about a texel at the edge.
 constexpr float kPi = 3.14159265f;
-Rgba iconTexel(float distance) {
-    return Rgba{1, 1, 1, 1 - smoothstep(-0.012f, 0.012f, distance)};
+Rgba iconTexel(float distance) { return Rgba{1, 1, 1, 1 - smoothstep(-0.012f, 0.012f, distance)}; }
+ImageRegistry::Maker icon(int size, float (*distance)(float u, float v)) {
+    return [size, distance] {
+        return makeImage(size, size, [distance](float u, float v, int, int) { return iconTexel(distance(u, v)); });
+    };
 }
 
 float boxDistance(float u, float v, float cx, float cy, float hx, float hy) {
-    float dx = std::abs(u - cx) - hx, dy = std::abs(v - cy) - hy;
-    return std::max(dx, dy);
+    return std::max(std::abs(u - cx) - hx, std::abs(v - cy) - hy);
 }
 
-// A five-pointed star: the distance to the star's outline by its polar profile, good enough for a
-// filled icon.
+// A five-pointed star, by its polar profile: good enough for a filled icon.
 float starDistance(float u, float v) {
-    float x = u - 0.5f, y = v - 0.53f;
-    float r = std::hypot(x, y), a = std::atan2(x, y);
-    float sector = 2 * kPi / 5;
-    float t = std::abs(std::fmod(a + kPi + sector * 10, sector) - sector / 2) / (sector / 2);  // 0 at a point
-    float outer = 0.47f, inner = 0.2f;
-    return r - (inner + (outer - inner) * (1 - t) * (1 - t) * 0.9f - 0.0f) - 0.02f * (1 - t);
+    const float x = u - 0.5f, y = v - 0.53f;
+    const float r = std::hypot(x, y), a = std::atan2(x, y);
+    const float sector = 2 * kPi / 5;
+    const float t = std::abs(std::fmod(a + kPi + sector * 10, sector) - sector / 2) / (sector / 2);  // 0 at a point
+    const float outer = 0.47f, inner = 0.2f;
+    return r - (inner + (outer - inner) * (1 - t) * (1 - t) * 0.9f) - 0.02f * (1 - t);
 }
 
 // An arrow pointing right: a shaft and a head, centred.
 float arrowDistance(float u, float v) {
-    float shaft = boxDistance(u, v, 0.36f, 0.5f, 0.22f, 0.09f);
-    float x = u - 0.5f, y = std::abs(v - 0.5f);
-    float head = std::max({-x, x + y * 0.9f - 0.38f, y - 0.4f});
-    return std::min(shaft, head);
+    const float shaft = boxDistance(u, v, 0.36f, 0.5f, 0.22f, 0.09f);
+    const float x = u - 0.5f, y = std::abs(v - 0.5f);
+    return std::min(shaft, std::max({-x, x + y * 0.9f - 0.38f, y - 0.4f}));
 }
 
-// A ring of three quarters with an arrow head at its open end: a flip's turn.
+// Three quarters of a ring with an arrow head at its open end: a flip's turn.
 float flipDistance(float u, float v) {
-    float x = u - 0.5f, y = v - 0.5f;
-    float r = std::hypot(x, y), a = std::atan2(y, x);
+    const float r = std::hypot(u - 0.5f, v - 0.5f), a = std::atan2(v - 0.5f, u - 0.5f);
     float ring = std::abs(r - 0.3f) - 0.07f;
     if (a > 0 && a < kPi / 2) ring = std::max(ring, 0.05f);  // the gap the head points into
-    float hx = u - 0.8f, hy = v - 0.56f;                     // the head, pointing up at the ring's end
-    float head = std::max({-hy, hy + std::abs(hx) * 1.1f - 0.2f, std::abs(hx) - 0.18f});
-    return std::min(ring, head);
+    const float hx = u - 0.8f, hy = v - 0.56f;               // the head, pointing up at the ring's end
+    return std::min(ring, std::max({-hy, hy + std::abs(hx) * 1.1f - 0.2f, std::abs(hx) - 0.18f}));
 }
 
 float lockDistance(float u, float v) {
-    float body = boxDistance(u, v, 0.5f, 0.33f, 0.3f, 0.23f);
+    const float body = boxDistance(u, v, 0.5f, 0.33f, 0.3f, 0.23f);
     float shackle = std::abs(std::hypot(u - 0.5f, v - 0.58f) - 0.18f) - 0.06f;
     if (v < 0.58f) shackle = std::max(shackle, 0.58f - v);
-    float keyhole =
+    const float keyhole =
         std::min(std::hypot(u - 0.5f, v - 0.36f) - 0.06f, boxDistance(u, v, 0.5f, 0.26f, 0.025f, 0.08f));
     return std::max(std::min(body, shackle), -keyhole);
 }
@@ -92,6 +90,9 @@ float lockDistance(float u, float v) {
 float pauseDistance(float u, float v) {
     return std::min(boxDistance(u, v, 0.33f, 0.5f, 0.1f, 0.32f), boxDistance(u, v, 0.67f, 0.5f, 0.1f, 0.32f));
 }
+
+float arrowLeftDistance(float u, float v) { return arrowDistance(1 - u, v); }
+float arrowDownDistance(float u, float v) { return arrowDistance(1 - v, u); }
 
 struct Entry {
     const char* name;
@@ -101,50 +102,39 @@ struct Entry {
 
 void addAll() {
     const Entry entries[] = {
-        {"checker",
-         [] {
+        {"checker", [] {
              return makeImage(64, 64, [](float, float, int x, int y) {
                  float c = ((x / 8 + y / 8) % 2) ? 1.f : 0.55f;
                  return Rgba{c, c, c, 1};
              });
-         },
-         kTiles},
-        {"grid",
-         [] {
+         }, kTiles},
+        {"grid", [] {
              return makeImage(64, 64, [](float, float, int x, int y) {
                  float c = (x % 32 < 2 || y % 32 < 2) ? 0.45f : 1.f;
                  return Rgba{c, c, c, 1};
              });
-         },
-         kTiles},
-        {"stripes",
-         [] {
+         }, kTiles},
+        {"stripes", [] {
              return makeImage(64, 64, [](float, float, int x, int y) {
                  float c = ((x + y) / 8) % 2 ? 1.f : 0.15f;
                  return Rgba{c, c, c, 1};
              });
-         },
-         kTiles},
-        {"asphalt",
-         [] {
+         }, kTiles},
+        {"asphalt", [] {
              return makeImage(256, 256, [](float, float, int x, int y) {
                  float n = 0.6f * smoothNoise(float(x), float(y), 16, 1) + 0.4f * hashNoise(x, y, 2);
                  float c = 0.75f + 0.25f * n;
                  return Rgba{c, c, c, 1};
              });
-         },
-         kTiles},
-        {"dirt",
-         [] {
+         }, kTiles},
+        {"dirt", [] {
              return makeImage(256, 256, [](float, float, int x, int y) {
                  float n = 0.5f * smoothNoise(float(x), float(y), 32, 3) + 0.3f * smoothNoise(float(x), float(y), 8, 4) +
                            0.2f * hashNoise(x, y, 5);
                  return Rgba{0.7f + 0.3f * n, 0.6f + 0.3f * n, 0.45f + 0.3f * n, 1};
              });
-         },
-         kTiles},
-        {"wood",
-         [] {
+         }, kTiles},
+        {"wood", [] {
              return makeImage(128, 128, [](float, float v, int x, int) {
                  float plank = float((x / 32) % 2) * 0.08f;
                  float grain = 0.5f + 0.5f * std::sin(v * 60.f + 6.f * smoothNoise(float(x), v * 128.f, 16, 6));
@@ -152,49 +142,36 @@ void addAll() {
                  float c = (0.78f + 0.12f * grain - plank) * seam;
                  return Rgba{c, c * 0.8f, c * 0.55f, 1};
              });
-         },
-         kTiles},
-        {"gradient",
-         [] { return makeImage(4, 64, [](float, float v, int, int) {
-                  return Rgba{v, v, v, 1};
-              }); }, kTiles},
-        {"particle",
-         [] {
+         }, kTiles},
+        {"gradient", [] { return makeImage(4, 64, [](float, float v, int, int) { return Rgba{v, v, v, 1}; }); }, kTiles},
+        {"particle", [] {
              return makeImage(64, 64, [](float u, float v, int, int) {
                  float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
                  float a = 1 - smoothstep(0.f, 1.f, d);
                  return Rgba{1, 1, 1, a * a};
              });
-         },
-         kSprite},
-        {"flame",
-         [] {
+         }, kSprite},
+        {"flame", [] {
              return makeImage(64, 64, [](float u, float v, int x, int y) {
                  float d = std::hypot((u - 0.5f) * 2.f, (v - 0.45f) * 1.6f);
                  float n = smoothNoise(float(x), float(y), 8, 7);
                  float a = 1 - smoothstep(0.2f, 1.f, d + 0.25f * (n - 0.5f));
                  return Rgba{1, 0.75f + 0.25f * (1 - d), 0.4f * (1 - d), a};
              });
-         },
-         kSprite},
-        {"blob",
-         [] {  // soft round shadow under the bike
+         }, kSprite},
+        {"blob", [] {  // soft round shadow under the bike
              return makeImage(64, 64, [](float u, float v, int, int) {
                  float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
                  return Rgba{0, 0, 0, 1 - smoothstep(0.3f, 1.f, d)};
              });
-         },
-         kSprite},
-        {"circle",
-         [] {
+         }, kSprite},
+        {"circle", [] {
              return makeImage(128, 128, [](float u, float v, int, int) {
                  float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
                  return Rgba{1, 1, 1, 1 - smoothstep(0.97f, 1.f, d)};
              });
-         },
-         kSprite},
-        {"coin",
-         [] {  // a gold coin face on: a rim, a raised disc and a glint
+         }, kSprite},
+        {"coin", [] {  // a gold coin face on: a rim, a raised disc and a glint
              return makeImage(64, 64, [](float u, float v, int, int) {
                  float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
                  float shade = d > 0.78f ? 0.75f : 1.f - 0.2f * d;
@@ -202,68 +179,28 @@ void addAll() {
                  return Rgba{std::min(1.f, shade + glint), std::min(1.f, 0.8f * shade + glint), 0.2f * shade + glint,
                              1 - smoothstep(0.9f, 1.f, d)};
              });
-         },
-         kSprite},
-        {"rounded",
-         [] {  // a button face with rounded corners
+         }, kSprite},
+        {"rounded", [] {  // a button face with rounded corners
              return makeImage(128, 128, [](float u, float v, int, int) {
                  const float r = 0.2f;
                  float dx = std::max(std::abs(u - 0.5f) - (0.5f - r), 0.f), dy = std::max(std::abs(v - 0.5f) - (0.5f - r), 0.f);
                  float d = std::hypot(dx, dy) / r;
                  return Rgba{1, 1, 1, 1 - smoothstep(0.92f, 1.f, d)};
              });
-         },
-         kSprite},
-        {"icon_star",
-         [] {
-             return makeImage(96, 96,
-                              [](float u, float v, int, int) { return iconTexel(starDistance(u, v)); });
-         },
-         kSprite},
-        {"icon_flip",
-         [] {
-             return makeImage(96, 96,
-                              [](float u, float v, int, int) { return iconTexel(flipDistance(u, v)); });
-         },
-         kSprite},
-        {"icon_lock",
-         [] {
-             return makeImage(96, 96,
-                              [](float u, float v, int, int) { return iconTexel(lockDistance(u, v)); });
-         },
-         kSprite},
-        {"icon_pause",
-         [] {
-             return makeImage(64, 64,
-                              [](float u, float v, int, int) { return iconTexel(pauseDistance(u, v)); });
-         },
-         kSprite},
-        {"icon_arrow_right",
-         [] {
-             return makeImage(96, 96,
-                              [](float u, float v, int, int) { return iconTexel(arrowDistance(u, v)); });
-         },
-         kSprite},
-        {"icon_arrow_left",
-         [] {
-             return makeImage(96, 96,
-                              [](float u, float v, int, int) { return iconTexel(arrowDistance(1 - u, v)); });
-         },
-         kSprite},
-        {"icon_arrow_down",
-         [] {
-             return makeImage(96, 96,
-                              [](float u, float v, int, int) { return iconTexel(arrowDistance(1 - v, u)); });
-         },
-         kSprite},
-        {"gloss",
-         [] {  // a soft diagonal highlight band
+         }, kSprite},
+        {"icon_star", icon(96, starDistance), kSprite},
+        {"icon_flip", icon(96, flipDistance), kSprite},
+        {"icon_lock", icon(96, lockDistance), kSprite},
+        {"icon_pause", icon(64, pauseDistance), kSprite},
+        {"icon_arrow_right", icon(96, arrowDistance), kSprite},
+        {"icon_arrow_left", icon(96, arrowLeftDistance), kSprite},
+        {"icon_arrow_down", icon(96, arrowDownDistance), kSprite},
+        {"gloss", [] {  // a soft diagonal highlight band
              return makeImage(128, 128, [](float u, float v, int, int) {
                  float d = std::abs((u + v) * 0.5f - 0.5f) * 4;
                  return Rgba{1, 1, 1, 1 - smoothstep(0.f, 1.f, d)};
              });
-         },
-         kSprite},
+         }, kSprite},
     };
     ImageRegistry& images = proceduralImages();
     for (const Entry& e : entries) images.add(e.name, e.make, e.sprite);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/random.h"
 #include "engine/core/routine.h"
+#include "engine/core/random.h"
 #include "engine/core/statics.h"
 #include "game/core/pref_keys.h"
 #include "game/core/race_run.h"
@@ -171,24 +171,24 @@ protected:
     void onDestroy() override;
 
 private:
-  bool losingBall_ = false;  // a lost ball's failure counts as the ball's, not as a crash
-  void setRiderIK(bool on);
-  Routine flushPrefsLater();
-  Routine loadSceneAfterWaits(int buildIndex);
-  Routine nextLevelRoutine();
-  Routine skipRoutine();
-  Routine countUp(int amount);
-  float bikeZ() const;
-  GameObject* finishPoint() const;
-  void releaseControls();
-  void setEnginePitch(float p);
-  void fadeToRespawn();
-  void tweenFieldOfView(float fov, float duration);
-  void setStopWatch(float seconds, Color c);
-  void hideEndPanels();
-  void closeCarRewardPanel();
+    void setRiderIK(bool on);
+    Routine flushPrefsLater();
+    Routine loadSceneAfterWaits(int buildIndex);
+    Routine nextLevelRoutine();
+    Routine skipRoutine();
+    Routine countUp(int amount);
+    float bikeZ() const;
+    GameObject* finishPoint() const;
+    void releaseControls();
+    void setEnginePitch(float p);
+    void fadeToRespawn();
+    void tweenFieldOfView(float fov, float duration);
+    void setStopWatch(float seconds, Color c);
+    void hideEndPanels();
+    void closeCarRewardPanel();
 
-  RunPhase pausedFrom_ = RunPhase::Countdown;
+    RunPhase pausedFrom_ = RunPhase::Countdown;
+    bool losingBall_ = false;  // a lost ball's failure counts as the ball's, not as a crash
 };
 
 }  // namespace rr::game
