@@ -82,10 +82,10 @@ protected:
     void onDestroy() override { instance.clearIf(this); }
 
 private:
-  int shownPosition_ = 0;  // the place the finish line gave the player
-  Routine ShowLoadingAd_Admob_With_Large_Banner_Next_Tournamnet();
-  const EliminationCriteria* current() const;
-  int finishingCriteria() const;
+    Routine ShowLoadingAd_Admob_With_Large_Banner_Next_Tournamnet();
+    const EliminationCriteria* current() const;
+    int finishingCriteria() const;
+    int shownPosition_ = 0;  // the place the finish line gave the player
 };
 
 }  // namespace rr::game
