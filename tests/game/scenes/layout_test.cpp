@@ -208,12 +208,17 @@ TEST_F(Menu, TheGarageArrowsKeepClearOfTheBikeAndItsCard) {
     }
 }
 
-TEST_F(Menu, LockedModeCardsShowOnlyTheirLock) {
+TEST_F(Menu, LockedModeCardsShowOnlyTheirLockAndTheLevelsLayOut) {
     tap("PlayButton");
     host.seconds(1.5);
     tap("Canvas/GaragePanel/BikePanels/BikePanel1/SelectButton");
     host.seconds(2);
     ASSERT_TRUE(named(rt, "ModesPanel").activeInHierarchy());
+    EXPECT_EQ(joined(layoutFaults(rt)), "");
+    // And the classic levels behind the open mode.
+    tap("Mode1");
+    host.seconds(1.5);
+    ASSERT_TRUE(named(rt, "CampaignLevels").activeInHierarchy());
     EXPECT_EQ(joined(layoutFaults(rt)), "");
 }
 
