@@ -383,8 +383,9 @@ GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentM
     tm.TournamentPositionText =
         &build::text(rt, "TournamentPositionText", place, {}, {140, 60}, "1 / 1", type::kLabel, kGold);
     tc.setActive(false);
-    stuntMeter(rt, hud, "AirTime", "AirTime2", "AirTimeCounter", {-160, 0});
-    stuntMeter(rt, hud, "WheelieTime", "WheelieTime2", "WheelieTimeCounter", {160, 0});
+    // Out to the sides, so the banners over the middle (a flip, a checkpoint) never cover them.
+    stuntMeter(rt, hud, "AirTime", "AirTime2", "AirTimeCounter", {-420, 0});
+    stuntMeter(rt, hud, "WheelieTime", "WheelieTime2", "WheelieTimeCounter", {420, 0});
     for (const char* n : {"frontFlip", "backFlip"}) {
         const bool front = n == std::string("frontFlip");
         GameObject& f = build::text(rt, n, hud, {30, 80}, {440, 80}, front ? "FRONT FLIP!" : "BACK FLIP!",

@@ -63,6 +63,10 @@ TEST(ScreenLayout, TheRidingScreenInEveryMode) {
         GameObject& flip = named(ride.rt, "frontFlip");
         ASSERT_TRUE(flip.activeInHierarchy());
         EXPECT_NEAR(flip.transform().localScale().x, 1, 0.01f);
+        // In the air over a checkpoint: both stunt meters and the checkpoint's banner up with it.
+        named(ride.rt, "CheckPointImage").setActive(true);
+        for (const char* meter : {"AirTime", "WheelieTime"})
+            named(ride.rt, fmt::format("Gameplay/Canvas/GameplayPanel/{}", meter)).transform().setLocalScale({1, 1, 1});
         EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
         for (int i = 0; i < 60; ++i) ride.frame();
         EXPECT_FALSE(flip.activeInHierarchy());
