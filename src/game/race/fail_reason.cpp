@@ -18,7 +18,7 @@ std::string_view failReasonText(FailReason reason) {
         case FailReason::BallLost:
             return "THE BALL FELL OFF";
         case FailReason::Eliminated:
-            return "KNOCKED OUT OF THE TOURNAMENT";
+            return "KNOCKED OUT OF THE RACE";
         case FailReason::None:
             break;
     }

@@ -196,7 +196,7 @@ TEST(TournamentScene, TheRidersPlaceShowsBesideTheGoal) {
 }
 
 // The board as it ends: the player's grown row inside the panel, and struck-out rows that still read.
-TEST(TournamentScene, TheBoardHoldsItsRowsAndStrikesOutUnderTheNames) {
+TEST(TournamentScene, TheBoardHoldsItsRowsStrikesOutUnderTheNamesAndAKnockOutSaysSo) {
     TournamentRun run({{"CurrentMode", 3}, {"TournamentMode", 1}, {"CurrentTournament", 1}});
     TournamentManager& tm = run.tm();
     ASSERT_TRUE(run.host.until([&] { return run.lm().canStartTimer; }, 6));
@@ -223,6 +223,14 @@ TEST(TournamentScene, TheBoardHoldsItsRowsAndStrikesOutUnderTheNames) {
                               tm.racerCompletionTime[size_t(row)].get()})
             EXPECT_LT(line, at(*t));
     }
+    // Fourth of four with two to qualify: the board's control ends the race on the failed screen,
+    // which says why.
+    ASSERT_TRUE(run.rt.service<ui::UiSystem>().click(findDescendant(*tm.ResultBoard, "FinishRaceButton")).ok);
+    run.host.seconds(2.5);
+    ASSERT_TRUE(run.lm().FailedPanel->activeInHierarchy());
+    EXPECT_EQ(findDescendant(*run.lm().FailedPanel, "FailReason")->getComponent<ui::Text>()->text,
+              "KNOCKED OUT OF THE RACE");
+    EXPECT_EQ(joined(layout::layoutFaults(run.rt)), "");
 }
 
 }  // namespace
