@@ -44,7 +44,8 @@ constexpr float kPi = 3.14159265f;
 Rgba iconTexel(float distance) { return Rgba{1, 1, 1, 1 - smoothstep(-0.012f, 0.012f, distance)}; }
 ImageRegistry::Maker icon(int size, float (*distance)(float u, float v)) {
     return [size, distance] {
-        return makeImage(size, size, [distance](float u, float v, int, int) { return iconTexel(distance(u, v)); });
+        return makeImage(size, size,
+                         [distance](float u, float v, int, int) { return iconTexel(distance(u, v)); });
     };
 }
 
@@ -57,7 +58,8 @@ float starDistance(float u, float v) {
     const float x = u - 0.5f, y = v - 0.53f;
     const float r = std::hypot(x, y), a = std::atan2(x, y);
     const float sector = 2 * kPi / 5;
-    const float t = std::abs(std::fmod(a + kPi + sector * 10, sector) - sector / 2) / (sector / 2);  // 0 at a point
+    // 0 at a point, 1 midway between two.
+    const float t = std::abs(std::fmod(a + kPi + sector * 10, sector) - sector / 2) / (sector / 2);
     const float outer = 0.47f, inner = 0.2f;
     return r - (inner + (outer - inner) * (1 - t) * (1 - t) * 0.9f) - 0.02f * (1 - t);
 }

@@ -66,7 +66,9 @@ TEST(ScreenLayout, TheRidingScreenInEveryMode) {
         // In the air over a checkpoint: both stunt meters and the checkpoint's banner up with it.
         named(ride.rt, "CheckPointImage").setActive(true);
         for (const char* meter : {"AirTime", "WheelieTime"})
-            named(ride.rt, fmt::format("Gameplay/Canvas/GameplayPanel/{}", meter)).transform().setLocalScale({1, 1, 1});
+            named(ride.rt, fmt::format("Gameplay/Canvas/GameplayPanel/{}", meter))
+                .transform()
+                .setLocalScale({1, 1, 1});
         EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
         for (int i = 0; i < 60; ++i) ride.frame();
         EXPECT_FALSE(flip.activeInHierarchy());
