@@ -30,11 +30,7 @@
 namespace rr::game::test {
 namespace {
 
-std::string joined(const std::vector<std::string>& faults) {
-    std::string s;
-    for (const std::string& f : faults) s += "\n  " + f;
-    return s;
-}
+using layout::listed;
 
 // A data folder of its own: two tournaments on one small track whose finish line is 20 m out, a
 // classic level 5, and the riders' paths. Ana rides through the finish line; Bo's file is refused and
@@ -205,8 +201,8 @@ TEST(TournamentScene, TheBoardHoldsItsRowsStrikesOutUnderTheNamesAndAKnockOutSay
     tm.SetRecersPosition(3, "Bo");
     tm.ShowResult(4);
     run.host.seconds(1.5);
-    EXPECT_EQ(joined(layout::layoutFaults(run.rt)), "");
-    EXPECT_EQ(joined(layout::outsideOf(run.rt, tm.ResultBoardRect->gameObject())), "");
+    EXPECT_EQ(listed(layout::layoutFaults(run.rt)), "");
+    EXPECT_EQ(listed(layout::outsideOf(run.rt, tm.ResultBoardRect->gameObject())), "");
     // Each struck-out row draws its line before its texts.
     const ui::DrawList& list = run.rt.service<ui::UiSystem>().drawList();
     for (int row : {2, 3}) {
@@ -230,7 +226,7 @@ TEST(TournamentScene, TheBoardHoldsItsRowsStrikesOutUnderTheNamesAndAKnockOutSay
     ASSERT_TRUE(run.lm().FailedPanel->activeInHierarchy());
     EXPECT_EQ(findDescendant(*run.lm().FailedPanel, "FailReason")->getComponent<ui::Text>()->text,
               "KNOCKED OUT OF THE RACE");
-    EXPECT_EQ(joined(layout::layoutFaults(run.rt)), "");
+    EXPECT_EQ(listed(layout::layoutFaults(run.rt)), "");
 }
 
 }  // namespace

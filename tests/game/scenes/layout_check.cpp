@@ -215,6 +215,12 @@ std::vector<std::string> layoutFaults(Runtime& rt) {
     return faults;
 }
 
+std::string listed(const std::vector<std::string>& faults) {
+    std::string s;
+    for (const std::string& f : faults) s += "\n  " + f;
+    return s;
+}
+
 std::vector<std::string> outsideOf(Runtime& rt, const GameObject& panel) {
     const ScreenBox frame = boxOf(panel);
     std::vector<std::string> faults;

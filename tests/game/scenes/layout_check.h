@@ -41,4 +41,7 @@ std::vector<std::string> layoutFaults(Runtime& rt);
 /// What is drawn from under `panel` but reaches outside its rectangle.
 std::vector<std::string> outsideOf(Runtime& rt, const GameObject& panel);
 
+/// The faults one a line, for a test's message; empty when there are none.
+std::string listed(const std::vector<std::string>& faults);
+
 }  // namespace rr::game::layout

@@ -4,18 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
-#include "engine/core/wiring.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
-#include "game/core/pref_keys.h"
-#include "game/menus/garage_manager.h"
-#include "game/menus/main_manager.h"
 #include "game/race/checkpoint_manager.h"
-#include "game/race/tournament_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "gameplay_fixture.h"
 #include "layout_check.h"
@@ -25,17 +22,12 @@ namespace {
 
 using layout::boxOf;
 using layout::layoutFaults;
+using layout::listed;
 using layout::outsideOf;
-
-std::string joined(const std::vector<std::string>& faults) {
-    std::string s;
-    for (const std::string& f : faults) s += "\n  " + f;
-    return s;
-}
 
 GameObject& named(Runtime& rt, const std::string& path) {
     GameObject* go = rt.find(path);
-    EXPECT_TRUE(go) << path;
+    if (!go) throw std::runtime_error("no object at " + path);
     return *go;
 }
 
@@ -69,7 +61,7 @@ TEST(ScreenLayout, TheRidingScreenInEveryMode) {
             named(ride.rt, fmt::format("Gameplay/Canvas/GameplayPanel/{}", meter))
                 .transform()
                 .setLocalScale({1, 1, 1});
-        EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+        EXPECT_EQ(listed(layoutFaults(ride.rt)), "");
         for (int i = 0; i < 60; ++i) ride.frame();
         EXPECT_FALSE(flip.activeInHierarchy());
     }
@@ -107,7 +99,7 @@ TEST(ScreenLayout, TheFailedScreenSaysWhyInsideItsPanel) {
         ASSERT_EQ(ride.lm().phase(), RunPhase::Failed);
         ASSERT_TRUE(ride.lm().FailedPanel->activeInHierarchy());
         EXPECT_EQ(named(ride.rt, "FailReason").getComponent<ui::Text>()->text, c.reason);
-        EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+        EXPECT_EQ(listed(layoutFaults(ride.rt)), "");
         const layout::ScreenBox panel = boxOf(named(ride.rt, "LevelFailPanel"));
         for (const char* b : {"FailedSkipButton", "FailedHomeButton", "FailedRestartButton"})
             EXPECT_TRUE(panel.holds(boxOf(named(ride.rt, b)))) << b;
@@ -122,8 +114,8 @@ TEST(ScreenLayout, TheClearScreenHoldsItsRowsAndButtons) {
     ride.lm().LevelClear();
     for (int i = 0; i < 900; ++i) ride.frame();
     ASSERT_TRUE(named(ride.rt, "LevelClearPanel").activeInHierarchy());
-    EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
-    EXPECT_EQ(joined(outsideOf(ride.rt, named(ride.rt, "LevelClearPanel"))), "");
+    EXPECT_EQ(listed(layoutFaults(ride.rt)), "");
+    EXPECT_EQ(listed(outsideOf(ride.rt, named(ride.rt, "LevelClearPanel"))), "");
     for (const char* star : {"Star1", "Star2", "Star3"}) {
         GameObject& s = named(ride.rt, star);
         EXPECT_TRUE(s.activeInHierarchy()) << star;
@@ -138,7 +130,7 @@ TEST(ScreenLayout, ThePausedScreen) {
     ride.lm().Pause();
     ride.frame();
     ASSERT_TRUE(named(ride.rt, "PausePanel").activeInHierarchy());
-    EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+    EXPECT_EQ(listed(layoutFaults(ride.rt)), "");
 }
 
 // The screens that come up over a ride: the free bike's offer, the double-reward offer and the notice
@@ -150,7 +142,7 @@ TEST(ScreenLayout, TheOffersAndTheCourseNotice) {
         ride.toRiding();
         named(ride.rt, fmt::format("Gameplay/Canvas/{}", panel)).setActive(true);
         for (int i = 0; i < 30; ++i) ride.frame();
-        EXPECT_EQ(joined(layoutFaults(ride.rt)), "");
+        EXPECT_EQ(listed(layoutFaults(ride.rt)), "");
     }
 }
 
@@ -189,7 +181,7 @@ struct Menu : ::testing::Test {
 };
 
 TEST_F(Menu, TheMainPanelKeepsClearOfTheBike) {
-    EXPECT_EQ(joined(layoutFaults(rt)), "");
+    EXPECT_EQ(listed(layoutFaults(rt)), "");
     GameObject& hint = named(rt, "FirstTimeHint");
     ASSERT_TRUE(hint.activeInHierarchy());
     EXPECT_EQ(boxOf(hint).overlap(bike(1)), 0.f);
@@ -201,7 +193,7 @@ TEST_F(Menu, TheGarageArrowsKeepClearOfTheBikeAndItsCard) {
     host.seconds(1.5);
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(joined(layoutFaults(rt)), "");
+        EXPECT_EQ(listed(layoutFaults(rt)), "");
         const layout::ScreenBox card = boxOf(named(rt, fmt::format("BikePanel{}", n)));
         for (const char* arrow :
              {"Canvas/GaragePanel/NextBikeButton/Next", "Canvas/GaragePanel/PreviousBikeButton/Previous"}) {
@@ -220,12 +212,12 @@ TEST_F(Menu, LockedModeCardsShowOnlyTheirLockAndTheLevelsLayOut) {
     tap("Canvas/GaragePanel/BikePanels/BikePanel1/SelectButton");
     host.seconds(2);
     ASSERT_TRUE(named(rt, "ModesPanel").activeInHierarchy());
-    EXPECT_EQ(joined(layoutFaults(rt)), "");
+    EXPECT_EQ(listed(layoutFaults(rt)), "");
     // And the classic levels behind the open mode.
     tap("Mode1");
     host.seconds(1.5);
     ASSERT_TRUE(named(rt, "CampaignLevels").activeInHierarchy());
-    EXPECT_EQ(joined(layoutFaults(rt)), "");
+    EXPECT_EQ(listed(layoutFaults(rt)), "");
 }
 
 // The level grids read row by row: each level is right of the one before on its row, or starts the
@@ -267,7 +259,7 @@ TEST_F(Menu, TheMenusWindowsLayOut) {
         tap(fmt::format("{}", button));
         host.seconds(1.5);
         ASSERT_TRUE(named(rt, panel).activeInHierarchy());
-        EXPECT_EQ(joined(layoutFaults(rt)), "");
+        EXPECT_EQ(listed(layoutFaults(rt)), "");
         named(rt, panel).setActive(false);
         host.frame();
     }
