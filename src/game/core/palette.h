@@ -28,6 +28,8 @@ inline constexpr Color kEndRow{0.2f, 0.21f, 0.28f, 1};
 /// The empty part of a bar, and the see-through face of the on-screen controls and board rows.
 inline constexpr Color kTrack{0.2f, 0.2f, 0.25f, 1};
 inline constexpr Color kDim{0.2f, 0.2f, 0.25f, 0.8f};
+/// The line through a rider knocked out on the result board, dark under the row's texts.
+inline constexpr Color kStrikeOut{0.3f, 0.02f, 0.02f, 0.9f};
 /// A level button in the menu's grids.
 inline constexpr Color kLevelButton{0.16f, 0.2f, 0.32f, 1};
 

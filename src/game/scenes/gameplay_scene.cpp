@@ -224,7 +224,7 @@ BoardRow boardRow(Runtime& rt, GameObject& rows, int index, float y) {
         build::image(rt, fmt::format("Row{}", index + 1), rows, {0, y}, {kBoardRowWidth, 48}, kDim);
     GameObject& r = bg.gameObject();
     ui::Image& line =
-        build::image(rt, "eliminationLine", r, {}, {kBoardRowWidth - 20, 4}, Color{0.3f, 0.02f, 0.02f, 0.9f});
+        build::image(rt, "eliminationLine", r, {}, {kBoardRowWidth - 20, 4}, palette::kStrikeOut);
     line.fillMethod = ui::FillMethod::Horizontal;
     line.setFillAmount(0);
     line.raycastTarget = false;
