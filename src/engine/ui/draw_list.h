@@ -47,6 +47,8 @@ struct DrawCmd {
     bool shadow = false;    // draw a copy of the text in `shadowColor`, moved by `shadowOffset`, first
     Color shadowColor{0, 0, 0, 0.5f};
     Vec2 shadowOffset;      // pixels
+    // The graphic this command draws, for layout checks and debug views; the front end ignores it.
+    const class Graphic* source = nullptr;
 };
 
 using DrawList = std::vector<DrawCmd>;

@@ -347,6 +347,7 @@ const DrawList& UiSystem::drawList() {
         cmd.color = color;
         cmd.hasClip = n.hasClip;
         cmd.clip = n.clip;
+        cmd.source = &g;
 
         Shadow* shadow = g.gameObject().getComponent<Shadow>();
         if (shadow && !shadow->enabled()) shadow = nullptr;

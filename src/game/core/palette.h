@@ -31,12 +31,17 @@ inline constexpr Color kEndRow{0.2f, 0.21f, 0.28f, 1};
 /// The empty part of a bar, and the see-through face of the on-screen controls and board rows.
 inline constexpr Color kTrack{0.2f, 0.2f, 0.25f, 1};
 inline constexpr Color kDim{0.2f, 0.2f, 0.25f, 0.8f};
+/// The line through a rider knocked out on the result board, dark under the row's texts.
+inline constexpr Color kStrikeOut{0.3f, 0.02f, 0.02f, 0.9f};
 /// A level button in the menu's grids.
 inline constexpr Color kLevelButton{0.16f, 0.2f, 0.32f, 1};
 
 /// The near-black shades: over a locked mode or bike, over a locked level, and the level-end screens'
 /// backdrops (the clear screen's starts see-through and fades in, the failed screen's is solid).
 inline constexpr Color kLockShade{0.02f, 0.02f, 0.04f, 0.8f};
+/// A lock that hides what it covers (a locked mode's figures, a locked bike's select button) instead
+/// of dimming it, so nothing under it reads through its own texts.
+inline constexpr Color kLockCover{0.08f, 0.09f, 0.12f, 1};
 inline constexpr Color kLevelLock{0.02f, 0.02f, 0.04f, 0.55f};
 inline constexpr Color kClearShade{0.02f, 0.02f, 0.04f, 0};
 inline constexpr Color kFailShade{0.02f, 0.02f, 0.04f, 1};

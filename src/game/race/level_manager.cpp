@@ -391,6 +391,7 @@ void LevelManager::fadeToRespawn() {
 }
 
 void LevelManager::LevelFailed() {
+    failReason = losingBall_ ? FailReason::BallLost : FailReason::Crash;
     show(GameplayPanel, false);
     NoAutoAd = true;
     fail = true;
@@ -405,6 +406,7 @@ void LevelManager::LevelFailed() {
 
 // The steel ball's failure: the checkpoint manager's count that follows decides whether this run is over.
 void LevelManager::LevelFailed(int) {
+    failReason = FailReason::BallLost;
     NoAutoAd = true;
     if (failureCount >= 5) return;
     show(GameplayPanel, false);
@@ -451,8 +453,10 @@ void LevelManager::ResetHead() {
 }
 
 void LevelManager::ballLost() {
+    losingBall_ = true;
     LevelFailed(0);
     if (CheckpointManager* cm = CheckpointManager::instance.get()) cm->FailureTriggered();
+    losingBall_ = false;
 }
 
 void LevelManager::coinCollected(int amount) {
@@ -564,6 +568,7 @@ void LevelManager::lateUpdate() {
         timeLeft -= dt;
         if (timeLeft <= 0) {
             // Out of time: the run ends here, without a respawn.
+            failReason = FailReason::TimeUp;
             setPhase(RunPhase::Failed);
             releaseControls();
             show(FailedPanel, true);

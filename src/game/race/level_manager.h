@@ -12,6 +12,7 @@
 #include "engine/core/statics.h"
 #include "game/core/pref_keys.h"
 #include "game/core/race_run.h"
+#include "game/race/fail_reason.h"
 
 namespace rr {
 class Rigidbody;
@@ -55,6 +56,8 @@ public:
     float timeTook = 0;
     float wheelieTime = 0;
     int failureCount = 0;
+    /// Why the run last failed, for the failed screen.
+    FailReason failReason = FailReason::None;
     int GameplayCoins = 0, score = 0;
     int LC_coins = 0;
     bool canFail = false, canClear = false, canStartTimer = false, StartCountdown = false;
@@ -194,6 +197,7 @@ private:
 
     RunPhase pausedFrom_ = RunPhase::Countdown;
     bool waitingForPad_ = false;
+    bool losingBall_ = false;  // a lost ball's failure counts as the ball's, not as a crash
 };
 
 }  // namespace rr::game
