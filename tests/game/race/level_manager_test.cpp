@@ -198,6 +198,12 @@ TEST(LevelManagerPause, LosingTheWindowToAnotherProgramPausesButAnAdDoesNot) {
     s.rt.setFocus(false);
     EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
     screen.close();
+    // A loss that reaches the game after the close but before it hears of it is still the ad's.
+    s.rt.setFocus(true);
+    s.rt.setFocus(false);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
+    relay.pump();  // the game hears of the close
+    s.rt.frame(0.02);
     s.rt.setFocus(true);
     s.rt.setFocus(false);
     EXPECT_EQ(s.lm->phase(), RunPhase::Paused);
