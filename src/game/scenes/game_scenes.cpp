@@ -99,6 +99,7 @@ void buildAdsManager(Runtime& rt) {
     GameObject& root = rt.createObject("AdsManager");
     auto& ads = root.addComponent<AdsManager>();
     ads.privacy_Policy = links::kPrivacyPolicy;
+    ads.solarEngineKey = RAMPRIDER_SOLAR_ENGINE_KEY;
     // Above every screen of the game, so the notices cover whatever is up.
     GameObject& canvas = build::canvas(rt, "AdsCanvas", 100);
     canvas.transform().setParent(&root.transform());
