@@ -372,6 +372,10 @@ void LevelManager::Resume() {
         s->SetSound(PlayerPrefs::GetInt(SoundManager::_SOUND_PP, 1));
         s->SetMusic(PlayerPrefs::GetInt(SoundManager::_MUSIC_PP, 1));
     }
+    if (AdRequests* ads = adRequests()) {
+        ads->ShowSmallBanner(2);
+        ads->HideLargeBanner();
+    }
 }
 
 void LevelManager::SetTimeScale() { runtime().setTimeScale(kRideTimeScale); }
