@@ -14,6 +14,7 @@
 #include "app/play.h"
 #include "app/bench/bench_command.h"
 #include "app/prefs_stress.h"
+#include "app/replay/replay_ride.h"
 #include "app/script/runner.h"
 #include "app/sim.h"
 
@@ -120,6 +121,20 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--record-ghost", simGhost, "Write the bike's path to this file for a recorded rider");
     simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(finiteWithin(0.5, 1));
     simCmd->add_option("--trace", simTrace, "Write what the autopilot saw and did each frame to this file");
+    std::string simReplay;
+    simCmd->add_option("--record-replay", simReplay, "Write the ride's replay to this file");
+
+    auto* replayCmd = cli.add_subcommand("replay", "Check or watch a recorded ride");
+    replayCmd->require_subcommand(1);
+    ReplayVerifyOptions verify;
+    verify.coursesDir = std::filesystem::path(RAMPRIDER_DATA_DIR_DEFAULT) / "courses";
+    auto* verifyCmd = replayCmd->add_subcommand(
+        "verify", "Ride a replay again headless; exit 0 when it ends as recorded, 1 when not, 2 when it cannot be used");
+    verifyCmd->add_option("FILE", verify.file, "The replay")->required();
+    verifyCmd->add_flag("--json", verify.json, "Print the result as one JSON object");
+    verifyCmd->add_option("--repeat", verify.repeat, "Ride it this many times in this process; all must agree")
+        ->check(CLI::Range(1, 100000));
+    verifyCmd->add_option("--courses-dir", verify.coursesDir, "Ride the courses of this folder's index.json");
 
     CheckOptions check;
     check.dataDir = RAMPRIDER_DATA_DIR_DEFAULT;
@@ -149,8 +164,10 @@ int runCli(int argc, char** argv) {
         if (!simCoursesDir.empty()) sim.coursesDir = simCoursesDir;
         if (!simGhost.empty()) sim.recordGhost = simGhost;
         if (!simTrace.empty()) sim.trace = simTrace;
+        if (!simReplay.empty()) sim.recordReplay = simReplay;
         return runSimCommand(sim);
     }
+    if (*verifyCmd) return runReplayVerify(verify);
     if (*checkCmd) {
         std::error_code ec;
         check.program = std::filesystem::read_symlink("/proc/self/exe", ec);

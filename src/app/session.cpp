@@ -8,6 +8,7 @@
 #include "app/script/check_scene.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
+#include "game/race/replay_recorder.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
 #include "platform/files/own_temp_dir.h"
@@ -57,6 +58,8 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     platform.setPrefs(store_);
     platform.setReachability(&reachability_);
     platform.setDevKeys(opts_.devKeys);
+    platform.setDataDir(dataDir_);
+    rt_->service<game::ReplayDesk>().seed = opts_.seed;
     if (opts_.remoteConfigSource) {
         // Fetch failures are reported on the fetch's thread; the log belongs to the main thread.
         auto* queue = &platform.mainThread();

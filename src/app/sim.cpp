@@ -19,6 +19,7 @@
 #include "game/race/course_slot.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
+#include "game/race/replay_recorder.h"
 #include "game/riding/bike_controller.h"
 #include "game/scenes/gameplay_scene.h"
 
@@ -182,6 +183,14 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
         out << game::ghostPathText(ghost->recordedGhostTransform);
         if (!out) {
             error = fmt::format("{}: cannot be written", opts.recordGhost->string());
+            return std::nullopt;
+        }
+    }
+    if (opts.recordReplay) {
+        const auto& recorded = rt.service<game::ReplayDesk>().recorded;
+        std::string why = "the ride did not end";
+        if (!recorded || !game::writeReplayAtomically(*opts.recordReplay, *recorded, why)) {
+            error = fmt::format("{}: {}", opts.recordReplay->string(), why);
             return std::nullopt;
         }
     }

@@ -58,4 +58,14 @@ ControlState PlayerControls::controls() const {
     return merge(merge(controlsFromKeyboard(rt_.input()), c), screen);
 }
 
+ControlState PlayerControls::stepControls() {
+    if (!tape_) return controls();
+    const int64_t step = rt_.time().physicsStepCount;
+    if (step != tapeStep_) {
+        tapeStep_ = step;
+        tapeControls_ = tape_->step(controls());
+    }
+    return tapeControls_;
+}
+
 }  // namespace rr::game

@@ -26,6 +26,15 @@ ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& be
 /// Either device may drive: a control is held when it is held on any of them.
 ControlState merge(const ControlState& a, const ControlState& b);
 
+/// Stands between the player's controls and the bike at each physics step: a replay's recorder keeps
+/// what the bike was given, a replay's player gives it what was kept instead.
+class ControlTape {
+public:
+    virtual ~ControlTape() = default;
+    /// The controls for the physics step about to run, given the player's own.
+    virtual ControlState step(const ControlState& live) = 0;
+};
+
 /// The player's controls from the keyboard, the game controllers and the on-screen buttons together:
 /// the one state the bike reads. A pad's jump or pause counts for the whole frame it was pressed in, as
 /// a key press does.
@@ -34,6 +43,14 @@ public:
     explicit PlayerControls(Runtime& rt) : rt_(rt) {}
 
     ControlState controls() const;
+    /// What the bike rides on in the current physics step: the controls, through the tape when one is
+    /// laid in. The first ask of a step winds the tape on; every later ask of that step gets the same.
+    ControlState stepControls();
+    void setTape(ControlTape* tape) {
+        tape_ = tape;
+        tapeStep_ = -1;
+    }
+    const ControlTape* tape() const { return tape_; }
 
     /// The on-screen buttons: the four held controls, each held while a finger is on its button.
     const ControlState& onScreen() const { return onScreen_; }
@@ -58,6 +75,9 @@ private:
     Runtime& rt_;
     ControlState onScreen_;
     bool jumpWaiting_ = false;
+    ControlTape* tape_ = nullptr;
+    int64_t tapeStep_ = -1;  // the physics step `tapeControls_` belongs to
+    ControlState tapeControls_;
 };
 
 }  // namespace rr::game

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,11 @@ public:
     bool devKeys() const { return devKeys_; }
     void setDevKeys(bool on) { devKeys_ = on; }
 
+    /// Where the game keeps files beside the preference store (the replays of best runs); empty keeps
+    /// none.
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+
     /// Work that other threads hand to the game (SDK callbacks, their error lines); run every frame after
     /// the updates.
     platform::MainThreadQueue& mainThread() { return mainThread_; }
@@ -82,6 +88,7 @@ private:
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
     bool devKeys_ = false;
+    std::filesystem::path dataDir_;
 };
 
 }  // namespace rr::game

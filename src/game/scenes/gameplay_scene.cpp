@@ -31,6 +31,7 @@
 #include "game/race/gameplay_hud.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
+#include "game/race/replay_recorder.h"
 #include "game/race/tournament_manager.h"
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_rig.h"
@@ -683,6 +684,13 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     buildResultBoard(rt, canvas, index, tm, *error.panel);
     buildRivals(rt, R, coursesDir, index, rig, tuning, tm, out);
     refuseUnknownMode(rt, R, error);
+
+    ReplayRecorder& recorder = rt.createObject("ReplayRecorder", R).addComponent<ReplayRecorder>();
+    recorder.MainRigidBody = rig.mainBody;
+    recorder.BackWheel = rig.backWheel;
+    recorder.FrontWheel = rig.frontWheel;
+    for (const auto* list : {&out.classicSlots, &out.difficultSlots, &out.tournamentSlots})
+        for (CourseSlot* slot : *list) recorder.slots.emplace_back(slot);
 
     for (const std::string& p : wireReferences(lm, root)) out.problems.push_back("LevelManager: " + p);
     return out;

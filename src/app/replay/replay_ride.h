@@ -1,0 +1,47 @@
+#pragma once
+// Riding a replay again headless: a fresh session and physics world with the replay's seed and frame
+// rate, the replay's controls laid in at each physics step, and how the ride ended compared with what
+// the file claims.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "game/race/replay.h"
+
+namespace rr::app {
+
+/// The course file of `mode` and `level` in the index of `coursesDir`, or nullopt with the reason.
+std::optional<std::filesystem::path> courseFileOf(const std::filesystem::path& coursesDir, int mode, int level,
+                                                  std::string& error);
+
+/// Why `r` cannot be ridden on this game's courses and bike tuning; empty when it can.
+std::optional<std::string> replayRefusal(const game::Replay& r, const std::filesystem::path& coursesDir);
+
+struct ReplayRide {
+    game::ReplayEnd end;
+    /// The first step whose state hash differs from the file's.
+    std::optional<uint32_t> divergedAt;
+    /// The ride went on past the replay's last step.
+    bool ranOut = false;
+    double wallMs = 0;
+
+    bool matches(const game::Replay& r) const { return end == r.end && !divergedAt; }
+};
+
+/// Rides `r` on the courses of `coursesDir`; nullopt with `error` when the scene cannot be ridden.
+/// The ride stops at its clear or failure, or a second of physics steps after the replay's end.
+std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error);
+
+struct ReplayVerifyOptions {
+    std::string file;
+    bool json = false;
+    int repeat = 1;  // rides in this one process, each on a fresh world, which must all agree
+    std::filesystem::path coursesDir;
+};
+
+/// `ramprider replay verify`: 0 when the re-ride ends as the file claims, 1 when it does not, 2 when
+/// the file cannot be used.
+int runReplayVerify(const ReplayVerifyOptions& opts);
+
+}  // namespace rr::app
