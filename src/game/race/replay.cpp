@@ -88,6 +88,8 @@ public:
             uint8_t b = 0;
             if (!le(b)) return false;
             if (shift == 28 && b > 0x0f) return fail("a run length is over 32 bits");
+            // One way of writing each length, so a replay's bytes are a function of the replay.
+            if (shift > 0 && b == 0) return fail("a run length is not written in its shortest form");
             v |= uint32_t(b & 0x7f) << shift;
             if (!(b & 0x80)) return true;
         }

@@ -1,0 +1,154 @@
+#include "app/replay/replay_ride.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "../platform/scratch_dir.h"
+#include "app/sim.h"
+#include "game/content/course.h"
+#include "run_binary.h"
+
+namespace rr::app {
+namespace {
+
+namespace fs = std::filesystem;
+using game::Replay;
+
+const fs::path kCourses = game::courseDataDir();
+
+/// The autopilot's ride of a level, as its replay.
+Replay recordRide(int mode, int level, const fs::path& dir, float pace = 1) {
+    SimOptions o;
+    o.mode = mode;
+    o.level = level;
+    o.autopilot = true;
+    o.pace = pace;
+    o.recordReplay = dir / "ride.rreplay";
+    std::string error;
+    EXPECT_TRUE(runSim(o, error)) << error;
+    game::ReplayError readError;
+    std::optional<Replay> r = game::readReplay(*o.recordReplay, readError);
+    EXPECT_TRUE(r) << readError.message();
+    return r.value_or(Replay{});
+}
+
+/// `r` with the controls of step `step` alone turned to `bits`.
+Replay withStep(const Replay& r, uint32_t step, uint8_t bits) {
+    Replay out = r;
+    out.runs.clear();
+    game::ReplayCursor cursor(r);
+    for (uint32_t i = 0; auto c = cursor.next(); ++i) out.append(i == step ? game::controlsOfBits(bits) : *c);
+    return out;
+}
+
+TEST(ReplayRide, ARecordedRideEndsTheSameOnEveryFreshWorld) {
+    rr::test::ScratchDir dir;
+    const Replay r = recordRide(1, 2, dir.path());
+    ASSERT_EQ(r.end.outcome, game::ReplayOutcome::Cleared);
+    EXPECT_EQ(r.stateHashes.size(), r.end.steps / game::kReplayHashEvery);
+    EXPECT_FALSE(replayRefusal(r, kCourses));
+    for (int i = 0; i < 3; ++i) {
+        std::string error;
+        auto ride = rideReplay(r, kCourses, error);
+        ASSERT_TRUE(ride) << error;
+        EXPECT_TRUE(ride->matches(r)) << "ride " << i << ": " << game::outcomeName(ride->end.outcome) << " at "
+                                      << ride->end.time << " after " << ride->end.steps << " steps";
+        EXPECT_FALSE(ride->ranOut);
+    }
+}
+
+// One step's controls changed is another ride: the state hashes name where it went its own way.
+TEST(ReplayRide, OneChangedInputFailsTheCheckAtTheStepItChanged) {
+    rr::test::ScratchDir dir;
+    const Replay r = recordRide(1, 2, dir.path());
+    const uint32_t step = r.end.steps / 2;
+    // Lean forward, brake and no throttle for one step, mid-ride.
+    const Replay changed = withStep(r, step, 2 | 8);
+    ASSERT_NE(changed.runs, r.runs);
+    std::string error;
+    auto ride = rideReplay(changed, kCourses, error);
+    ASSERT_TRUE(ride) << error;
+    EXPECT_FALSE(ride->matches(changed));
+    ASSERT_TRUE(ride->divergedAt);
+    EXPECT_GT(*ride->divergedAt, step);
+    EXPECT_LE(*ride->divergedAt, step + game::kReplayHashEvery);
+}
+
+// A course moved by one piece is another course: its replays are refused, naming the course hash,
+// and never ridden wrong.
+TEST(ReplayRide, AReplayOfAnEditedCourseIsRefused) {
+    rr::test::ScratchDir dir;
+    const Replay r = recordRide(1, 2, dir.path());
+    const fs::path courses = dir.path() / "courses";
+    fs::copy(kCourses, courses);
+    std::string error;
+    const fs::path file = *courseFileOf(courses, 1, 2, error);
+    nlohmann::json course = nlohmann::json::parse(std::ifstream(file));
+    course["pieces"][3]["position"][1] = course["pieces"][3]["position"][1].get<double>() + 0.5;
+    std::ofstream(file) << course.dump(2);
+
+    auto refusal = replayRefusal(r, courses);
+    ASSERT_TRUE(refusal);
+    EXPECT_NE(refusal->find("on course hash " + game::hashText(r.courseHash)), std::string::npos) << *refusal;
+    game::writeReplayAtomically(dir.path() / "ride.rreplay", r, error);
+    auto run = test::runBinary("replay verify '" + (dir.path() / "ride.rreplay").string() + "' --courses-dir '" +
+                               courses.string() + "'");
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_EQ(run.errLinesWith("refused: recorded on"), 1) << run.err;
+}
+
+// The kept best of a level is beaten only by a faster clear on the same course.
+TEST(ReplayRide, AClearIsKeptOnlyWhenItBeatsTheBest) {
+    rr::test::ScratchDir dir;
+    const fs::path best = game::bestReplayFile(dir.path(), 1, 3, 1);
+    auto ride = [&](float pace) {
+        SimOptions o;
+        o.level = 3;
+        o.autopilot = true;
+        o.pace = pace;
+        o.dataDir = dir.path();
+        std::string error;
+        EXPECT_TRUE(runSim(o, error)) << error;
+        game::ReplayError readError;
+        std::optional<Replay> kept = game::readReplay(best, readError);
+        EXPECT_TRUE(kept) << readError.message();
+        return kept.value_or(Replay{}).end.time;
+    };
+    const float slow = ride(0.8f);
+    const float fast = ride(1);
+    EXPECT_LT(fast, slow);
+    EXPECT_EQ(ride(0.8f), fast);
+}
+
+// The committed replays, one per mode, ridden again by the game's own command in processes side by
+// side, twice each: a change to the riding shows here first.
+TEST(ReplayRide, TheCommittedReplaysVerifyInParallelProcesses) {
+    const fs::path dir = fs::path(RAMPRIDER_TEST_DIR) / "replays";
+    std::vector<std::pair<std::string, std::future<test::BinaryRun>>> runs;
+    for (const auto& e : fs::directory_iterator(dir))
+        for (int i = 0; i < 2; ++i)
+            runs.emplace_back(e.path().filename().string(), std::async(std::launch::async, [p = e.path()] {
+                                  return test::runBinary("replay verify --json '" + p.string() + "'");
+                              }));
+    ASSERT_EQ(runs.size(), 8u) << "one replay per mode";
+    std::map<std::string, std::string> pose;
+    for (auto& [name, f] : runs) {
+        test::BinaryRun run = f.get();
+        EXPECT_EQ(run.code, 0) << name << " no longer rides as it was recorded:\n"
+                               << run.out << run.err
+                               << "If the change to the ride is meant, record the committed replays again with "
+                                  "scripts/record_replays.sh and commit them with it.";
+        auto j = nlohmann::json::parse(run.out, nullptr, false);
+        if (j.is_discarded()) continue;
+        const std::string hash = j["replayed"]["pose_hash"];
+        auto [it, fresh] = pose.emplace(name, hash);
+        EXPECT_EQ(it->second, hash) << name << ": two processes ended on different poses";
+    }
+}
+
+}  // namespace
+}  // namespace rr::app
