@@ -5,10 +5,20 @@
 #include <future>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "../platform/scratch_dir.h"
+#include "app/autopilot/autopilot.h"
+#include "app/session.h"
 #include "app/sim.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/graphic.h"
+#include "game/core/modes.h"
+#include "game/core/pref_keys.h"
+#include "game/race/level_manager.h"
+#include "game/race/replay_ghost.h"
+#include "game/race/replay_recorder.h"
 #include "game/content/course.h"
 #include "run_binary.h"
 
@@ -122,6 +132,53 @@ TEST(ReplayRide, AClearIsKeptOnlyWhenItBeatsTheBest) {
     const float fast = ride(1);
     EXPECT_LT(fast, slow);
     EXPECT_EQ(ride(0.8f), fast);
+}
+
+// The next ride of a level races the best as a ghost that keeps to the best's path, step for step,
+// and shows at each checkpoint how far ahead or behind the ride is.
+TEST(OwnBestGhost, RidesBesideThePlayerWithASplitAtEachCheckpoint) {
+    rr::test::ScratchDir dir;
+    SimOptions slow;
+    slow.level = 3;
+    slow.autopilot = true;
+    slow.pace = 0.8f;
+    slow.dataDir = dir.path();
+    std::string error;
+    ASSERT_TRUE(runSim(slow, error)) << error;
+    game::ReplayError readError;
+    auto best = game::readReplay(game::bestReplayFile(dir.path(), 1, 3, 1), readError);
+    ASSERT_TRUE(best) << readError.message();
+    ASSERT_FALSE(best->checkpointTimes.empty());
+
+    SessionOptions so;
+    so.dataDir = dir.path();
+    GameSession session(so);
+    game::mode::storeChoice(session.prefs(), 1, 3);
+    session.prefs().setInt(game::keys::kFirstTimer, 1);
+    session.max().setInitDelay(std::nullopt);
+    session.admob().setInitDelay(std::nullopt);
+    session.runtime().service<Autopilot>().setEnabled(true);
+    ASSERT_TRUE(session.load(game::scene::kGameplay));
+    auto* ghost = game::ReplayGhost::instance.get();
+    ASSERT_TRUE(ghost && ghost->racing());
+    EXPECT_EQ(ghost->bestTime(), best->end.time);
+    EXPECT_EQ(ghost->BestTimeText->text, fmt::format("BEST {:.2f}", best->end.time));
+    auto* lm = game::LevelManager::instance.get();
+    bool apart = false;
+    for (int f = 0; f < 60 * 60 && lm->phase() != game::RunPhase::Cleared; ++f) {
+        session.frame();
+        if (ghost->GhostBike->activeSelf())
+            apart = apart || (ghost->GhostBike->transform().position() - lm->MainRigidBody->position()).length() > 1;
+    }
+    ASSERT_EQ(lm->phase(), game::RunPhase::Cleared);
+    EXPECT_TRUE(apart) << "the faster ride leaves the ghost behind";
+    const auto& live = session.runtime().service<game::ReplayDesk>().recorded->checkpointTimes;
+    ASSERT_EQ(ghost->splits().size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(ghost->splits()[i], live[i] - best->checkpointTimes[i]) << i;
+    }
+    EXPECT_LT(ghost->splits().back(), 0) << "ahead of the slower best";
+    EXPECT_EQ(ghost->SplitText->text.front(), '-');
 }
 
 // The committed replays, one per mode, ridden again by the game's own command in processes side by

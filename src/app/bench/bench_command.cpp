@@ -24,6 +24,7 @@
 #include "app/bench/lent_world.h"
 #include "app/bench/physics_rig.h"
 #include "app/bench/prefs_fixture.h"
+#include "app/bench/replay_figures.h"
 #include "app/bench/ride.h"
 #include "app/session.h"
 #include "engine/physics/physics_world.h"
@@ -308,11 +309,16 @@ int runBench(const BenchOptions& opts) {
     if (!opts.child.empty()) return runChild(opts);
 
     std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio,
-        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs;
+        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, replayVerifyX;
     std::vector<std::string> problems;
+    std::optional<double> replayBytesPerMin;
     bool allCleared = true, allRiding = true;
     {
         bench::LongRoad road;
+        std::string replayProblem;
+        std::optional<bench::ReplayFixture> replay = bench::ReplayFixture::record(replayProblem);
+        if (replay) replayBytesPerMin = replay->bytesPerMinute();
+        else problems.push_back(replayProblem);
         // Each run measures everything once, so a slow spell of the machine touches one run of each figure.
         for (int rep = 0; rep < opts.repetitions; ++rep) {
             PhysicsFigures p = measurePhysics();
@@ -344,6 +350,11 @@ int runBench(const BenchOptions& opts) {
                 menuMs.push_back(*m);
             else
                 problems.push_back(problem);
+
+            if (replay) {
+                if (auto x = replay->verifySpeedX(problem)) replayVerifyX.push_back(*x);
+                else problems.push_back(problem);
+            }
 
             PrefsFigures pr = measurePrefs();
             writeUs.push_back(pr.writeUs);
@@ -378,6 +389,8 @@ int runBench(const BenchOptions& opts) {
     j["prefs_write_us"] = figure(median(writeUs));
     j["prefs_read_us"] = figure(median(readUs));
     j["allocs_per_frame"] = figure(median(allocs));
+    j["replay_verify_x"] = figure(median(replayVerifyX));
+    j["replay_bytes_per_min"] = figure(replayBytesPerMin);
     j["allocs_counted"] = counted;
     if (!counted) j["allocs_note"] = "this build has no counting allocator (RAMPRIDER_COUNT_ALLOCS is off)";
     j["physics_step_us"] = figure(median(wrapperUs));
@@ -412,6 +425,9 @@ int runBench(const BenchOptions& opts) {
             shown(m(firstBuildMs), "%.1f ms").c_str());
         std::printf("  riding course 1 headless                 %s real time%s\n",
                     shown(m(rideSpeed), "%.0fx").c_str(), allCleared ? "" : " (not cleared)");
+        std::printf("  verifying a replay of that ride          %s real time\n",
+                    shown(m(replayVerifyX), "%.0fx").c_str());
+        std::printf("  replay file per minute of riding         %s\n", shown(replayBytesPerMin, "%.0f bytes").c_str());
         std::printf("  peak resident size of that ride          %s (its own process)\n",
                     shown(m(rss), "%.1f MB").c_str());
         std::printf("  process start to the menu's first frame  %s\n", shown(m(menuMs), "%.1f ms").c_str());

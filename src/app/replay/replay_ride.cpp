@@ -16,6 +16,7 @@
 #include "game/race/replay_recorder.h"
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/gameplay_scene.h"
+#include "platform/prefs/memory_store.h"
 
 namespace rr::app {
 
@@ -57,9 +58,12 @@ std::optional<std::string> replayRefusal(const game::Replay& r, const std::files
 
 std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // Nothing of the re-ride is kept: its progress stays in memory.
+    platform::MemoryPreferenceStore store;
     SessionOptions so;
     so.seed = r.seed;
     so.frameRate = r.frameRate;
+    so.store = &store;
     GameSession session(so);
     Runtime& rt = session.runtime();
     rt.scenes().registerScene(game::scene::kGameplay, "Gameplay", [coursesDir](Runtime& run) {
@@ -88,16 +92,17 @@ std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesyste
     // Frames stop being physics steps only while a prompt or a pause holds the ride; a minute of
     // those is more than any ride needs.
     const int64_t frameCap = int64_t((r.end.steps / 50.0 + 60) * r.frameRate);
+    ReplayRide ride;
     for (int64_t f = 0; f < frameCap && !desk.ended && recorder->stepsTaken() <= r.end.steps + 50; ++f) {
         // The prompts of the first course are answered at once; time stands still while they are up.
         if (auto* tm = game::TutorialsManager::instance.get(); tm && tm->TutorialsPanel &&
                                                                 tm->TutorialsPanel->activeInHierarchy())
             rt.service<ui::UiSystem>().click(tm->TutorialsPanel);
         session.frame();
+        ++ride.frames;
         recorder = game::ReplayRecorder::instance.get();
         if (!recorder) break;
     }
-    ReplayRide ride;
     if (desk.ended) ride.end = *desk.ended;
     else if (recorder) ride.end.steps = recorder->stepsTaken();
     ride.divergedAt = desk.divergedAt;
@@ -159,7 +164,7 @@ int runReplayVerify(const ReplayVerifyOptions& opts) {
         j["diverged_at_step"] = first->divergedAt ? nlohmann::json(*first->divergedAt) : nlohmann::json();
         j["rides"] = opts.repeat;
         j["rides_agree"] = agree;
-        j["speed_x"] = wallMs > 0 ? replay->end.steps * 20.0 * opts.repeat / wallMs : 0;
+        j["speed_x"] = wallMs > 0 ? double(first->frames) / replay->frameRate * 1000 * opts.repeat / wallMs : 0;
         std::printf("%s\n", j.dump().c_str());
     } else if (matches) {
         std::printf("%s: matches: %s\n", opts.file.c_str(), endText(first->end).c_str());

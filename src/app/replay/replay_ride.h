@@ -24,6 +24,7 @@ struct ReplayRide {
     std::optional<uint32_t> divergedAt;
     /// The ride went on past the replay's last step.
     bool ranOut = false;
+    int64_t frames = 0;  // of 1 / the replay's frame rate real seconds each
     double wallMs = 0;
 
     bool matches(const game::Replay& r) const { return end == r.end && !divergedAt; }

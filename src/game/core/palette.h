@@ -13,6 +13,8 @@ inline constexpr Color kGold{1, 0.8f, 0.15f, 1};
 inline constexpr Color kHighlight{1, 0.85f, 0.1f, 1};
 /// A failed run's heading.
 inline constexpr Color kFailRed{0.85f, 0.2f, 0.2f, 1};
+/// Ahead of the best run.
+inline constexpr Color kAheadGreen{0.3f, 0.9f, 0.4f, 1};
 
 /// The splash and loading screens' backdrop.
 inline constexpr Color kScreen{0.08f, 0.09f, 0.12f, 1};

@@ -55,6 +55,8 @@ inline constexpr std::string_view kLastReward = "LastReward";
 inline constexpr std::string_view kLastRewardTime = "LastRewardTime";
 inline constexpr std::string_view kTimedRewardsTime = "TimedRewardsTime";
 inline constexpr std::string_view kPlayerLevel = "PlayerLevel";
+/// 0 turns off the ghost of the player's own best run (on by default).
+inline constexpr std::string_view kOwnBestGhost = "OwnBestGhost";
 
 /// Analytics event counters: read, add one, write back, report the new value.
 inline constexpr std::array<std::string_view, 48> kEventCounters = {

@@ -306,11 +306,14 @@ std::optional<Replay> readReplay(const std::filesystem::path& file, ReplayError&
 }
 
 bool writeReplayAtomically(const std::filesystem::path& file, const Replay& r, std::string& why) {
+    return writeFileAtomically(file, encodeReplay(r), why);
+}
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     const fs::path tmp = file.string() + fmt::format(".tmp-{}", ::getpid());
-    const std::string bytes = encodeReplay(r);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         why = fmt::format("{}: cannot be written ({})", tmp.string(), std::strerror(errno));
@@ -387,6 +390,11 @@ std::optional<std::string> replayMismatch(const Replay& r, uint64_t tuningHash, 
 
 std::filesystem::path bestReplayFile(const std::filesystem::path& dataDir, int mode, int level, int bike) {
     return dataDir / "replays" / fmt::format("mode{}_level{:02}_bike{}.rreplay", mode, level, bike);
+}
+
+std::filesystem::path bestGhostFile(const std::filesystem::path& bestReplay) {
+    std::filesystem::path p = bestReplay;
+    return p.replace_extension(".ghost.json");
 }
 
 }  // namespace rr::game

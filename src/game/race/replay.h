@@ -97,6 +97,7 @@ std::optional<Replay> readReplay(const std::filesystem::path& file, ReplayError&
 /// Writes `r` so that a crash at any moment leaves either the old file or the whole new one: a
 /// temporary file beside it, flushed to the disk, then renamed over it. False with `why` on failure.
 bool writeReplayAtomically(const std::filesystem::path& file, const Replay& r, std::string& why);
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& why);
 
 /// The hash the replay keeps of a file's content (courses, the bike tuning); 0 for a file that cannot
 /// be read.
@@ -109,5 +110,7 @@ std::optional<std::string> replayMismatch(const Replay& r, uint64_t tuningHash, 
 
 /// Where the game keeps the best replay of a mode, level and bike, under its data directory.
 std::filesystem::path bestReplayFile(const std::filesystem::path& dataDir, int mode, int level, int bike);
+/// The best run's bike poses, one a physics step, beside its replay: what its ghost rides.
+std::filesystem::path bestGhostFile(const std::filesystem::path& bestReplay);
 
 }  // namespace rr::game

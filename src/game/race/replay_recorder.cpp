@@ -87,6 +87,7 @@ ControlState ReplayRecorder::step(const ControlState& live) {
     }
     // The pause is the player's, not the ride's.
     c.pausePressed = false;
+    if (!playing() && MainRigidBody) poses_.push_back(GhostTransform::from(MainRigidBody->transform()));
     replay_.append(c);
     ++steps_;
     return c;
@@ -144,8 +145,10 @@ void ReplayRecorder::keepIfBest() {
                                            best->end.outcome == ReplayOutcome::Cleared &&
                                            best->end.time <= replay_.end.time)
         return;
+    // The poses go first: a best whose poses do not fit its steps has no ghost, but is still a best.
     std::string why;
-    if (!writeReplayAtomically(file, replay_, why)) {
+    if (!writeFileAtomically(bestGhostFile(file), ghostPathText(poses_), why) ||
+        !writeReplayAtomically(file, replay_, why)) {
         runtime().service<ReplayDesk>().keepProblem = why;
         runtime().log().warning("the best run is not kept: " + why);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/statics.h"
 #include "game/core/bike_controls.h"
+#include "game/race/ghost_manager.h"
 #include "game/race/replay.h"
 
 namespace rr {
@@ -61,6 +62,10 @@ public:
     bool playing() const { return cursor_.has_value(); }
     uint32_t stepsTaken() const { return steps_; }
     const Replay& replay() const { return replay_; }
+    /// The bike's pose at the start of each step taken so far.
+    const std::vector<GhostTransform>& poses() const { return poses_; }
+    /// The hash of the course being ridden; 0 until its slot is built.
+    uint64_t courseHash() const;
 
 protected:
     void awake() override;
@@ -70,9 +75,9 @@ protected:
 private:
     void finish(ReplayOutcome outcome);
     void keepIfBest();
-    uint64_t courseHash() const;
 
     Replay replay_;
+    std::vector<GhostTransform> poses_;
     std::optional<ReplayCursor> cursor_;
     Replay played_;
     uint32_t steps_ = 0;

@@ -31,7 +31,6 @@
 #include "game/race/gameplay_hud.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
-#include "game/race/replay_recorder.h"
 #include "game/race/tournament_manager.h"
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_rig.h"
@@ -40,6 +39,7 @@
 #include "game/riding/rider_ik.h"
 #include "game/scenes/course_builder.h"
 #include "game/scenes/level_end_ui.h"
+#include "game/scenes/replay_ui.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/tutorials_ui.h"
 #include "game/scenes/world_build.h"
@@ -685,12 +685,11 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     buildRivals(rt, R, coursesDir, index, rig, tuning, tm, out);
     refuseUnknownMode(rt, R, error);
 
-    ReplayRecorder& recorder = rt.createObject("ReplayRecorder", R).addComponent<ReplayRecorder>();
-    recorder.MainRigidBody = rig.mainBody;
-    recorder.BackWheel = rig.backWheel;
-    recorder.FrontWheel = rig.frontWheel;
-    for (const auto* list : {&out.classicSlots, &out.difficultSlots, &out.tournamentSlots})
-        for (CourseSlot* slot : *list) recorder.slots.emplace_back(slot);
+    std::vector<CourseSlot*> slots = out.classicSlots;
+    slots.insert(slots.end(), out.difficultSlots.begin(), out.difficultSlots.end());
+    slots.insert(slots.end(), out.tournamentSlots.begin(), out.tournamentSlots.end());
+    buildReplayRecorder(rt, R, rig, slots);
+    buildOwnBestGhost(rt, R, hud, tuning);
 
     for (const std::string& p : wireReferences(lm, root)) out.problems.push_back("LevelManager: " + p);
     return out;
