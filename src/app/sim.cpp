@@ -180,7 +180,10 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
     }
     if (ghost) {
         std::ofstream out(*opts.recordGhost);
-        out << game::ghostPathText(ghost->recordedGhostTransform);
+        // The path says which course it was ridden on, so a rider of an older course is noticed.
+        std::optional<uint64_t> course;
+        if (auto* recorder = game::ReplayRecorder::instance.get()) course = recorder->courseHash();
+        out << game::ghostPathText(ghost->recordedGhostTransform, course);
         if (!out) {
             error = fmt::format("{}: cannot be written", opts.recordGhost->string());
             return std::nullopt;

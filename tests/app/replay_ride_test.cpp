@@ -10,6 +10,7 @@
 
 #include "../platform/scratch_dir.h"
 #include "app/autopilot/autopilot.h"
+#include "app/replay/rival_courses.h"
 #include "app/session.h"
 #include "app/sim.h"
 #include "engine/physics/rigidbody.h"
@@ -20,6 +21,7 @@
 #include "game/race/replay_ghost.h"
 #include "game/race/replay_recorder.h"
 #include "game/content/course.h"
+#include "game/content/data_file.h"
 #include "run_binary.h"
 
 namespace rr::app {
@@ -109,6 +111,23 @@ TEST(ReplayRide, AReplayOfAnEditedCourseIsRefused) {
                                courses.string() + "'");
     EXPECT_EQ(run.code, 2) << run.err;
     EXPECT_EQ(run.errLinesWith("refused: recorded on"), 1) << run.err;
+}
+
+// A recorded rider of an older version of its course is named by the course check.
+TEST(RivalCourses, ARiderRecordedOnAnotherCourseIsNamed) {
+    rr::test::ScratchDir dir;
+    fs::copy(kCourses, dir.path() / "courses");
+    fs::copy(kCourses.parent_path() / "ghosts", dir.path() / "ghosts");
+    auto index = [&] {
+        game::CourseError err;
+        return *game::parseCourseIndex(*game::readDataFile(dir.path() / "courses" / "index.json"), "index.json", err);
+    };
+    EXPECT_EQ(rivalCourseProblems(dir.path() / "courses", index()), std::vector<std::string>{});
+    std::ofstream(dir.path() / "courses" / "tournament_02.json", std::ios::app) << "\n";
+    const std::vector<std::string> problems = rivalCourseProblems(dir.path() / "courses", index());
+    ASSERT_EQ(problems.size(), 4u) << "the four rivals of tournament 2";
+    const std::string shipped = "recorded on course " + game::hashText(game::fileContentHash(kCourses / "tournament_02.json"));
+    for (const std::string& p : problems) EXPECT_NE(p.find(shipped), std::string::npos) << p;
 }
 
 // The kept best of a level is beaten only by a faster clear on the same course.
