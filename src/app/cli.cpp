@@ -135,6 +135,18 @@ int runCli(int argc, char** argv) {
     verifyCmd->add_option("--repeat", verify.repeat, "Ride it this many times in this process; all must agree")
         ->check(CLI::Range(1, 100000));
     verifyCmd->add_option("--courses-dir", verify.coursesDir, "Ride the courses of this folder's index.json");
+    ReplayPlayOptions watch;
+    watch.coursesDir = verify.coursesDir;
+    double watchPauseAt = -1;
+    auto* watchCmd = replayCmd->add_subcommand(
+        "play", "Watch a replay in the window: Space plays and pauses, Up and Down change the speed");
+    watchCmd->add_option("FILE", watch.file, "The replay")->required();
+    watchCmd->add_option("--speed", watch.speed, "0.25, 0.5, 1, 2 or 4 times the ride's own speed")
+        ->check(CLI::IsMember({0.25, 0.5, 1.0, 2.0, 4.0}));
+    watchCmd->add_option("--pause-at", watchPauseAt, "Pause when the race clock reaches this, and close")
+        ->check(finiteWithin(0, kMaxSeconds));
+    watchCmd->add_option("--screenshot", watch.screenshot, "With --pause-at: write the paused picture to this PNG");
+    watchCmd->add_option("--courses-dir", watch.coursesDir, "Ride the courses of this folder's index.json");
 
     CheckOptions check;
     check.dataDir = RAMPRIDER_DATA_DIR_DEFAULT;
@@ -168,6 +180,10 @@ int runCli(int argc, char** argv) {
         return runSimCommand(sim);
     }
     if (*verifyCmd) return runReplayVerify(verify);
+    if (*watchCmd) {
+        if (watchPauseAt >= 0) watch.pauseAt = watchPauseAt;
+        return runReplayPlay(watch);
+    }
     if (*checkCmd) {
         std::error_code ec;
         check.program = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -200,6 +200,19 @@ TEST(OwnBestGhost, RidesBesideThePlayerWithASplitAtEachCheckpoint) {
     EXPECT_EQ(ghost->SplitText->text.front(), '-');
 }
 
+// The viewer plays a replay in the window and pauses where it is asked, its pedals and speed on show.
+TEST(ReplayViewer, PausesWhereAskedAndDrawsThePicture) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run the tests through scripts/test.sh (xvfb-run)";
+    rr::test::ScratchDir dir;
+    const fs::path shot = dir.path() / "paused.png";
+    auto run = test::runBinary("replay play '" + (fs::path(RAMPRIDER_TEST_DIR) / "replays" / "classic_01.rreplay").string() +
+                               "' --speed 4 --pause-at 2 --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_GT(fs::file_size(shot), 10000u);
+    EXPECT_EQ(test::runBinary("replay play missing.rreplay").code, 2);
+}
+
 // The committed replays, one per mode, ridden again by the game's own command in processes side by
 // side, twice each: a change to the riding shows here first.
 TEST(ReplayRide, TheCommittedReplaysVerifyInParallelProcesses) {

@@ -56,15 +56,7 @@ std::optional<std::string> replayRefusal(const game::Replay& r, const std::files
     return game::replayMismatch(r, game::fileContentHash(game::bikeTuningFile()), game::fileContentHash(*course));
 }
 
-std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    // Nothing of the re-ride is kept: its progress stays in memory.
-    platform::MemoryPreferenceStore store;
-    SessionOptions so;
-    so.seed = r.seed;
-    so.frameRate = r.frameRate;
-    so.store = &store;
-    GameSession session(so);
+void prepareReplaySession(GameSession& session, const game::Replay& r, const std::filesystem::path& coursesDir) {
     Runtime& rt = session.runtime();
     rt.scenes().registerScene(game::scene::kGameplay, "Gameplay", [coursesDir](Runtime& run) {
         game::GameplayScene s = game::buildGameplay(run, coursesDir);
@@ -80,6 +72,26 @@ std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesyste
     game::ReplayDesk& desk = rt.service<game::ReplayDesk>();
     desk.toPlay = r;
     desk.keepBest = false;
+}
+
+void answerPrompts(Runtime& rt) {
+    if (auto* tm = game::TutorialsManager::instance.get();
+        tm && tm->TutorialsPanel && tm->TutorialsPanel->activeInHierarchy())
+        rt.service<ui::UiSystem>().click(tm->TutorialsPanel);
+}
+
+std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    // Nothing of the re-ride is kept: its progress stays in memory.
+    platform::MemoryPreferenceStore store;
+    SessionOptions so;
+    so.seed = r.seed;
+    so.frameRate = r.frameRate;
+    so.store = &store;
+    GameSession session(so);
+    Runtime& rt = session.runtime();
+    prepareReplaySession(session, r, coursesDir);
+    game::ReplayDesk& desk = rt.service<game::ReplayDesk>();
     if (!session.load(game::scene::kGameplay)) {
         error = "the gameplay scene is not in this build";
         return std::nullopt;
@@ -94,10 +106,7 @@ std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesyste
     const int64_t frameCap = int64_t((r.end.steps / 50.0 + 60) * r.frameRate);
     ReplayRide ride;
     for (int64_t f = 0; f < frameCap && !desk.ended && recorder->stepsTaken() <= r.end.steps + 50; ++f) {
-        // The prompts of the first course are answered at once; time stands still while they are up.
-        if (auto* tm = game::TutorialsManager::instance.get(); tm && tm->TutorialsPanel &&
-                                                                tm->TutorialsPanel->activeInHierarchy())
-            rt.service<ui::UiSystem>().click(tm->TutorialsPanel);
+        answerPrompts(rt);
         session.frame();
         ++ride.frames;
         recorder = game::ReplayRecorder::instance.get();

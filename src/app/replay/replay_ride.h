@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/runtime.h"
 #include "game/race/replay.h"
 
 namespace rr::app {
@@ -30,6 +31,14 @@ struct ReplayRide {
     bool matches(const game::Replay& r) const { return end == r.end && !divergedAt; }
 };
 
+class GameSession;
+
+/// Sets `session` up to ride `r` on the courses of `coursesDir` (before its gameplay scene is loaded):
+/// the replay's mode, level and bike, and the replay laid in for the scene's recorder to play.
+void prepareReplaySession(GameSession& session, const game::Replay& r, const std::filesystem::path& coursesDir);
+/// Answers the first course's prompts at once; time stands still while they are up.
+void answerPrompts(Runtime& rt);
+
 /// Rides `r` on the courses of `coursesDir`; nullopt with `error` when the scene cannot be ridden.
 /// The ride stops at its clear or failure, or a second of physics steps after the replay's end.
 std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error);
@@ -44,5 +53,18 @@ struct ReplayVerifyOptions {
 /// `ramprider replay verify`: 0 when the re-ride ends as the file claims, 1 when it does not, 2 when
 /// the file cannot be used.
 int runReplayVerify(const ReplayVerifyOptions& opts);
+
+struct ReplayPlayOptions {
+    std::string file;
+    double speed = 1;  // 0.25 to 4
+    std::filesystem::path coursesDir;
+    /// Pauses once the race clock reaches this, writes `screenshot` when given, and closes.
+    std::optional<double> pauseAt;
+    std::string screenshot;
+};
+
+/// `ramprider replay play`: the replay in the game's window. Space plays and pauses, Up and Down
+/// change the speed (0.25x to 4x), the pedals on screen show the controls of each step.
+int runReplayPlay(const ReplayPlayOptions& opts);
 
 }  // namespace rr::app

@@ -62,6 +62,10 @@ public:
     bool playing() const { return cursor_.has_value(); }
     uint32_t stepsTaken() const { return steps_; }
     const Replay& replay() const { return replay_; }
+    /// The controls of the last step taken.
+    ControlState lastControls() const {
+        return replay_.runs.empty() ? ControlState{} : controlsOfBits(replay_.runs.back().bits);
+    }
     /// The bike's pose at the start of each step taken so far.
     const std::vector<GhostTransform>& poses() const { return poses_; }
     /// The hash of the course being ridden; 0 until its slot is built.
