@@ -52,8 +52,9 @@ void ReplayGhost::start() {
     best_ = readReplay(file, error);
     if (!best_) return drop(error.message());
     if (best_->end.outcome != ReplayOutcome::Cleared) return drop(file.string() + ": not a clear");
-    if (best_->rideVersion != kRideVersion.number || best_->tuningHash != fileContentHash(bikeTuningFile()))
-        return drop(file.string() + ": " + *replayMismatch(*best_, fileContentHash(bikeTuningFile()), best_->courseHash));
+    // The course is compared once its slot is built (in update).
+    if (auto mismatch = replayMismatch(*best_, fileContentHash(bikeTuningFile()), best_->courseHash))
+        return drop(file.string() + ": " + *mismatch);
     GhostPathError pathError;
     const std::filesystem::path posesFile = bestGhostFile(file);
     auto text = readDataFile(posesFile);
