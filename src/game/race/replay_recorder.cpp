@@ -60,6 +60,11 @@ void ReplayRecorder::awake() {
         cursor_.emplace(played_);
     }
     replay_.seed = desk.seed;
+    // Room for ten minutes of riding up front: a riding frame allocates nothing.
+    constexpr size_t kSteps = 10 * 60 * 50;
+    poses_.reserve(kSteps);
+    replay_.runs.reserve(kSteps / 4);
+    replay_.stateHashes.reserve(kSteps / kReplayHashEvery);
     rt.service<PlayerControls>().setTape(this);
 }
 
