@@ -171,6 +171,7 @@ int runReplayVerify(const ReplayVerifyOptions& opts) {
         j["claimed"] = endJson(replay->end);
         j["replayed"] = endJson(first->end);
         j["diverged_at_step"] = first->divergedAt ? nlohmann::json(*first->divergedAt) : nlohmann::json();
+        j["ran_out"] = first->ranOut;
         j["rides"] = opts.repeat;
         j["rides_agree"] = agree;
         j["speed_x"] = wallMs > 0 ? double(first->frames) / replay->frameRate * 1000 * opts.repeat / wallMs : 0;
@@ -183,6 +184,7 @@ int runReplayVerify(const ReplayVerifyOptions& opts) {
         if (first->divergedAt)
             std::printf("  the bike's state first differs at step %u (it is checked every %u steps)\n", *first->divergedAt,
                         game::kReplayHashEvery);
+        if (first->ranOut) std::printf("  the ride went on past the replay's last step\n");
         if (!agree) std::printf("  the %d rides in this process did not all end the same\n", opts.repeat);
     }
     return matches ? 0 : 1;
