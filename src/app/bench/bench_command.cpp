@@ -309,16 +309,19 @@ int runBench(const BenchOptions& opts) {
     if (!opts.child.empty()) return runChild(opts);
 
     std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio,
-        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, replayVerifyX;
+        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, replayVerifyX, replaySeekMs;
     std::vector<std::string> problems;
     std::optional<double> replayBytesPerMin;
     bool allCleared = true, allRiding = true;
     {
         bench::LongRoad road;
         std::string replayProblem;
-        std::optional<bench::ReplayFixture> replay = bench::ReplayFixture::record(replayProblem);
+        std::optional<bench::ReplayFixture> replay = bench::ReplayFixture::record(game::courseDataDir(), replayProblem);
         if (replay) replayBytesPerMin = replay->bytesPerMinute();
         else problems.push_back(replayProblem);
+        // The long road ridden for over three minutes, to seek in.
+        std::optional<bench::ReplayFixture> longRide = bench::ReplayFixture::record(road.dir, replayProblem);
+        if (!longRide) problems.push_back(replayProblem);
         // Each run measures everything once, so a slow spell of the machine touches one run of each figure.
         for (int rep = 0; rep < opts.repetitions; ++rep) {
             PhysicsFigures p = measurePhysics();
@@ -353,6 +356,10 @@ int runBench(const BenchOptions& opts) {
 
             if (replay) {
                 if (auto x = replay->verifySpeedX(problem)) replayVerifyX.push_back(*x);
+                else problems.push_back(problem);
+            }
+            if (longRide) {
+                if (auto ms = longRide->seekToMiddleMs(problem)) replaySeekMs.push_back(*ms);
                 else problems.push_back(problem);
             }
 
@@ -390,6 +397,7 @@ int runBench(const BenchOptions& opts) {
     j["prefs_read_us"] = figure(median(readUs));
     j["allocs_per_frame"] = figure(median(allocs));
     j["replay_verify_x"] = figure(median(replayVerifyX));
+    j["replay_seek_ms"] = figure(median(replaySeekMs));
     j["replay_bytes_per_min"] = figure(replayBytesPerMin);
     j["allocs_counted"] = counted;
     if (!counted) j["allocs_note"] = "this build has no counting allocator (RAMPRIDER_COUNT_ALLOCS is off)";
@@ -427,6 +435,8 @@ int runBench(const BenchOptions& opts) {
                     shown(m(rideSpeed), "%.0fx").c_str(), allCleared ? "" : " (not cleared)");
         std::printf("  verifying a replay of that ride          %s real time\n",
                     shown(m(replayVerifyX), "%.0fx").c_str());
+        std::printf("  a seek to the middle of a 3-minute ride  %s (no snapshots: the ride again to there)\n",
+                    shown(m(replaySeekMs), "%.0f ms").c_str());
         std::printf("  replay file per minute of riding         %s\n", shown(replayBytesPerMin, "%.0f bytes").c_str());
         std::printf("  peak resident size of that ride          %s (its own process)\n",
                     shown(m(rss), "%.1f MB").c_str());

@@ -4,16 +4,17 @@
 
 #include "app/replay/replay_ride.h"
 #include "app/sim.h"
-#include "game/content/course.h"
 #include "game/race/replay.h"
 #include "platform/files/own_temp_dir.h"
 
 namespace rr::bench {
 
-std::optional<ReplayFixture> ReplayFixture::record(std::string& problem) {
+std::optional<ReplayFixture> ReplayFixture::record(const std::filesystem::path& coursesDir, std::string& problem) {
     const std::filesystem::path dir = platform::makeOwnTempDir("bench-replay");
     app::SimOptions o;
     o.autopilot = true;
+    o.coursesDir = coursesDir;
+    o.timeout = 600;
     o.recordReplay = dir / "classic_01.rreplay";
     std::string error;
     auto result = runSim(o, error);
@@ -27,6 +28,7 @@ std::optional<ReplayFixture> ReplayFixture::record(std::string& problem) {
         return std::nullopt;
     }
     ReplayFixture f;
+    f.coursesDir_ = coursesDir;
     f.replay_ = std::move(*replay);
     f.bytesPerMinute_ = double(game::encodeReplay(f.replay_).size()) / (double(result->frames) / o.frameRate / 60);
     return f;
@@ -35,13 +37,30 @@ std::optional<ReplayFixture> ReplayFixture::record(std::string& problem) {
 std::optional<double> ReplayFixture::verifySpeedX(std::string& problem) const {
     std::string error;
     const auto t0 = std::chrono::steady_clock::now();
-    std::optional<app::ReplayRide> ride = app::rideReplay(replay_, game::courseDataDir(), error);
+    std::optional<app::ReplayRide> ride = app::rideReplay(replay_, coursesDir_, error);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!ride || !ride->matches(replay_)) {
         problem = "replay_verify_x: the recorded ride did not verify " + error;
         return std::nullopt;
     }
     return double(ride->frames) / replay_.frameRate / s;
+}
+
+std::optional<double> ReplayFixture::seekToMiddleMs(std::string& problem) const {
+    constexpr uint32_t kMiddle = 90 * 50 * 6 / 5;
+    if (replay_.end.steps < 2 * kMiddle) {
+        problem = "replay_seek_ms: the ride to seek in is shorter than three minutes";
+        return std::nullopt;
+    }
+    std::string error;
+    const auto t0 = std::chrono::steady_clock::now();
+    std::optional<app::ReplayRide> ride = app::rideReplay(replay_, coursesDir_, error, kMiddle);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!ride || ride->divergedAt) {
+        problem = "replay_seek_ms: the seek did not ride as recorded " + error;
+        return std::nullopt;
+    }
+    return ms;
 }
 
 }  // namespace rr::bench

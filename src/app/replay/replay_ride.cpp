@@ -80,7 +80,8 @@ void answerPrompts(Runtime& rt) {
         rt.service<ui::UiSystem>().click(tm->TutorialsPanel);
 }
 
-std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error) {
+std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error,
+                                     uint32_t stopAtStep) {
     const auto wallStart = std::chrono::steady_clock::now();
     // Nothing of the re-ride is kept: its progress stays in memory.
     platform::MemoryPreferenceStore store;
@@ -105,7 +106,8 @@ std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesyste
     // those is more than any ride needs.
     const int64_t frameCap = int64_t((r.end.steps / 50.0 + 60) * r.frameRate);
     ReplayRide ride;
-    for (int64_t f = 0; f < frameCap && !desk.ended && recorder->stepsTaken() <= r.end.steps + 50; ++f) {
+    const uint32_t lastStep = stopAtStep ? stopAtStep : r.end.steps + 50;
+    for (int64_t f = 0; f < frameCap && !desk.ended && recorder->stepsTaken() < lastStep; ++f) {
         answerPrompts(rt);
         session.frame();
         ++ride.frames;

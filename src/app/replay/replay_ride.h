@@ -40,8 +40,10 @@ void prepareReplaySession(GameSession& session, const game::Replay& r, const std
 void answerPrompts(Runtime& rt);
 
 /// Rides `r` on the courses of `coursesDir`; nullopt with `error` when the scene cannot be ridden.
-/// The ride stops at its clear or failure, or a second of physics steps after the replay's end.
-std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error);
+/// The ride stops at its clear or failure, a second of physics steps after the replay's end, or once
+/// `stopAtStep` steps (when not 0) are taken: a seek to that step, with no snapshot to start from.
+std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error,
+                                     uint32_t stopAtStep = 0);
 
 struct ReplayVerifyOptions {
     std::string file;
