@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
 #include "game/menus/daily_rewards.h"
+#include "game/race/replay_recorder.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
 #include "platform/files/own_temp_dir.h"
@@ -60,6 +61,8 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     platform.setPrefs(store_);
     platform.setReachability(&reachability_);
     platform.setDevKeys(opts_.devKeys);
+    platform.setDataDir(dataDir_);
+    rt_->service<game::ReplayDesk>().seed = opts_.seed;
     if (opts_.remoteConfigSource) {
         // Fetch failures are reported on the fetch's thread; the log belongs to the main thread.
         auto* queue = &platform.mainThread();

@@ -24,6 +24,7 @@
 #include "app/bench/lent_world.h"
 #include "app/bench/physics_rig.h"
 #include "app/bench/prefs_fixture.h"
+#include "app/bench/replay_figures.h"
 #include "app/bench/ride.h"
 #include "app/session.h"
 #ifdef RAMPRIDER_HAS_FRONTEND
@@ -338,11 +339,20 @@ int runBench(const BenchOptions& opts) {
     if (!opts.child.empty()) return runChild(opts);
 
     std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio,
-        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, pacing, pacingWorst;
+        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, pacing, pacingWorst,
+        replayVerifyX, replaySeekMs;
     std::vector<std::string> problems;
+    std::optional<double> replayBytesPerMin;
     bool allCleared = true, allRiding = true;
     {
         bench::LongRoad road;
+        std::string replayProblem;
+        std::optional<bench::ReplayFixture> replay = bench::ReplayFixture::record(game::courseDataDir(), replayProblem);
+        if (replay) replayBytesPerMin = replay->bytesPerMinute();
+        else problems.push_back(replayProblem);
+        // The long road ridden for over three minutes, to seek in.
+        std::optional<bench::ReplayFixture> longRide = bench::ReplayFixture::record(road.dir, replayProblem);
+        if (!longRide) problems.push_back(replayProblem);
         // Each run measures everything once, so a slow spell of the machine touches one run of each figure.
         for (int rep = 0; rep < opts.repetitions; ++rep) {
             PhysicsFigures p = measurePhysics();
@@ -374,6 +384,15 @@ int runBench(const BenchOptions& opts) {
                 menuMs.push_back(*m);
             else
                 problems.push_back(problem);
+
+            if (replay) {
+                if (auto x = replay->verifySpeedX(problem)) replayVerifyX.push_back(*x);
+                else problems.push_back(problem);
+            }
+            if (longRide) {
+                if (auto ms = longRide->seekToMiddleMs(problem)) replaySeekMs.push_back(*ms);
+                else problems.push_back(problem);
+            }
 
             PrefsFigures pr = measurePrefs();
             writeUs.push_back(pr.writeUs);
@@ -416,6 +435,9 @@ int runBench(const BenchOptions& opts) {
     j["frame_pacing_ratio"] = figure(median(pacing));
     j["frame_pacing_worst_ratio"] = figure(median(pacingWorst));
     j["frame_pacing_cap"] = kPacingCap;
+    j["replay_verify_x"] = figure(median(replayVerifyX));
+    j["replay_seek_ms"] = figure(median(replaySeekMs));
+    j["replay_bytes_per_min"] = figure(replayBytesPerMin);
     j["allocs_counted"] = counted;
     if (!counted) j["allocs_note"] = "this build has no counting allocator (RAMPRIDER_COUNT_ALLOCS is off)";
     j["physics_step_us"] = figure(median(wrapperUs));
@@ -450,6 +472,11 @@ int runBench(const BenchOptions& opts) {
             shown(m(firstBuildMs), "%.1f ms").c_str());
         std::printf("  riding course 1 headless                 %s real time%s\n",
                     shown(m(rideSpeed), "%.0fx").c_str(), allCleared ? "" : " (not cleared)");
+        std::printf("  verifying a replay of that ride          %s real time\n",
+                    shown(m(replayVerifyX), "%.0fx").c_str());
+        std::printf("  a seek to the middle of a 3-minute ride  %s (no snapshots: the ride again to there)\n",
+                    shown(m(replaySeekMs), "%.0f ms").c_str());
+        std::printf("  replay file per minute of riding         %s\n", shown(replayBytesPerMin, "%.0f bytes").c_str());
         std::printf("  peak resident size of that ride          %s (its own process)\n",
                     shown(m(rss), "%.1f MB").c_str());
         std::printf("  process start to the menu's first frame  %s\n", shown(m(menuMs), "%.1f ms").c_str());

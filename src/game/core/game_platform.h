@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,11 @@ public:
     bool devKeys() const { return devKeys_; }
     void setDevKeys(bool on) { devKeys_ = on; }
 
+    /// Where the game keeps files beside the preference store (the replays of best runs); empty keeps
+    /// none.
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+
     /// Work that other threads hand to the game (SDK callbacks, their error lines); run every frame after
     /// the updates.
     platform::MainThreadQueue& mainThread() { return mainThread_; }
@@ -97,6 +103,7 @@ private:
     platform::FirebaseAnalytics* firebase_ = nullptr;
     platform::SolarEngine* solarEngine_ = nullptr;
     bool devKeys_ = false;
+    std::filesystem::path dataDir_;
 };
 
 }  // namespace rr::game
