@@ -36,7 +36,7 @@ done
 # file  mode  level  pace  frame rate
 riders=(
     "opponent_level5 1 5 0.9 60"
-    "tournament_01_blaze 3 1 1.0 60"
+    "tournament_01_blaze 3 1 1.0 57"
     "tournament_01_nova 3 1 0.85 60"
     "tournament_01_rook 3 1 0.7 60"
     "tournament_02_vex 3 2 1.0 55"
