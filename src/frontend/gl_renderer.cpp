@@ -58,6 +58,8 @@ uniform vec3 uFogParams;
 uniform vec4 uPlaneDir;
 uniform float uGlossTime;
 uniform vec4 uTexST;
+uniform float uSpecular;
+uniform float uWorldUv;
 out vec4 oColor;
 
 float fogFactor(float d) {
@@ -67,8 +69,17 @@ float fogFactor(float d) {
     return 0.0;
 }
 
+// Course pieces of every size share one texel scale: their texture is laid on by the world position,
+// across the face's dominant axis, instead of stretched once over each face.
+vec2 surfaceUv(vec3 n) {
+    if (uWorldUv <= 0.0) return vUv;
+    vec3 a = abs(n);
+    vec2 p = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
+    return p * uWorldUv;
+}
+
 void main() {
-    vec4 albedo = texture(uTex, vUv * uTexST.xy + uTexST.zw) * uColor;
+    vec4 albedo = texture(uTex, surfaceUv(normalize(vNormal)) * uTexST.xy + uTexST.zw) * uColor;
     vec3 emissive = vec3(0.0);
     if (uKind == 2) {
         // The body shows on one side of the cutting plane; a glowing seam marks the cut.
@@ -88,7 +99,7 @@ void main() {
     } else {
         float diffuse = max(dot(n, -uLightDir), 0.0);
         vec3 toEye = normalize(uCamPos - vWorld);
-        float specular = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 32.0) * 0.25;
+        float specular = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 32.0) * 0.25 * uSpecular;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         color = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular * diffuse;
     }
@@ -125,6 +136,8 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform sampler2D uClouds;
+uniform float uCloudCover;
 out vec4 oColor;
 void main() {
     vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
@@ -133,6 +146,13 @@ void main() {
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uGround, pow(-dir.y, 0.4));
     float sun = max(dot(dir, -uSunDir), 0.0);
     c += uSunColor * (pow(sun, 600.0) * 2.0 + pow(sun, 12.0) * 0.15);
+    if (dir.y > 0.0 && uCloudCover > 0.0) {
+        // A layer of cloud overhead, seen flatter toward the horizon, where it thins into the haze.
+        vec2 uv = dir.xz / (dir.y + 0.12) * 0.18;
+        float cloud = smoothstep(1.0 - uCloudCover, 1.0, texture(uClouds, uv).r);
+        cloud *= smoothstep(0.0, 0.25, dir.y);
+        c = mix(c, mix(vec3(1.0), uHorizon, 0.25) + uSunColor * 0.08, cloud * 0.85);
+    }
     oColor = vec4(c, 1.0);
 }
 )";
@@ -498,6 +518,10 @@ void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj) {
     Light* sun = world.light();
     setVec3(skyProgram_, "uSunDir", sun ? sun->direction() : Vec3{0, -1, 0});
     setRgb(skyProgram_, "uSunColor", sun ? sun->color : Color::black(), sun ? sun->intensity : 0);
+    gl::Uniform1i(skyProgram_.loc("uClouds"), 0);
+    gl::Uniform1f(skyProgram_.loc("uCloudCover"), s.cloudCover);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, textures_.get(s.cloudCover > 0 ? "clouds" : ""));
     drawFullScreenTriangle();
     gl::DepthMask(GL_TRUE);
 }
@@ -568,6 +592,8 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
             gl::Disable(GL_CULL_FACE);  // a cut body shows its inside
         }
         if (kind == 3) gl::Uniform1f(meshProgram_.loc("uGlossTime"), m.getFloat("_GlossTime", 0));
+        gl::Uniform1f(meshProgram_.loc("uSpecular"), m.getFloat("_Specular", 1));
+        gl::Uniform1f(meshProgram_.loc("uWorldUv"), m.getFloat("_WorldUV", 0));
         gl::BindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture()));
         GpuMesh& g = upload(r.mesh);
         gl::BindVertexArray(g.vao);

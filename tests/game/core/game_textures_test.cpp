@@ -19,7 +19,11 @@ TEST(GameTextures, EveryImageIsFilledAndRepeatableAndShapesAreSprites) {
     const Case cases[] = {{"checker", false}, {"grid", false},    {"stripes", false}, {"asphalt", false},
                           {"dirt", false},    {"wood", false},    {"gradient", false}, {"particle", true},
                           {"flame", true},    {"blob", true},     {"circle", true},    {"coin", true},
-                          {"rounded", true},  {"gloss", true}};
+                          {"rounded", true},  {"gloss", true},
+                          // the world's
+                          {"clouds", false},  {"grass", false},   {"track", false},    {"sand", false},
+                          {"rock", false},    {"concrete", false}, {"barrier", false}, {"crowd", false},
+                          {"hills", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto img = images.make(c.name);
