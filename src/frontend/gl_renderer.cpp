@@ -85,7 +85,11 @@ void main() {
         // The body shows on one side of the cutting plane; a glowing seam marks the cut.
         float side = dot(uPlaneDir.xyz, vLocal) - uPlaneDir.w;
         if (side > 0.0) discard;
-        emissive = vec3(0.3, 0.8, 1.0) * (1.0 - smoothstep(0.0, 0.06, -side)) * 2.0;
+        float seam = 1.0 - smoothstep(0.0, 0.06, -side);
+        emissive = vec3(0.3, 0.8, 1.0) * seam * 2.0;
+        // The shell sits just outside the bike it reveals: a sheen over it, not a second coat of paint
+        // that would show round its edges.
+        albedo.a = mix(0.3, 1.0, seam);
     }
     if (uKind == 3) {
         float band = (vUv.x + vUv.y) * 0.5 - (uGlossTime - 1.0);
@@ -607,7 +611,8 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
         Bounds b = r->worldBounds();
         if (!frustum.intersects(b)) continue;
-        (r->material->transparent() ? transparent : opaque).emplace_back((b.center() - eye).sqrLength(), r);
+        bool blended = r->material->transparent() || r->material->shader() == ShaderKind::Reveal;
+        (blended ? transparent : opaque).emplace_back((b.center() - eye).sqrLength(), r);
     }
     // Near to far, so the depth test throws hidden pixels away before they are shaded.
     std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
