@@ -374,8 +374,8 @@ void buildEffects(Builder& b, BikeRig& rig, GameObject& root, const BikeTuning& 
     dust.emissionRate = 0;
     dust.startLifetime = 0.9f;
     dust.startSpeed = 2.5f;
-    dust.startSize = 0.35f;
-    dust.endSize = 4;
+    dust.startSize = 0.3f;
+    dust.endSize = 3;
     dust.coneAngle = 35;
     dust.gravityModifier = -0.02f;
     dust.startColor = {0.72f, 0.62f, 0.48f, 0.55f};
@@ -387,8 +387,8 @@ void buildEffects(Builder& b, BikeRig& rig, GameObject& root, const BikeTuning& 
     sparks.emissionRate = 0;
     sparks.startLifetime = 0.7f;
     sparks.startSpeed = 6;
-    sparks.startSize = 0.09f;
-    sparks.endSize = 0.3f;
+    sparks.startSize = 0.16f;
+    sparks.endSize = 0.4f;
     sparks.coneAngle = 75;
     sparks.gravityModifier = 1.2f;
     sparks.startColor = {1, 0.85f, 0.35f, 1};

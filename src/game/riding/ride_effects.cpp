@@ -18,12 +18,12 @@ void RideEffects::lateUpdate() {
         Vec3 wheel = bike->BackWheel->transform().position();
         dust->transform().setPosition(wheel - Vec3{0, wheelRadius * 0.9f, 0});
         float speed = bike->MainRigidbody->velocity().length();
-        dust->emissionRate = bike->isBackGround && speed > 1 ? std::min(speed * dustPerSpeed, 80.f) : 0;
+        dust->emissionRate = bike->isBackGround && speed > 1 ? std::min(speed * dustPerSpeed, 30.f) : 0;
     }
     bool crashed = rider && rider->ragdollLoose();
     if (sparks && crashed && !crashed_) {
         sparks->transform().setPosition(bike->MainRigidbody->transform().position());
-        sparks->Emit(60);
+        sparks->Emit(80);
     }
     crashed_ = crashed;
 }

@@ -22,7 +22,7 @@ public:
     Ref<ParticleSystem> dust, sparks;
     float wheelRadius = 0.38f;
     /// Dust particles a second for each metre a second of speed.
-    float dustPerSpeed = 3;
+    float dustPerSpeed = 1.5f;
 
 protected:
     void lateUpdate() override;
