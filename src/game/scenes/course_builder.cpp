@@ -34,8 +34,12 @@ public:
             MaterialRef mat = world.createMaterial(plan.name + "/" + m.name, ShaderKind(m.shader), m.color);
             if (!m.texture.empty()) mat->setMainTexture(m.texture);
             themeMaterial(*mat, m.name, theme_);
-            // Pieces of every size show their texture at one scale, laid on in metres.
-            if (!mat->mainTexture().empty()) mat->setFloat("_WorldUV", 0.25f);
+            // Pieces of every size show their texture at one scale, laid on in metres; textured ground,
+            // wood and stone are matte.
+            if (!mat->mainTexture().empty()) {
+                mat->setFloat("_WorldUV", 0.25f);
+                mat->setFloat("_Specular", 0);
+            }
             materials_.emplace(m.name, std::move(mat));
             insets_.emplace(m.name, kInsetStep * float(insets_.size()));
         }

@@ -50,7 +50,7 @@ const ThemeLook& lookOf(CourseTheme t) {
 }
 
 MaterialRef worldMaterial(RenderWorld& world, const std::string& name, const char* texture, Color color,
-                          float specular = 0.3f) {
+                          float specular = 0) {
     MaterialRef m = world.createMaterial("Stadium/" + name, ShaderKind::Lit, color);
     if (texture) m->setMainTexture(texture);
     m->setFloat("_WorldUV", kWorldUv);
@@ -76,7 +76,7 @@ private:
 
 // The stands of one stretch: tiers climbing away from the course, a roof on columns, the crowd on the
 // tiers' faces.
-void standBlock(MeshBuilder& seats, MeshBuilder& concrete, MeshBuilder& roof, float z0, float z1, float floor,
+void standBlock(MeshBuilder& seats, MeshBuilder& concrete, float z0, float z1, float floor,
                 float x0, int tiers) {
     const float depth = 2.2f, rise = 1.3f, len = z1 - z0, mid = (z0 + z1) * 0.5f;
     for (int i = 0; i < tiers; ++i) {
@@ -85,8 +85,8 @@ void standBlock(MeshBuilder& seats, MeshBuilder& concrete, MeshBuilder& roof, fl
     }
     const float back = x0 - depth * float(tiers), top = floor + 2.2f + rise * float(tiers);
     concrete.box({back - 0.4f, (floor + top + 3) * 0.5f, mid}, {0.8f, top + 3 - floor, len + 0.4f});
-    for (float z = z0 + 2; z <= z1 - 1; z += 9) concrete.rod({x0 - 1.5f, floor - 0.3f, z}, {x0 - 1.5f, top + 3.4f, z}, 0.18f, 6);
-    roof.box({(x0 + back) * 0.5f - 0.6f, top + 3.6f, mid}, {x0 - back + 2.6f, 0.35f, len + 0.6f}, {0, 0, -6});
+    for (float z = z0 + 2; z <= z1 - 1; z += 12) concrete.rod({x0 - 1.5f, floor - 0.3f, z}, {x0 - 1.5f, top + 3.4f, z}, 0.18f, 6);
+    concrete.box({(x0 + back) * 0.5f - 0.6f, top + 3.6f, mid}, {x0 - back + 2.6f, 0.35f, len + 0.6f}, {0, 0, -6});
     // The ends of the block.
     // The ends of the block, standing a little proud of the tiers so no face of theirs lies on a tier's.
     for (float z : {z0 - 0.2f, z1 + 0.2f})
@@ -155,38 +155,40 @@ GameObject& buildStadium(Runtime& rt, Transform& parent, const StadiumExtent& e,
 
     MaterialRef seatsMat = worldMaterial(world, "Seats", "crowd", {1, 1, 1, 1});
     MaterialRef concreteMat = worldMaterial(world, "Concrete", "concrete", {0.85f, 0.85f, 0.88f, 1});
-    MaterialRef roofMat = worldMaterial(world, "Roof", nullptr, {0.75f, 0.78f, 0.82f, 1}, 1.5f);
     MaterialRef barrierMat = makeMaterial("Stadium/Barrier", ShaderKind::Lit, {1, 1, 1, 1});
     barrierMat->setMainTexture("barrier");
+    barrierMat->setFloat("_Specular", 0);
     MaterialRef steelMat = makeMaterial("Stadium/Steel", ShaderKind::Lit, {0.55f, 0.57f, 0.6f, 1});
     steelMat->setFloat("_Specular", 2);
     MaterialRef lampMat = makeMaterial("Stadium/Lamp", ShaderKind::Unlit, {1, 0.97f, 0.85f, 1});
     MaterialRef hillMat = worldMaterial(world, "Hills", "hills", look.hills);
     MaterialRef flagMats[3];
-    for (int i = 0; i < 3; ++i) flagMats[i] = makeMaterial("Stadium/Flag" + std::to_string(i), ShaderKind::Lit, look.flags[i]);
+    for (int i = 0; i < 3; ++i) {
+        flagMats[i] = makeMaterial("Stadium/Flag" + std::to_string(i), ShaderKind::Lit, look.flags[i]);
+        flagMats[i]->setFloat("_Specular", 0);
+    }
 
     // Stretch by stretch along the course, so the renderer leaves out what the camera does not see.
-    constexpr float kStretch = 48, kStandX = -47, kBarrierX = -43;
+    constexpr float kStretch = 80, kStandX = -47, kBarrierX = -43;
     const int tiers = theme == CourseTheme::Arena ? 9 : (theme == CourseTheme::Quarry ? 4 : 7);
     int n = 0;
     for (float z = z0; z < z1; z += kStretch, ++n) {
         const std::string at = std::to_string(n);
-        MeshBuilder seats("Seats"), concrete("Concrete"), roof("Roof"), barrier("Barrier"), steel("Steel"), lamps("Lamps");
-        MeshBuilder flags[3] = {MeshBuilder("Flag"), MeshBuilder("Flag"), MeshBuilder("Flag")};
-        standBlock(seats, concrete, roof, z + 2, z + kStretch - 2, floor, kStandX, tiers);
+        // Few draws a stretch: the software renderer pays for each one.
+        MeshBuilder seats("Seats"), concrete("Concrete"), barrier("Barrier"), steel("Steel"), lamps("Lamps"), flags("Flags");
+        standBlock(seats, concrete, z + 2, z + kStretch - 2, floor, kStandX, tiers);
         // Boards along both sides of the course's ground.
         for (float bz = z; bz < z + kStretch - 0.1f; bz += 4) {
             barrier.box({kBarrierX, floor + 0.6f, bz + 2}, {0.3f, 1.2f, 3.9f});
             barrier.box({-kBarrierX, floor + 0.6f, bz + 2}, {0.3f, 1.2f, 3.9f});
         }
-        // Flags on poles in front of the stands.
-        for (int f = 0; f < 3; ++f) {
-            float fz = z + 8 + 16 * float(f);
+        // Flags on poles in front of the stands, one colour a stretch.
+        for (float fz = z + 8; fz < z + kStretch - 4; fz += 16) {
             steel.rod({kBarrierX - 1.5f, floor, fz}, {kBarrierX - 1.5f, floor + 8, fz}, 0.06f, 6);
-            flags[(n + f) % 3].box({kBarrierX - 1.5f, floor + 7.2f, fz + 0.95f}, {0.04f, 1.2f, 1.8f}, {0, 0, 0});
+            flags.box({kBarrierX - 1.5f, floor + 7.2f, fz + 0.95f}, {0.04f, 1.2f, 1.8f});
         }
-        // A floodlight tower every other stretch, its lamps facing the course.
-        if (n % 2 == 0) {
+        // A floodlight tower a stretch, its lamps facing the course.
+        {
             const float tx = kStandX - 2.2f * float(tiers) - 4, tz = z + kStretch * 0.5f, top = floor + 32;
             steel.rod({tx, floor, tz}, {tx, top, tz}, 0.5f, 8);
             steel.box({tx + 0.6f, top + 1.2f, tz}, {0.5f, 3.2f, 5.4f});
@@ -196,11 +198,10 @@ GameObject& buildStadium(Runtime& rt, Transform& parent, const StadiumExtent& e,
         }
         out.add("Stands" + at, seats, seatsMat);
         out.add("StandFrame" + at, concrete, concreteMat);
-        out.add("Roof" + at, roof, roofMat);
         out.add("Barriers" + at, barrier, barrierMat);
         out.add("Masts" + at, steel, steelMat);
         out.add("Floodlights" + at, lamps, lampMat);
-        for (int f = 0; f < 3; ++f) out.add("Flags" + at, flags[f], flagMats[f]);
+        out.add("Flags" + at, flags, flagMats[n % 3]);
     }
 
     // Hills beyond the stands and behind the camera's side, rising into the haze.
