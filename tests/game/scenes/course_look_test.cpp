@@ -20,6 +20,8 @@
 #include "game/content/course.h"
 #include "game/scenes/course_builder.h"
 #include "game/world/camera_follow_prototype.h"
+#include "game/world/environment.h"
+#include "gameplay_fixture.h"
 
 namespace rr::game {
 namespace {
@@ -212,6 +214,21 @@ TEST(CourseLook, NoShippedCourseHasSurfacesFightingInOnePlane) {
         ASSERT_TRUE(build(rt, slurp(courseDataDir() / file), file));
         std::vector<Fight> fights = coplanarOverlaps(rt.service<RenderWorld>());
         EXPECT_TRUE(fights.empty()) << file << ":\n" << describe(fights);
+    }
+}
+
+// The grey world of classic level 8 hides the stadium its course builds around itself until the
+// colours come back; every other level shows it.
+TEST(CourseLook, TheGreyLevelHidesItsStadiumUntilTheColoursReturn) {
+    for (int level : {EnvironmentManager::kGreyLevel - 1, EnvironmentManager::kGreyLevel}) {
+        SCOPED_TRACE(level);
+        test::GameplayRun run(mode::kClassic, level);
+        run.frame();
+        GameObject* stadium = run.rt.find("StadiumEnvironment");
+        ASSERT_TRUE(stadium);
+        EXPECT_EQ(stadium->activeInHierarchy(), level != EnvironmentManager::kGreyLevel);
+        EnvironmentManager::instance->ResetColors();
+        EXPECT_TRUE(stadium->activeInHierarchy());
     }
 }
 
