@@ -176,39 +176,31 @@ private:
         };
         auto mesh = std::make_shared<Mesh>();
         mesh->name = "Ramp";
-        auto face = [&](std::initializer_list<Vec3> corners) {
-            std::vector<Vec3> q;
-            for (Vec3 c : corners) q.push_back(in(c));
-            // The face's outward normal in the slab's frame, from the corners' order (counter-clockwise
-            // seen from outside in the parent's frame) carried through the inverse transpose.
-            std::vector<Vec3> w(corners);
-            Vec3 n = cross(w[1] - w[0], w[2] - w[0]);
-            Mat4 t = toParent;
-            Vec3 local{t.at(0, 0) * n.x + t.at(1, 0) * n.y + t.at(2, 0) * n.z, t.at(0, 1) * n.x + t.at(1, 1) * n.y + t.at(2, 1) * n.z,
-                       t.at(0, 2) * n.x + t.at(1, 2) * n.y + t.at(2, 2) * n.z};
-            local = local.normalized();
-            if (q.size() == 4) {
-                mesh->addQuad(q[0], q[1], q[2], q[3], local);
-            } else {
-                mesh->addTriangle({q[0], local, {0, 0}}, {q[1], local, {1, 0}}, {q[2], local, {0, 1}});
-            }
-        };
-        Vec3 centre = (a0 + a1 + b0 + b1 + c0 + c1) / 6;
-        // Each face's corners, turned so their normal points away from the wedge's middle.
-        auto outward = [&](std::vector<Vec3> c) {
+        const Vec3 centre = (a0 + a1 + b0 + b1 + c0 + c1) / 6;
+        // A face from its corners in the parent's frame, turned to face away from the wedge's middle.
+        auto face = [&](std::vector<Vec3> c) {
             Vec3 n = cross(c[1] - c[0], c[2] - c[0]);
             Vec3 mid{};
             for (Vec3 p : c) mid += p;
-            mid = mid / float(c.size());
-            if (dot(n, mid - centre) < 0) std::reverse(c.begin(), c.end());
-            if (c.size() == 4) face({c[0], c[1], c[2], c[3]});
-            else face({c[0], c[1], c[2]});
+            if (dot(n, mid / float(c.size()) - centre) < 0) n = -n;
+            // Normals go into the slab's frame by the transpose of its placement (the inverse
+            // transpose of the way back).
+            const Mat4& t = toParent;
+            Vec3 local = Vec3{t.at(0, 0) * n.x + t.at(1, 0) * n.y + t.at(2, 0) * n.z,
+                              t.at(0, 1) * n.x + t.at(1, 1) * n.y + t.at(2, 1) * n.z,
+                              t.at(0, 2) * n.x + t.at(1, 2) * n.y + t.at(2, 2) * n.z}
+                             .normalized();
+            std::vector<Vec3> q;
+            for (Vec3 p : c) q.push_back(in(p));
+            // The mesh winds each face to its normal, whatever order the corners come in.
+            if (q.size() == 4) mesh->addQuad(q[0], q[1], q[2], q[3], local);
+            else mesh->addTriangle({q[0], local, {0, 0}}, {q[1], local, {1, 0}}, {q[2], local, {0, 1}});
         };
-        outward({a0, a1, b1, b0});  // the riding surface
-        outward({b0, b1, c1, c0});  // the upright face under the high edge
-        outward({a0, a1, c1, c0});  // the bottom
-        outward({a0, b0, c0});      // the sides
-        outward({a1, b1, c1});
+        face({a0, a1, b1, b0});  // the riding surface
+        face({b0, b1, c1, c0});  // the upright face under the high edge
+        face({a0, a1, c1, c0});  // the bottom
+        face({a0, b0, c0});      // the sides
+        face({a1, b1, c1});
         return mesh;
     }
 
