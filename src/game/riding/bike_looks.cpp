@@ -1,7 +1,10 @@
 #include "game/riding/bike_looks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <tuple>
 
 #include "engine/render/mesh_builder.h"
 
@@ -237,7 +240,15 @@ void buildWheel(Parts& p, const Look& l, const BikeFrame& fr) {
 }  // namespace
 
 BikeLookMeshes bikeLookMeshes(int index, const BikeFrame& frame) {
-    const Look& l = kLooks[size_t(std::clamp(index, 0, kBikeLooks - 1))];
+    // Every scene shows the same few bikes (the rider's six, the ghosts', the garage's), and a look's
+    // meshes never change once made, so a process makes each one once and every scene shares them.
+    static std::mutex mutex;
+    static std::map<std::tuple<int, float, float, float>, BikeLookMeshes> made;
+    index = std::clamp(index, 0, kBikeLooks - 1);
+    std::lock_guard lock(mutex);
+    auto key = std::tuple{index, frame.axleY, frame.wheelBase, frame.wheelRadius};
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    const Look& l = kLooks[size_t(index)];
     BikeLookMeshes out;
     out.paint = l.paint;
     out.trim = l.trim;
@@ -253,7 +264,7 @@ BikeLookMeshes bikeLookMeshes(int index, const BikeFrame& frame) {
     MeshBuilder tyre("Tyre");
     tyre.ring({}, frame.wheelRadius - l.tyreDepth, l.tyreDepth, l.tyreWidth, 36, 12);
     out.tyre = tyre.build();
-    return out;
+    return made.emplace(key, std::move(out)).first->second;
 }
 
 Color finishColor(BikeFinish f, const BikeLookMeshes& look) {

@@ -34,7 +34,7 @@ struct BikeFrame {
     float wheelRadius;  // to the outside of the tyre
 };
 
-/// The meshes of look `index` (0 to 5).
+/// The meshes of look `index` (0 to 5), made once a process and shared: they must not be changed.
 BikeLookMeshes bikeLookMeshes(int index, const BikeFrame& frame);
 
 /// The colour a finish takes on a look, and how strongly it shines (the renderer's "_Specular").
