@@ -84,7 +84,7 @@ void standBlock(MeshBuilder& seats, MeshBuilder& concrete, float z0, float z1, f
         seats.box({x, floor + h * 0.5f, mid}, {depth, h, len});
     }
     const float back = x0 - depth * float(tiers), top = floor + 2.2f + rise * float(tiers);
-    concrete.box({back - 0.4f, (floor + top + 3) * 0.5f, mid}, {0.8f, top + 3 - floor, len + 0.4f});
+    concrete.box({back - 0.4f, (floor - 0.3f + top + 3) * 0.5f, mid}, {0.8f, top + 3.3f - floor, len + 0.4f});
     for (float z = z0 + 2; z <= z1 - 1; z += 12) concrete.rod({x0 - 1.5f, floor - 0.3f, z}, {x0 - 1.5f, top + 3.4f, z}, 0.18f, 6);
     concrete.box({(x0 + back) * 0.5f - 0.6f, top + 3.6f, mid}, {x0 - back + 2.6f, 0.35f, len + 0.6f}, {0, 0, -6});
     // The ends of the block.

@@ -136,22 +136,30 @@ std::vector<Fight> coplanarOverlaps(RenderWorld& world) {
                           int(std::lround(t.normal.z * 100)), long(std::lround(dot(t.normal, t.p[0]) * 1000)) + shift};
     };
     for (size_t i = 0; i < tris.size(); ++i) planes[key(tris[i], 0)].push_back(i);
+    auto zMin = [&](size_t i) { return std::min({tris[i].p[0].z, tris[i].p[1].z, tris[i].p[2].z}); };
+    auto zMax = [&](size_t i) { return std::max({tris[i].p[0].z, tris[i].p[1].z, tris[i].p[2].z}); };
     std::vector<Fight> out;
-    for (size_t i = 0; i < tris.size(); ++i)
-        for (long shift : {0L, 1L}) {
-            auto it = planes.find(key(tris[i], shift));
-            if (it == planes.end()) continue;
-            for (size_t j : it->second) {
-                if (j <= i && shift == 0) continue;
-                const Triangle &a = tris[i], &b = tris[j];
+    for (const auto& [k, own] : planes) {
+        // This plane's triangles and the next offset's, swept along the course so that only those
+        // whose stretches meet are compared.
+        std::vector<std::pair<size_t, bool>> near;
+        for (size_t i : own) near.push_back({i, true});
+        auto next = planes.find(std::tuple{std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k) + 1});
+        if (next != planes.end())
+            for (size_t i : next->second) near.push_back({i, false});
+        std::sort(near.begin(), near.end(), [&](auto& x, auto& y) { return zMin(x.first) < zMin(y.first); });
+        for (size_t n = 0; n < near.size(); ++n)
+            for (size_t m = n + 1; m < near.size() && zMin(near[m].first) <= zMax(near[n].first); ++m) {
+                if (!near[n].second && !near[m].second) continue;  // the next plane's own pairs are its turn
+                const Triangle &a = tris[near[n].first], &b = tris[near[m].first];
                 if (dot(a.normal, b.normal) < 0.9999f || std::abs(dot(a.normal, b.p[0] - a.p[0])) > 1e-3f) continue;
                 if (lookAlike(*a.owner, *b.owner) || !boxesMeet(a, b)) continue;
-                if (float s = sharedArea(a, b); s > 1e-4f) {
-                    out.push_back({a.owner->gameObject().name, b.owner->gameObject().name, a.normal, s});
+                if (float area = sharedArea(a, b); area > 1e-4f) {
+                    out.push_back({a.owner->gameObject().name, b.owner->gameObject().name, a.normal, area});
                     if (out.size() > 20) return out;
                 }
             }
-        }
+    }
     return out;
 }
 
