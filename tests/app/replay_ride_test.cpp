@@ -61,7 +61,7 @@ TEST(ReplayRide, ARecordedRideEndsTheSameOnEveryFreshWorld) {
     rr::test::ScratchDir dir;
     const Replay r = recordRide(1, 2, dir.path());
     ASSERT_EQ(r.end.outcome, game::ReplayOutcome::Cleared);
-    EXPECT_EQ(r.stateHashes.size(), r.end.steps / game::kReplayHashEvery);
+    EXPECT_EQ(r.stateHashes.size(), game::stateHashCount(r.end.steps));
     EXPECT_FALSE(replayRefusal(r, kCourses));
     for (int i = 0; i < 3; ++i) {
         std::string error;

@@ -269,9 +269,10 @@ std::optional<Replay> decodeReplay(std::string_view bytes, const std::string& fi
         return std::nullopt;
     }
     at = in.pos();
-    if (!in.count(n, 8, r.end.steps / kReplayHashEvery, "state hashes")) return std::nullopt;
-    if (n != r.end.steps / kReplayHashEvery) {
-        in.failAt(at, fmt::format("{} state hashes for {} steps, not {}", n, r.end.steps, r.end.steps / kReplayHashEvery));
+    const uint32_t hashes = stateHashCount(r.end.steps);
+    if (!in.count(n, 8, hashes, "state hashes")) return std::nullopt;
+    if (n != hashes) {
+        in.failAt(at, fmt::format("{} state hashes for {} steps, not {}", n, r.end.steps, hashes));
         return std::nullopt;
     }
     r.stateHashes.resize(n);

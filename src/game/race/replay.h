@@ -24,6 +24,9 @@ inline constexpr RideVersion kRideVersion{1, "2026-12-25"};
 
 /// A state hash every this many physics steps.
 inline constexpr uint32_t kReplayHashEvery = 50;
+/// The state hashes a ride of `steps` physics steps carries: one is taken as each step after a multiple
+/// of kReplayHashEvery begins, so a ride that ends on a multiple has none for its last state.
+constexpr uint32_t stateHashCount(uint32_t steps) { return steps == 0 ? 0 : (steps - 1) / kReplayHashEvery; }
 /// The longest ride a replay holds: a day of physics steps.
 inline constexpr uint32_t kReplayMaxSteps = 86400 * 50;
 

@@ -29,7 +29,7 @@ Replay sampleReplay(uint32_t steps = 1000) {
         c.jumpPressed = i == 400;
         r.append(c);
     }
-    for (uint32_t i = kReplayHashEvery; i <= steps; i += kReplayHashEvery) r.stateHashes.push_back(i * 31);
+    for (uint32_t i = kReplayHashEvery; i < steps; i += kReplayHashEvery) r.stateHashes.push_back(i * 31);
     r.checkpointTimes = {4.5f, 9.25f};
     r.end = {ReplayOutcome::Cleared, 17.5f, 0xabcdef, steps};
     return r;
