@@ -10,6 +10,7 @@
 #include "game/core/game_platform.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
+#include "platform/analytics/local_event_log.h"
 #include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/remote/desktop_remote_config.h"
@@ -41,6 +42,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
         dataDir_ = platform::makeOwnTempDir("session");
         ownsDataDir_ = true;
     }
+    stateDir_ = opts_.stateDir.value_or(dataDir_);
     store_ = opts_.store;
     if (!store_) {
         // Store faults go to the game's log; the store outlives the runtime, so late ones go to stderr.
@@ -83,6 +85,9 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     platform.setAdMob(admob_.get());
     rt_->service<AdAnswers>().relay = adRelay_.get();
     platform.setRemoteConfig(remote_.get());
+    analytics_ = std::make_unique<platform::LocalEventLog>(
+        stateDir_, [this] { return int64_t(rt_->clock().unixSeconds()); }, [this](std::string e) { rt_->log().error(e); });
+    platform.setAnalytics(analytics_.get());
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
@@ -117,6 +122,8 @@ int GameSession::seconds(double s) {
     frames(n);
     return n;
 }
+
+std::filesystem::path GameSession::eventLogPath() const { return stateDir_ / platform::LocalEventLog::kFileName; }
 
 bool GameSession::load(int buildIndex) {
     SceneManager& scenes = rt_->scenes();

@@ -13,6 +13,7 @@
 #include "platform/ads/ad_screen.h"
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
+#include "platform/analytics/game_analytics.h"
 #include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_base.h"
@@ -36,6 +37,8 @@ struct SessionOptions {
     /// every run (scripts, tests). The window's session lets them finish in the background instead: a
     /// slow server must not hold the game's first frames.
     bool waitForFetches = true;
+    /// Where the analytics event log and crash reports go; without it, the data directory.
+    std::optional<std::filesystem::path> stateDir;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
@@ -83,6 +86,10 @@ public:
     platform::SimulatedAdMob& admob() { return *admob_; }
     platform::AdScreen& adScreen() { return *adScreen_; }
 
+    const std::filesystem::path& stateDir() const { return stateDir_; }
+    /// The file of the local analytics event log, which this session's game reports to.
+    std::filesystem::path eventLogPath() const;
+
     /// What the window draws of a frame: the game's UI, then the placeholder of the full-screen ad
     /// that is up.
     void drawUi(ui::DrawList& out);
@@ -95,6 +102,7 @@ public:
 private:
     SessionOptions opts_;
     std::filesystem::path dataDir_;
+    std::filesystem::path stateDir_;
     bool ownsDataDir_ = false;
     std::unique_ptr<platform::PreferenceStore> ownedStore_;
     platform::PreferenceStore* store_ = nullptr;
@@ -107,6 +115,7 @@ private:
     std::unique_ptr<platform::AdScreen> adScreen_;
     std::unique_ptr<platform::SimulatedMax> max_;
     std::unique_ptr<platform::SimulatedAdMob> admob_;
+    std::unique_ptr<platform::GameAnalytics> analytics_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;
     std::function<void()> frameObserver_;

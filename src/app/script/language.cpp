@@ -136,6 +136,7 @@ Language Language::standard() {
     addStandardCommands(lang);
     addStandardConditions(lang);
     addAdForms(lang);
+    addServiceForms(lang);
     return lang;
 }
 

@@ -119,5 +119,7 @@ Value readPref(Context& ctx, const std::string& key, const std::string& expected
 void addStandardConditions(Language& lang);
 /// `sim max|admob ...`, `sim ad close` and `expect ad ...`: the simulated ad networks.
 void addAdForms(Language& lang);
+/// `expect report ...`, `sim consent ...`, `sim crash ...`: the analytics, consent and crash services.
+void addServiceForms(Language& lang);
 
 }  // namespace rr::app::script

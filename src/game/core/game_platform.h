@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
+#include "platform/analytics/game_analytics.h"
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
@@ -59,6 +60,10 @@ public:
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
 
+    /// Where the funnel logger's events go; until set, a recorder that keeps them in memory.
+    platform::GameAnalytics& analytics() { return *analytics_; }
+    void setAnalytics(platform::GameAnalytics* a) { analytics_ = a; }
+
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
     bool devKeys() const { return devKeys_; }
@@ -81,6 +86,7 @@ private:
     platform::RemoteConfigService* remoteConfig_ = nullptr;
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
+    platform::GameAnalytics* analytics_ = nullptr;
     bool devKeys_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
 #include "game/ads/ads_manager.h"
+#include "game/core/funnel.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -193,6 +194,7 @@ void MainManager::start() {
     runtime().device().targetFrameRate = 144;
     setText(playerLevel, std::to_string(PlayerPrefs::GetInt(keys::kPlayerLevel, 1)));
     EnableFTUE();
+    reportVersionCode(runtime(), "MainMenu");
     if (AdsManager* ads = AdsManager::instance.get(); ads && ads->Nextadcheck) {
         ads->Nextadcheck = false;
         game::show(MainPanel, false);
@@ -243,6 +245,7 @@ void MainManager::ShowModesPanel(bool show) {
     game::show(ModesPanel, show);
     if (AnimationManagerInstance) AnimationManagerInstance->ShowModesPanelAnimation(show);
     click();
+    reportVersionCode(runtime(), "SelectClicked");
 }
 
 void MainManager::ShowSettingPanel(bool show) {
@@ -279,11 +282,13 @@ void MainManager::ShowNotEnougCoinsPanel(bool show) {
 void MainManager::_On_Play() {
     ShowMainPanel(false);
     ShowGaragePanel(true);
+    reportVersionCode(runtime(), "Play");
 }
 
 void MainManager::_On_Garage() {
     game::show(GaragePanel, true);
     game::show(MainPanel, false);
+    reportVersionCode(runtime(), "Play");
 }
 
 void MainManager::_On_Garage_Back() {
@@ -305,6 +310,7 @@ void MainManager::_On_Levels_Back() {
 
 void MainManager::_On_Settings() {
     ShowSettingPanel(true);
+    reportVersionCode(runtime(), "Setting");
 }
 
 void MainManager::_On_Settings_Back() {
@@ -314,6 +320,7 @@ void MainManager::_On_Settings_Back() {
 }
 
 void MainManager::_On_Store() {
+    reportVersionCode(runtime(), "Store");
     game::show(SettingsPanel, false);
 }
 
@@ -326,6 +333,7 @@ void MainManager::_On_Store_Back() {
 void MainManager::_On_Exit() {
     ShowExitPanel(true);
     ShowMainPanel(false);
+    reportVersionCode(runtime(), "Exit");
 }
 
 void MainManager::_On_Exit_Back() {}
@@ -388,6 +396,7 @@ void MainManager::_RateUs() {
 }
 
 void MainManager::OpenRateUsPanel() {
+    reportVersionCode(runtime(), "RateUs");
     _RateUs();
 }
 
@@ -413,6 +422,7 @@ void MainManager::SelectMode(int mode) {
     const Ref<GameObject>* groups[] = {&CampaignLevels, &TimeLevels, &TournamentLevels, &DifficultLevels};
     game::show(*groups[mode - 1], true);
     _SetTournamentMode(mode);
+    reportVersionCode(runtime(), "LevelScreen");
 }
 
 void MainManager::_SetTournamentMode(int mode) {
@@ -425,6 +435,7 @@ void MainManager::openGradedLevel(int level, int unlocked, std::string_view curr
     if (followPlayer) followPlayer->gameObject().setActive(false);
     game::show(LoadingPanel, true);
     PlayerPrefs::SetInt(currentKey, level);
+    reportVersionCode(runtime(), "LevelClicked");
     scheduleLoad();
 }
 
@@ -442,6 +453,7 @@ void MainManager::Opentournament(int level) {
     TouenmentRound = level;
     game::show(LoadingPanel, true);
     scheduleLoad();
+    reportVersionCode(runtime(), "LevelClicked");
     PlayerPrefs::SetInt(_TOURNAMENT_CURRENT_LEVEL_PP, level);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/wiring.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/funnel.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/remote_values.h"
@@ -194,6 +195,7 @@ void AnimationManager::ShowLevelClearAnimation() {
 void AnimationManager::RemainingClearFunction() {
     LevelManager* lm = LevelManager::instance.get();
     if (lm) show(lm->ClearPanel, true);
+    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
 
     Ref<ui::RectTransform> medalBarSmall = lm ? lm->MedalBarSmall : Ref<ui::RectTransform>{};
     Tween medalOut = medalBarSmall ? ui::doAnchorPos(*medalBarSmall, Vec2{-500, 0.5f}, 0.5f) : timer(0.5f);

@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/funnel.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/show.h"
@@ -100,6 +101,7 @@ void CheckpointManager::finalFailure() {
     show(lm.GameplayPanel, false);
     show(lm.FailedPanel, true);
     lm.fail = true;
+    reportLevelProgress(runtime(), false, lm.Current_Mode, lm.cl);
     show(lm.bikebodyMain, false);
     fadeOut(lm);
 }
@@ -137,6 +139,7 @@ void CheckpointManager::FailureTriggered() {
     lm->setPhase(RunPhase::Failed);
     show(lm->GameplayPanel, false);
     show(lm->FailedPanel, true);
+    reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     show(lm->bikebodyMain, false);
 }
 

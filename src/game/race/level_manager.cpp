@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/funnel.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -204,6 +205,7 @@ void LevelManager::start() {
     PlayerPrefs::SetInt(_FIRST_TIME_PP, 0);
     startRoutine(flushPrefsLater());
     runtime().setTimeScale(kRideTimeScale);
+    reportVersionCode(runtime(), "GamePlayStart");
     SetLevel();
     // Difficult mode switched the chase camera off for the ball camera; both run from here on.
     show(Main_Camera, true);
@@ -299,6 +301,7 @@ void LevelManager::SetLevel() {
             break;
         default: break;
     }
+    reportLevelProgress(runtime(), true, Current_Mode, cl);
 }
 
 void LevelManager::StartGame() {
@@ -344,6 +347,7 @@ void LevelManager::Pause() {
         for (auto& src : s->allaudioSources) show(src, false);
         if (s->Music && s->Music->activeSelf()) s->Music->setActive(false);
     }
+    reportVersionCode(runtime(), "Pause");
 }
 
 void LevelManager::Resume() {
@@ -585,6 +589,7 @@ void LevelManager::Restart() {
     show(loadingPanel, true);
     GiveCoins(400);
     startRoutine(loadSceneAfterWaits(scene::kGameplay));
+    reportVersionCode(runtime(), "Restart");
 }
 
 void LevelManager::Home() {

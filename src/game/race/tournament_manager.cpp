@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/funnel.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 #include "game/race/animation_manager.h"
@@ -213,8 +214,8 @@ void TournamentManager::FinishRace() {
         return;
     }
     if (lm) show(lm->FailedPanel, true);
-    // The level-end interstitial and the tournament's level-end event go out here once the ads
-    // manager and the analytics log are in the game.
+    // The level-end interstitial goes out here once the ads manager asks for it.
+    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     if (PlayerBody* body = PlayerBody::instance.get()) body->gameObject().setActive(false);
     show(NextTournamentButton, false);
     if (screens) screens->ShowLevelFailedAnimations();

@@ -23,6 +23,7 @@
 #include "game/scenes/scene_values.h"
 #include "game/core/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
+#include "game/services/version_code.h"
 #include "game/world/bike_turntable.h"
 
 namespace rr::game {
@@ -60,6 +61,9 @@ void createPersistentObjects(Runtime& rt) {
     // Each keeps itself across scene loads. The two banner canvases join this list when banners are
     // built.
     rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
+    GameObject& logger = rt.createObject("VersionCode");
+    logger.addComponent<VersionCode>();
+    rt.scenes().dontDestroyOnLoad(logger);
     buildAdsManager(rt);
 }
 
