@@ -166,6 +166,14 @@ int runPlay(const PlayOptions& opts) {
         if (!so.remoteConfigSource)
             if (const char* env = std::getenv("RAMPRIDER_REMOTE_CONFIG"); env && *env) so.remoteConfigSource = env;
         so.waitForFetches = false;
+        so.stateDir = platform::resolveStateDir();
+        std::string problem;
+        auto choice = resolveAnalytics(opts.analytics, platform::resolveConfigDir(), problem);
+        if (!choice) {
+            std::fprintf(stderr, "ramprider: %s\n", problem.c_str());
+            return 2;
+        }
+        so.gameAnalytics = choice->gameAnalytics;
     }
     std::optional<GameSession> session;
     try {

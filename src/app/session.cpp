@@ -85,8 +85,18 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     platform.setAdMob(admob_.get());
     rt_->service<AdAnswers>().relay = adRelay_.get();
     platform.setRemoteConfig(remote_.get());
-    analytics_ = std::make_unique<platform::LocalEventLog>(
-        stateDir_, [this] { return int64_t(rt_->clock().unixSeconds()); }, [this](std::string e) { rt_->log().error(e); });
+    if (opts_.gameAnalytics) {
+        // The uploader's faults come from its worker thread; the log belongs to the main thread.
+        auto* queue = &platform.mainThread();
+        analytics_ = std::make_unique<platform::GameAnalyticsUploader>(
+            stateDir_, *opts_.gameAnalytics, [queue, this](std::string e) {
+                queue->post([this, e] { rt_->log().warning(e); });
+            });
+    } else {
+        analytics_ = std::make_unique<platform::LocalEventLog>(
+            stateDir_, [this] { return int64_t(rt_->clock().unixSeconds()); },
+            [this](std::string e) { rt_->log().error(e); });
+    }
     platform.setAnalytics(analytics_.get());
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
@@ -97,6 +107,9 @@ GameSession::~GameSession() {
     // they are torn down, so the runtime goes before the store.
     remote_->shutDown();
     adRelay_->shutDown();
+    // The uploader's worker stops before the runtime whose queue it posts to.
+    rt_->service<game::GamePlatform>().setAnalytics(nullptr);
+    analytics_.reset();
     host_.reset();
     rt_.reset();
     remote_.reset();

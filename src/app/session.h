@@ -13,7 +13,7 @@
 #include "platform/ads/ad_screen.h"
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
-#include "platform/analytics/game_analytics.h"
+#include "platform/analytics/ga_uploader.h"
 #include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_base.h"
@@ -39,6 +39,8 @@ struct SessionOptions {
     bool waitForFetches = true;
     /// Where the analytics event log and crash reports go; without it, the data directory.
     std::optional<std::filesystem::path> stateDir;
+    /// Report to GameAnalytics with these settings instead of keeping the local event log.
+    std::optional<platform::GameAnalyticsSettings> gameAnalytics;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device

@@ -33,4 +33,6 @@ GamePlatform::GamePlatform(Runtime&)
 
 GamePlatform::~GamePlatform() = default;
 
+void GamePlatform::setAnalytics(platform::GameAnalytics* a) { analytics_ = a ? a : &defaults_->analytics; }
+
 }  // namespace rr::game

@@ -60,9 +60,10 @@ public:
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
 
-    /// Where the funnel logger's events go; until set, a recorder that keeps them in memory.
+    /// Where the funnel logger's events go; until set (and after a null), a recorder that keeps them in
+    /// memory.
     platform::GameAnalytics& analytics() { return *analytics_; }
-    void setAnalytics(platform::GameAnalytics* a) { analytics_ = a; }
+    void setAnalytics(platform::GameAnalytics* a);
 
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
