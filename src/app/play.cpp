@@ -167,6 +167,7 @@ int runPlay(const PlayOptions& opts) {
             if (const char* env = std::getenv("RAMPRIDER_REMOTE_CONFIG"); env && *env) so.remoteConfigSource = env;
         so.waitForFetches = false;
         so.stateDir = platform::resolveStateDir();
+        so.catchCrashes = true;
         std::string problem;
         auto choice = resolveAnalytics(opts.analytics, platform::resolveConfigDir(), problem);
         if (!choice) {

@@ -98,6 +98,8 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
             [this](std::string e) { rt_->log().error(e); });
     }
     platform.setAnalytics(analytics_.get());
+    crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
+    platform.setCrashReporter(crashReporter_.get());
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
@@ -110,6 +112,8 @@ GameSession::~GameSession() {
     // The uploader's worker stops before the runtime whose queue it posts to.
     rt_->service<game::GamePlatform>().setAnalytics(nullptr);
     analytics_.reset();
+    rt_->service<game::GamePlatform>().setCrashReporter(nullptr);
+    crashReporter_.reset();  // its checks end before the runtime they report to
     host_.reset();
     rt_.reset();
     remote_.reset();

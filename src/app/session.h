@@ -14,6 +14,7 @@
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
 #include "platform/analytics/ga_uploader.h"
+#include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_base.h"
@@ -41,6 +42,9 @@ struct SessionOptions {
     std::optional<std::filesystem::path> stateDir;
     /// Report to GameAnalytics with these settings instead of keeping the local event log.
     std::optional<platform::GameAnalyticsSettings> gameAnalytics;
+    /// Crashes of the process are written to the state directory for the next start (the game); other
+    /// sessions only note that the reporter was switched on.
+    bool catchCrashes = false;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
@@ -89,6 +93,7 @@ public:
     platform::AdScreen& adScreen() { return *adScreen_; }
 
     const std::filesystem::path& stateDir() const { return stateDir_; }
+    platform::LocalCrashReporter& crashReporter() { return *crashReporter_; }
     /// The file of the local analytics event log, which this session's game reports to.
     std::filesystem::path eventLogPath() const;
 
@@ -118,6 +123,7 @@ private:
     std::unique_ptr<platform::SimulatedMax> max_;
     std::unique_ptr<platform::SimulatedAdMob> admob_;
     std::unique_ptr<platform::GameAnalytics> analytics_;
+    std::unique_ptr<platform::LocalCrashReporter> crashReporter_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;
     std::function<void()> frameObserver_;

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +12,7 @@
 #include "platform/analytics/ga_wire.h"
 #include "ga_stub.h"
 #include "scratch_dir.h"
-
-extern char** environ;
+#include "spawn_self.h"
 
 namespace rr::platform {
 namespace {
@@ -178,30 +175,11 @@ TEST(GameAnalyticsKillTrialChild, QueuesThenSends) {
     EXPECT_TRUE(ga.waitUntilSent(20s));
 }
 
-/// Starts the child above; its standard output is the returned pipe's read end.
 pid_t startChild(const std::string& dir, const std::string& url, int trial, int events, int& out) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> env = {"RR_GA_TRIAL_DIR=" + dir, "RR_GA_TRIAL_URL=" + url,
-                                    "RR_GA_TRIAL=" + std::to_string(trial),
-                                    "RR_GA_TRIAL_EVENTS=" + std::to_string(events)};
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp, argv;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe", filter = "--gtest_filter=GameAnalyticsKillTrialChild.*";
-    argv = {exe.data(), filter.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    out = fds[0];
-    return pid;
+    return test::spawnSelf("GameAnalyticsKillTrialChild.*",
+                           {"RR_GA_TRIAL_DIR=" + dir, "RR_GA_TRIAL_URL=" + url, "RR_GA_TRIAL=" + std::to_string(trial),
+                            "RR_GA_TRIAL_EVENTS=" + std::to_string(events)},
+                           &out);
 }
 
 /// The ids the child said it had queued.

@@ -52,6 +52,19 @@ Condition parseReport(Args& a) {
 
 }  // namespace
 
+std::optional<Step> parseServiceSim(Args& a) {
+    if (a.accept("crash")) {
+        a.word("the crash-reporter setting", {"dependencies"});
+        bool available = a.word("the dependency status", {"available", "unavailable"}) == "available";
+        a.end();
+        return [available](Context& ctx) {
+            ctx.session.crashReporter().setDependencyStatus(available ? platform::DependencyStatus::Available
+                                                                      : platform::DependencyStatus::UnavailableOther);
+        };
+    }
+    return std::nullopt;
+}
+
 void addServiceForms(Language& lang) { lang.addCondition("report", parseReport); }
 
 }  // namespace rr::app::script

@@ -6,6 +6,7 @@
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
 #include "platform/analytics/game_analytics.h"
+#include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
@@ -65,6 +66,10 @@ public:
     platform::GameAnalytics& analytics() { return *analytics_; }
     void setAnalytics(platform::GameAnalytics* a);
 
+    /// Null when the session reports no crashes.
+    platform::CrashReporter* crashReporter() const { return crashReporter_; }
+    void setCrashReporter(platform::CrashReporter* r) { crashReporter_ = r; }
+
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
     bool devKeys() const { return devKeys_; }
@@ -88,6 +93,7 @@ private:
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
     platform::GameAnalytics* analytics_ = nullptr;
+    platform::CrashReporter* crashReporter_ = nullptr;
     bool devKeys_ = false;
 };
 

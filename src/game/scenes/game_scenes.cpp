@@ -23,6 +23,7 @@
 #include "game/scenes/scene_values.h"
 #include "game/core/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
+#include "game/services/fire_base_crashlytic.h"
 #include "game/services/utm_manager.h"
 #include "game/services/version_code.h"
 #include "game/world/bike_turntable.h"
@@ -65,6 +66,9 @@ void createPersistentObjects(Runtime& rt) {
     GameObject& logger = rt.createObject("VersionCode");
     logger.addComponent<VersionCode>();
     rt.scenes().dontDestroyOnLoad(logger);
+    GameObject& crashes = rt.createObject("FireBaseCrashlytic");
+    crashes.addComponent<FireBaseCrashlytic>();
+    rt.scenes().dontDestroyOnLoad(crashes);
     GameObject& crossPromotion = rt.createObject("UTMManager");
     crossPromotion.addComponent<UTMManager>();
     rt.scenes().dontDestroyOnLoad(crossPromotion);
