@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/ad_overlay.h"
+#include "app/consent_overlay.h"
 #include "app/script/check_scene.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
@@ -100,6 +101,8 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     platform.setAnalytics(analytics_.get());
     crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
     platform.setCrashReporter(crashReporter_.get());
+    consent_ = std::make_unique<platform::SimulatedConsent>(dataDir_, platform.mainThread());
+    if (opts_.consent) useConsent();
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
@@ -140,6 +143,8 @@ int GameSession::seconds(double s) {
     return n;
 }
 
+void GameSession::useConsent() { rt_->service<game::GamePlatform>().setConsent(consent_.get()); }
+
 std::filesystem::path GameSession::eventLogPath() const { return stateDir_ / platform::LocalEventLog::kFileName; }
 
 bool GameSession::load(int buildIndex) {
@@ -167,6 +172,7 @@ namespace rr::app {
 
 void GameSession::drawUi(ui::DrawList& out) {
     if (auto* ui = rt_->findService<ui::UiSystem>()) out = ui->drawList();
+    if (consent_->formShowing()) drawConsentForm(rt_->device().screenWidth, rt_->device().screenHeight, out);
     if (const auto& ad = adScreen_->showing()) drawAdOverlay(*ad, rt_->device().screenWidth, rt_->device().screenHeight, out);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
 #include "platform/analytics/ga_uploader.h"
+#include "platform/consent/simulated_consent.h"
 #include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
@@ -45,6 +46,9 @@ struct SessionOptions {
     /// Crashes of the process are written to the state directory for the next start (the game); other
     /// sessions only note that the reporter was switched on.
     bool catchCrashes = false;
+    /// The game is handed the consent SDK, so its consent flow runs before the ads start (the game's
+    /// window); other sessions get it from `useConsent`.
+    bool consent = false;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
@@ -94,6 +98,10 @@ public:
 
     const std::filesystem::path& stateDir() const { return stateDir_; }
     platform::LocalCrashReporter& crashReporter() { return *crashReporter_; }
+    /// The simulated consent SDK, which keeps its decision in the data directory.
+    platform::SimulatedConsent& consent() { return *consent_; }
+    /// Hands the game the consent SDK; it asks at its next start.
+    void useConsent();
     /// The file of the local analytics event log, which this session's game reports to.
     std::filesystem::path eventLogPath() const;
 
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<platform::SimulatedAdMob> admob_;
     std::unique_ptr<platform::GameAnalytics> analytics_;
     std::unique_ptr<platform::LocalCrashReporter> crashReporter_;
+    std::unique_ptr<platform::SimulatedConsent> consent_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;
     std::function<void()> frameObserver_;

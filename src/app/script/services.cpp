@@ -53,6 +53,30 @@ Condition parseReport(Args& a) {
 }  // namespace
 
 std::optional<Step> parseServiceSim(Args& a) {
+    if (a.accept("consent")) {
+        std::string what = a.word("the consent setting", {"status", "update-error", "form-error", "choose", "reset"});
+        std::optional<std::string> value;
+        if (what == "status") value = a.word("a consent status", {"required", "not-required", "obtained"});
+        if (what == "choose") value = a.word("the answer", {"consent", "dismiss"});
+        a.end();
+        return [what, value](Context& ctx) {
+            platform::SimulatedConsent& sdk = ctx.session.consent();
+            ctx.session.useConsent();
+            if (what == "status") {
+                sdk.forceStatus(*value == "required"       ? platform::ConsentStatus::Required
+                                : *value == "not-required" ? platform::ConsentStatus::NotRequired
+                                                           : platform::ConsentStatus::Obtained);
+            } else if (what == "update-error") {
+                sdk.failNextUpdate();
+            } else if (what == "form-error") {
+                sdk.failNextFormLoad();
+            } else if (what == "reset") {
+                sdk.Reset();
+            } else if (!sdk.choose(*value == "consent")) {
+                throw LineError("no consent form is up to answer");
+            }
+        };
+    }
     if (a.accept("crash")) {
         a.word("the crash-reporter setting", {"dependencies"});
         bool available = a.word("the dependency status", {"available", "unavailable"}) == "available";

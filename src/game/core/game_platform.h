@@ -6,6 +6,7 @@
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
 #include "platform/analytics/game_analytics.h"
+#include "platform/consent/consent_sdk.h"
 #include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
@@ -66,6 +67,10 @@ public:
     platform::GameAnalytics& analytics() { return *analytics_; }
     void setAnalytics(platform::GameAnalytics* a);
 
+    /// Null when the session has no consent SDK (the ads then start on their own).
+    platform::ConsentSdk* consent() const { return consent_; }
+    void setConsent(platform::ConsentSdk* c) { consent_ = c; }
+
     /// Null when the session reports no crashes.
     platform::CrashReporter* crashReporter() const { return crashReporter_; }
     void setCrashReporter(platform::CrashReporter* r) { crashReporter_ = r; }
@@ -94,6 +99,7 @@ private:
     platform::AdMobSdk* admob_ = nullptr;
     platform::GameAnalytics* analytics_ = nullptr;
     platform::CrashReporter* crashReporter_ = nullptr;
+    platform::ConsentSdk* consent_ = nullptr;
     bool devKeys_ = false;
 };
 

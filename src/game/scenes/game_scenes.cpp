@@ -24,6 +24,7 @@
 #include "game/core/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
 #include "game/services/fire_base_crashlytic.h"
+#include "game/services/gdpr.h"
 #include "game/services/utm_manager.h"
 #include "game/services/version_code.h"
 #include "game/world/bike_turntable.h"
@@ -69,6 +70,9 @@ void createPersistentObjects(Runtime& rt) {
     GameObject& crashes = rt.createObject("FireBaseCrashlytic");
     crashes.addComponent<FireBaseCrashlytic>();
     rt.scenes().dontDestroyOnLoad(crashes);
+    GameObject& consent = rt.createObject("GDPR");
+    consent.addComponent<GDPR>();
+    rt.scenes().dontDestroyOnLoad(consent);
     GameObject& crossPromotion = rt.createObject("UTMManager");
     crossPromotion.addComponent<UTMManager>();
     rt.scenes().dontDestroyOnLoad(crossPromotion);
