@@ -21,7 +21,7 @@ ui::ScreenRect consentCloseRect(int w, int h) { return answer(w, h, 0); }
 void drawConsentForm(int w, int h, ui::DrawList& out) {
     const float fh = float(h);
     const Color ink{0.12f, 0.12f, 0.16f, 1};
-    out.push_back(overlayBox({0, 0, float(w), fh}, {0.02f, 0.02f, 0.05f, 0.7f}));
+    out.push_back(overlayBox({0, 0, float(w), fh}, {0.02f, 0.02f, 0.05f, 0.55f}));
     ui::ScreenRect c = card(w, h);
     out.push_back(overlayBox(c, {0.97f, 0.97f, 0.95f, 1}));
     float big = std::max(18.f, fh * 0.045f), small = big * 0.5f;
