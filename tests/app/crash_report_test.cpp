@@ -76,6 +76,8 @@ TEST(CrashReports, AGameThatCrashedLeavesAReportTheNextStartFinds) {
     calm.load(0);
     EXPECT_TRUE(runUntilLogged(calm, "Firebase Crashlytics initialized successfully.", 5));
     EXPECT_FALSE(calm.runtime().log().contains("crashed in an earlier run"));
+    EXPECT_EQ(calm.crashReporter().logLines(), std::vector<std::string>{"Firebase Crashlytics initialized successfully."});
+    EXPECT_TRUE(calm.crashReporter().reportingFatal());
 }
 
 }  // namespace

@@ -52,11 +52,12 @@ public:
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-    /// How many times each event id arrived.
+    /// How many times each event id arrived (a session's start has none).
     std::map<std::string, int> idCounts() {
         std::lock_guard lk(m_);
         std::map<std::string, int> n;
-        for (auto& e : events) ++n[e.value("event_id", e.value("category", ""))];
+        for (auto& e : events)
+            if (e.contains("event_id")) ++n[e["event_id"].get<std::string>()];
         return n;
     }
     std::vector<nlohmann::json> received() {

@@ -77,7 +77,8 @@ TEST_F(Uploader, SendsSignedGzippedEventsWithTheRequiredFieldsAndTheServersTime)
     EXPECT_EQ(stub.badSignatures, 0);
     EXPECT_EQ(stub.notGzipped, 0);
     auto events = stub.received();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0]["category"], "user") << "the session's start";
     for (const auto& e : events) {
         for (const char* f : {"event_uuid", "user_id", "session_id", "platform", "os_version", "sdk_version", "device",
                               "manufacturer", "build", "category"})
@@ -87,10 +88,11 @@ TEST_F(Uploader, SendsSignedGzippedEventsWithTheRequiredFieldsAndTheServersTime)
         EXPECT_EQ(e["client_ts"], 5000) << "the device's 1000 s moved onto the server's clock";
         EXPECT_EQ(e["platform"], "linux");
     }
-    EXPECT_EQ(events[0]["category"], "progression");
-    EXPECT_EQ(events[0]["event_id"], "Complete:InterRequestLoad_V5:count_1");
-    EXPECT_EQ(events[1]["category"], "design");
-    EXPECT_NE(events[0]["event_uuid"], events[1]["event_uuid"]);
+    EXPECT_EQ(events[1]["category"], "progression");
+    EXPECT_EQ(events[1]["event_id"], "Complete:InterRequestLoad_V5:count_1");
+    EXPECT_EQ(events[2]["category"], "design");
+    EXPECT_EQ(events[2]["event_id"], "MainMenu_V5");
+    EXPECT_NE(events[1]["event_uuid"], events[2]["event_uuid"]);
     ASSERT_EQ(errors.size(), 1u) << "the malformed progression is refused";
     EXPECT_NE(errors[0].find("bad:part"), std::string::npos);
 }
@@ -100,12 +102,12 @@ TEST_F(Uploader, TheQueueOutlivesARestartAndGoesOutInBatchesOf500) {
         auto ga = open("http://127.0.0.1:9");  // nothing listens there
         ga->initialize();
         for (int i = 0; i < 1200; ++i) ga->addDesignEvent("E" + std::to_string(i));
-        EXPECT_EQ(ga->pending(), 1200u);
+        EXPECT_EQ(ga->pending(), 1201u) << "the session's start and its events";
     }
     GameAnalyticsStub stub(kKey, kSecret);
     auto ga = open(stub.url());
     ASSERT_TRUE(ga->waitUntilSent(10s));
-    EXPECT_EQ(stub.batches(), (std::vector<size_t>{500, 500, 200}));
+    EXPECT_EQ(stub.batches(), (std::vector<size_t>{500, 500, 201}));
     auto counts = stub.idCounts();
     EXPECT_EQ(counts.size(), 1200u);
     EXPECT_EQ(counts["E0"], 1);
@@ -119,7 +121,7 @@ TEST_F(Uploader, AStubThatAnswersNothingKeepsTheEventsUntilItAnswers) {
     auto ga = open(stub.url());
     ga->addDesignEvent("Kept");
     std::this_thread::sleep_for(600ms);
-    EXPECT_EQ(ga->pending(), 1u);
+    EXPECT_EQ(ga->pending(), 2u);
     stub.mode = GameAnalyticsStub::Mode::Accept;
     ASSERT_TRUE(ga->waitUntilSent(10s));
     EXPECT_EQ(stub.idCounts()["Kept"], 1);
@@ -144,7 +146,7 @@ TEST_F(Uploader, A400DropsTheBatchAndABadKeyOrDisabledCollectionStopsSending) {
         ga->addDesignEvent("Unsigned");
         EXPECT_FALSE(ga->waitUntilSent(3s));
         EXPECT_TRUE(ga->disabled());
-        EXPECT_EQ(ga->pending(), 1u);
+        EXPECT_EQ(ga->pending(), 2u);
     }
     GameAnalyticsStub stub(kKey, kSecret);
     stub.mode = GameAnalyticsStub::Mode::Disabled;
@@ -153,7 +155,7 @@ TEST_F(Uploader, A400DropsTheBatchAndABadKeyOrDisabledCollectionStopsSending) {
     EXPECT_TRUE(ga->disabled());
     EXPECT_EQ(stub.inits, 1);
     EXPECT_TRUE(stub.batches().empty());
-    EXPECT_EQ(ga->pending(), 1u) << "kept for a run in which collection is on";
+    EXPECT_EQ(ga->pending(), 2u) << "kept for a run in which collection is on";
     expectNoSecretInErrors();
 }
 

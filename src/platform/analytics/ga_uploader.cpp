@@ -60,7 +60,11 @@ int64_t GameAnalyticsUploader::systemSeconds() {
 
 GameAnalyticsUploader::GameAnalyticsUploader(std::filesystem::path dir, GameAnalyticsSettings settings,
                                              ErrorSink errors, Clock clock)
-    : settings_(std::move(settings)), errors_(std::move(errors)), clock_(std::move(clock)), dbPath_(dir / kQueueFile) {
+    : settings_(std::move(settings)),
+      errors_(std::move(errors)),
+      clock_(std::move(clock)),
+      dbPath_(dir / kQueueFile),
+      osVersion_(osVersion()) {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::error_code ec;
@@ -137,10 +141,15 @@ void GameAnalyticsUploader::fault(std::string message) {
 
 void GameAnalyticsUploader::initialize() {
     std::lock_guard lk(m_);
-    if (!db_ || !sessionId_.empty()) return;
+    if (db_ && sessionId_.empty()) startSession();
+}
+
+void GameAnalyticsUploader::startSession() {
     sessionNum_ = std::stoi(meta("session_num", "0")) + 1;
     setMeta("session_num", std::to_string(sessionNum_));
     sessionId_ = randomUuid();
+    // The service counts a session from its "user" event.
+    add(baseFields("user"));
 }
 
 nlohmann::json GameAnalyticsUploader::baseFields(std::string_view category) {
@@ -150,7 +159,7 @@ nlohmann::json GameAnalyticsUploader::baseFields(std::string_view category) {
             {"session_id", sessionId_},
             {"session_num", sessionNum_},
             {"platform", "linux"},
-            {"os_version", osVersion()},
+            {"os_version", osVersion_},
             {"sdk_version", "rest api v2"},
             {"device", "desktop"},
             {"manufacturer", "unknown"},
@@ -189,9 +198,7 @@ void GameAnalyticsUploader::add(nlohmann::json event) {
     if (!db_) return;
     if (sessionId_.empty()) {
         // An event before the session started opens it, so that every event has one.
-        sessionNum_ = std::stoi(meta("session_num", "0")) + 1;
-        setMeta("session_num", std::to_string(sessionNum_));
-        sessionId_ = randomUuid();
+        startSession();
         event["session_id"] = sessionId_;
         event["session_num"] = sessionNum_;
     }
@@ -273,7 +280,7 @@ GameAnalyticsUploader::Answer GameAnalyticsUploader::post(const std::string& pat
 }
 
 bool GameAnalyticsUploader::sendInit() {
-    nlohmann::json body = {{"platform", "linux"}, {"os_version", osVersion()}, {"sdk_version", "rest api v2"}};
+    nlohmann::json body = {{"platform", "linux"}, {"os_version", osVersion_}, {"sdk_version", "rest api v2"}};
     Answer a = post(fmt::format("/v2/{}/init", settings_.gameKey), body.dump());
     std::lock_guard lk(m_);
     if (a.status >= 200 && a.status < 300) {

@@ -69,6 +69,8 @@ private:
         std::string body;
     };
     void add(nlohmann::json event);
+    /// A new session: its number, id and "user" event.
+    void startSession();
     nlohmann::json baseFields(std::string_view category);
     void run();
     bool sendInit();
@@ -84,6 +86,7 @@ private:
     ErrorSink errors_;
     Clock clock_;
     std::filesystem::path dbPath_;
+    std::string osVersion_;
 
     std::mutex m_;  // guards the database and everything below
     std::condition_variable wake_;
