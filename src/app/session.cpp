@@ -128,7 +128,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::frame() {
-    if (opts_.waitForFetches) remote_->waitIdle();
+    if (opts_.waitForFetches) {
+        remote_->waitIdle();
+        crashReporter_->waitIdle();
+    }
     host_->frame();
     if (frameObserver_) frameObserver_();
 }

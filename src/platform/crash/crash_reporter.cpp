@@ -34,6 +34,8 @@ char reportPath[4096];
 struct sigaction earlier[32];
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 std::terminate_handler earlierTerminate = nullptr;
+// The first fault is the crash: the abort a sanitizer's report or a terminate handler ends with keeps it.
+volatile sig_atomic_t reported = 0;
 
 const char* signalName(int sig) {
     switch (sig) {
@@ -57,6 +59,8 @@ void writeAll(int fd, const char* s) {
 
 /// Writes the report; `what` and `detail` are plain text the caller owns.
 void writeReport(const char* what, const char* detail) {
+    if (reported) return;
+    reported = 1;
     int fd = ::open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
     writeAll(fd, "fatal: ");
@@ -88,8 +92,6 @@ void onTerminate() {
         }
     }
     writeReport("uncaught exception", detail.c_str());
-    // The abort that follows is this crash, not a second one.
-    sigaction(SIGABRT, &earlier[SIGABRT], nullptr);
     if (earlierTerminate) earlierTerminate();
     std::abort();
 }
@@ -118,8 +120,15 @@ void installHandlers(const std::filesystem::path& file) {
 LocalCrashReporter::LocalCrashReporter(std::filesystem::path stateDir, bool catchCrashes)
     : dir_(std::move(stateDir)), catchCrashes_(catchCrashes) {}
 
-LocalCrashReporter::~LocalCrashReporter() {
-    for (auto& t : checks_) t.join();
+LocalCrashReporter::~LocalCrashReporter() { waitIdle(); }
+
+void LocalCrashReporter::waitIdle() {
+    std::vector<std::thread> running;
+    {
+        std::lock_guard lk(m_);
+        running.swap(checks_);
+    }
+    for (auto& t : running) t.join();
 }
 
 void LocalCrashReporter::setDependencyStatus(DependencyStatus s) {

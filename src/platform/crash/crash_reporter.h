@@ -52,6 +52,8 @@ public:
 
     void setDependencyStatus(DependencyStatus s);
     void checkAndFixDependencies(std::function<void(DependencyStatus)> done) override;
+    /// Waits for the checks under way, so their answers reach the game on the same frame in every run.
+    void waitIdle();
     /// Installs the handlers process-wide (once); those of an earlier owner of the signals (a sanitizer)
     /// run after ours.
     void setReportUncaughtExceptionsAsFatal(bool on) override;
