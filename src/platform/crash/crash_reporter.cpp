@@ -100,12 +100,15 @@ void installHandlers(const std::filesystem::path& file) {
     static std::once_flag once;
     std::call_once(once, [&] {
         std::strncpy(reportPath, file.c_str(), sizeof reportPath - 1);
-        // A stack overflow leaves no stack to report it on.
-        static char altStack[1 << 16];
-        stack_t ss{};
-        ss.ss_sp = altStack;
-        ss.ss_size = sizeof altStack;
-        sigaltstack(&ss, nullptr);
+        // A stack overflow leaves no stack to report it on; a sanitizer may have given this thread one.
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+            static char altStack[1 << 16];
+            stack_t ss{};
+            ss.ss_sp = altStack;
+            ss.ss_size = sizeof altStack;
+            sigaltstack(&ss, nullptr);
+        }
         struct sigaction sa {};
         sa.sa_handler = onFatalSignal;
         sa.sa_flags = SA_ONSTACK;
