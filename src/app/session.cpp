@@ -100,6 +100,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     }
     platform.setAnalytics(analytics_.get());
     crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
+    crashReporter_->holdChecks(opts_.waitForFetches);
     platform.setCrashReporter(crashReporter_.get());
     consent_ = std::make_unique<platform::SimulatedConsent>(dataDir_, platform.mainThread());
     if (opts_.consent) useConsent();

@@ -129,6 +129,8 @@ void LocalCrashReporter::waitIdle() {
     std::vector<std::thread> running;
     {
         std::lock_guard lk(m_);
+        for (auto& job : held_) checks_.emplace_back(std::move(job));
+        held_.clear();
         running.swap(checks_);
     }
     for (auto& t : running) t.join();
@@ -141,7 +143,9 @@ void LocalCrashReporter::setDependencyStatus(DependencyStatus s) {
 
 void LocalCrashReporter::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
     std::lock_guard lk(m_);
-    checks_.emplace_back([done = std::move(done), status = status_] { done(status); });
+    auto job = [done = std::move(done), status = status_] { done(status); };
+    if (hold_) held_.emplace_back(std::move(job));
+    else checks_.emplace_back(std::move(job));
 }
 
 void LocalCrashReporter::setReportUncaughtExceptionsAsFatal(bool on) {
