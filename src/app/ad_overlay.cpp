@@ -9,9 +9,7 @@
 
 namespace rr::app {
 
-namespace {
-
-ui::DrawCmd box(ui::ScreenRect r, Color c) {
+ui::DrawCmd overlayBox(ui::ScreenRect r, Color c) {
     ui::DrawCmd cmd;
     cmd.layer = ui::DrawLayer::Overlay;
     cmd.corners[0] = {r.x, r.y};
@@ -22,16 +20,14 @@ ui::DrawCmd box(ui::ScreenRect r, Color c) {
     return cmd;
 }
 
-ui::DrawCmd text(ui::ScreenRect r, std::string s, float size, Color c) {
-    ui::DrawCmd cmd = box(r, c);
+ui::DrawCmd overlayText(ui::ScreenRect r, std::string s, float size, Color c) {
+    ui::DrawCmd cmd = overlayBox(r, c);
     cmd.kind = ui::DrawKind::Text;
     cmd.text = std::move(s);
     cmd.fontSize = size;
     cmd.align = ui::TextAlign::MiddleCenter;
     return cmd;
 }
-
-}  // namespace
 
 ui::ScreenRect adCloseRect(int w, int h) {
     float side = std::max(40.f, float(std::min(w, h)) * 0.08f);
@@ -41,30 +37,30 @@ ui::ScreenRect adCloseRect(int w, int h) {
 
 void drawAdOverlay(const platform::ShownAd& ad, double now, int w, int h, ui::DrawList& out) {
     const float fw = float(w), fh = float(h);
-    out.push_back(box({0, 0, fw, fh}, {0.05f, 0.05f, 0.08f, 0.92f}));
+    out.push_back(overlayBox({0, 0, fw, fh}, {0.05f, 0.05f, 0.08f, 0.92f}));
     ui::ScreenRect card{fw * 0.15f, fh * 0.2f, fw * 0.7f, fh * 0.6f};
-    out.push_back(box(card, {0.93f, 0.93f, 0.9f, 1}));
+    out.push_back(overlayBox(card, {0.93f, 0.93f, 0.9f, 1}));
     float big = std::max(18.f, fh * 0.06f);
-    out.push_back(text({card.x, card.y + card.h * 0.45f, card.w, card.h * 0.3f}, ad.label, big, {0.1f, 0.1f, 0.12f, 1}));
-    out.push_back(text({card.x, card.y + card.h * 0.2f, card.w, card.h * 0.2f}, "ad unit " + ad.adUnitId, big * 0.45f,
+    out.push_back(overlayText({card.x, card.y + card.h * 0.45f, card.w, card.h * 0.3f}, ad.label, big, {0.1f, 0.1f, 0.12f, 1}));
+    out.push_back(overlayText({card.x, card.y + card.h * 0.2f, card.w, card.h * 0.2f}, "ad unit " + ad.adUnitId, big * 0.45f,
                        {0.3f, 0.3f, 0.35f, 1}));
     ui::ScreenRect close = adCloseRect(w, h);
-    out.push_back(box(close, {0.85f, 0.85f, 0.85f, 1}));
-    out.push_back(text(close, "X", close.h * 0.6f, {0.1f, 0.1f, 0.1f, 1}));
+    out.push_back(overlayBox(close, {0.85f, 0.85f, 0.85f, 1}));
+    out.push_back(overlayText(close, "X", close.h * 0.6f, {0.1f, 0.1f, 0.1f, 1}));
     if (!ad.rewardAt) return;
     ui::ScreenRect line{card.x, card.y + card.h * 0.04f, card.w, card.h * 0.16f};
     // Whole seconds left, rounded up, so the count reads 5 4 3 2 1 and the reward comes as it leaves 1.
     const double left = *ad.rewardAt - now - platform::AdRelay::kSlack;
     if (left <= 0) {
-        out.push_back(text(line, "Reward earned", big * 0.7f, {0.1f, 0.5f, 0.2f, 1}));
+        out.push_back(overlayText(line, "Reward earned", big * 0.7f, {0.1f, 0.5f, 0.2f, 1}));
         return;
     }
     out.push_back(
-        text(line, fmt::format("Reward in {}", int(std::ceil(left))), big * 0.7f, {0.15f, 0.3f, 0.6f, 1}));
+        overlayText(line, fmt::format("Reward in {}", int(std::ceil(left))), big * 0.7f, {0.15f, 0.3f, 0.6f, 1}));
     // The player may close early, and should know what it costs.
     const float hint = close.h * 0.35f;
     ui::DrawCmd warning =
-        text({close.x - fw * 0.4f, close.y + (close.h - hint) * 0.5f, fw * 0.4f - close.w * 0.3f, hint},
+        overlayText({close.x - fw * 0.4f, close.y + (close.h - hint) * 0.5f, fw * 0.4f - close.w * 0.3f, hint},
              "Close now and lose the reward", hint, {0.8f, 0.8f, 0.8f, 1});
     warning.align = ui::TextAlign::MiddleRight;
     out.push_back(warning);

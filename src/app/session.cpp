@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/ad_overlay.h"
+#include "app/consent_overlay.h"
 #include "app/script/check_scene.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
@@ -13,6 +14,7 @@
 #include "game/race/replay_recorder.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
+#include "platform/analytics/local_event_log.h"
 #include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/remote/desktop_remote_config.h"
@@ -45,6 +47,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
         dataDir_ = platform::makeOwnTempDir("session");
         ownsDataDir_ = true;
     }
+    stateDir_ = opts_.stateDir.value_or(dataDir_);
     store_ = opts_.store;
     if (!store_) {
         // Store faults go to the game's log; the store outlives the runtime, so late ones go to stderr.
@@ -93,6 +96,24 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     // The daily calendar keeps the device's clock unless a world-clock service is named.
     if (const char* clock = std::getenv("RAMPRIDER_WORLD_CLOCK"); clock && *clock)
         game::setWorldClock(*rt_, clock, platform::fetchWorldClock);
+    if (opts_.gameAnalytics) {
+        // The uploader's faults come from its worker thread; the log belongs to the main thread.
+        auto* queue = &platform.mainThread();
+        analytics_ = std::make_unique<platform::GameAnalyticsUploader>(
+            stateDir_, *opts_.gameAnalytics, [queue, this](std::string e) {
+                queue->post([this, e] { rt_->log().warning(e); });
+            });
+    } else {
+        analytics_ = std::make_unique<platform::LocalEventLog>(
+            stateDir_, [this] { return int64_t(rt_->clock().unixSeconds()); },
+            [this](std::string e) { rt_->log().error(e); });
+    }
+    platform.setAnalytics(analytics_.get());
+    crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
+    crashReporter_->holdChecks(opts_.waitForFetches);
+    platform.setCrashReporter(crashReporter_.get());
+    consent_ = std::make_unique<platform::SimulatedConsent>(dataDir_, platform.mainThread());
+    if (opts_.consent) useConsent();
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
@@ -102,6 +123,11 @@ GameSession::~GameSession() {
     // they are torn down, so the runtime goes before the store.
     remote_->shutDown();
     adRelay_->shutDown();
+    // The uploader's worker stops before the runtime whose queue it posts to.
+    rt_->service<game::GamePlatform>().setAnalytics(nullptr);
+    analytics_.reset();
+    rt_->service<game::GamePlatform>().setCrashReporter(nullptr);
+    crashReporter_.reset();  // its checks end before the runtime they report to
     host_.reset();
     rt_.reset();
     remote_.reset();
@@ -113,7 +139,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::frame() {
-    if (opts_.waitForFetches) remote_->waitIdle();
+    if (opts_.waitForFetches) {
+        remote_->waitIdle();
+        crashReporter_->waitIdle();
+    }
     host_->frame();
     if (frameObserver_) frameObserver_();
 }
@@ -127,6 +156,10 @@ int GameSession::seconds(double s) {
     frames(n);
     return n;
 }
+
+void GameSession::useConsent() { rt_->service<game::GamePlatform>().setConsent(consent_.get()); }
+
+std::filesystem::path GameSession::eventLogPath() const { return stateDir_ / platform::LocalEventLog::kFileName; }
 
 bool GameSession::load(int buildIndex) {
     SceneManager& scenes = rt_->scenes();
@@ -153,6 +186,7 @@ namespace rr::app {
 
 void GameSession::drawUi(ui::DrawList& out) {
     if (auto* ui = rt_->findService<ui::UiSystem>()) out = ui->drawList();
+    if (consent_->formShowing()) drawConsentForm(rt_->device().screenWidth, rt_->device().screenHeight, out);
     if (const auto& ad = adScreen_->showing())
         drawAdOverlay(*ad, adRelay_->now(), rt_->device().screenWidth, rt_->device().screenHeight, out);
 }

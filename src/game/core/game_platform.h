@@ -9,6 +9,9 @@
 #include "platform/ads/max_sdk.h"
 #include "platform/analytics/firebase_analytics.h"
 #include "platform/analytics/solar_engine.h"
+#include "platform/analytics/game_analytics.h"
+#include "platform/consent/consent_sdk.h"
+#include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
@@ -72,6 +75,19 @@ public:
     platform::SolarEngine* solarEngine() const { return solarEngine_; }
     void setSolarEngine(platform::SolarEngine* s) { solarEngine_ = s; }
 
+    /// Where the funnel logger's events go; until set (and after a null), a recorder that keeps them in
+    /// memory.
+    platform::GameAnalytics& analytics() { return *analytics_; }
+    void setAnalytics(platform::GameAnalytics* a);
+
+    /// Null when the session has no consent SDK (the ads then start on their own).
+    platform::ConsentSdk* consent() const { return consent_; }
+    void setConsent(platform::ConsentSdk* c) { consent_ = c; }
+
+    /// Null when the session reports no crashes.
+    platform::CrashReporter* crashReporter() const { return crashReporter_; }
+    void setCrashReporter(platform::CrashReporter* r) { crashReporter_ = r; }
+
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
     bool devKeys() const { return devKeys_; }
@@ -102,6 +118,9 @@ private:
     const platform::AdScreen* adScreen_ = nullptr;
     platform::FirebaseAnalytics* firebase_ = nullptr;
     platform::SolarEngine* solarEngine_ = nullptr;
+    platform::GameAnalytics* analytics_ = nullptr;
+    platform::CrashReporter* crashReporter_ = nullptr;
+    platform::ConsentSdk* consent_ = nullptr;
     bool devKeys_ = false;
     std::filesystem::path dataDir_;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_tween.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/bike_controls.h"
+#include "game/core/funnel.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -207,6 +208,7 @@ void MainManager::start() {
     runtime().device().targetFrameRate = 144;
     setText(playerLevel, std::to_string(PlayerPrefs::GetInt(keys::kPlayerLevel, 1)));
     EnableFTUE();
+    reportVersionCode(runtime(), "MainMenu");
     if (ads) {
         ads->ShowSmallBanner(1);
         ads->HideLargeBanner();
@@ -262,6 +264,7 @@ void MainManager::ShowModesPanel(bool show) {
     if (AnimationManagerInstance) AnimationManagerInstance->ShowModesPanelAnimation(show);
     click();
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 2);
+    reportVersionCode(runtime(), "SelectClicked");
 }
 
 void MainManager::ShowSettingPanel(bool show) {
@@ -300,11 +303,13 @@ void MainManager::_On_Play() {
     ShowMainPanel(false);
     ShowGaragePanel(true);
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 1);
+    reportVersionCode(runtime(), "Play");
 }
 
 void MainManager::_On_Garage() {
     game::show(GaragePanel, true);
     game::show(MainPanel, false);
+    reportVersionCode(runtime(), "Play");
 }
 
 void MainManager::_On_Garage_Back() {
@@ -330,6 +335,7 @@ void MainManager::_On_Levels_Back() {
 void MainManager::_On_Settings() {
     ShowSettingPanel(true);
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
+    reportVersionCode(runtime(), "Setting");
 }
 
 void MainManager::_On_Settings_Back() {
@@ -342,6 +348,7 @@ void MainManager::_On_Settings_Back() {
 
 void MainManager::_On_Store() {
     if (AdsManager* ads = AdsManager::instance.get(); ads && isActive(SettingsPanel)) ads->ShowSmallBanner(1);
+    reportVersionCode(runtime(), "Store");
     game::show(SettingsPanel, false);
 }
 
@@ -356,6 +363,7 @@ void MainManager::_On_Exit() {
     ShowExitPanel(true);
     ShowMainPanel(false);
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
+    reportVersionCode(runtime(), "Exit");
 }
 
 void MainManager::_On_Exit_Back() {
@@ -488,6 +496,7 @@ void MainManager::_RateUs() {
 }
 
 void MainManager::OpenRateUsPanel() {
+    reportVersionCode(runtime(), "RateUs");
     _RateUs();
 }
 
@@ -514,6 +523,7 @@ void MainManager::SelectMode(int mode) {
     game::show(*groups[mode - 1], true);
     _SetTournamentMode(mode);
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 3);
+    reportVersionCode(runtime(), "LevelScreen");
 }
 
 void MainManager::_SetTournamentMode(int mode) {
@@ -526,6 +536,7 @@ void MainManager::openGradedLevel(int level, int unlocked, std::string_view curr
     if (followPlayer) followPlayer->gameObject().setActive(false);
     game::show(LoadingPanel, true);
     PlayerPrefs::SetInt(currentKey, level);
+    reportVersionCode(runtime(), "LevelClicked");
     scheduleLoad();
 }
 
@@ -543,6 +554,7 @@ void MainManager::Opentournament(int level) {
     TouenmentRound = level;
     game::show(LoadingPanel, true);
     scheduleLoad();
+    reportVersionCode(runtime(), "LevelClicked");
     PlayerPrefs::SetInt(_TOURNAMENT_CURRENT_LEVEL_PP, level);
 }
 

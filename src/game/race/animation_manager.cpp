@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
+#include "game/core/funnel.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/remote_values.h"
@@ -202,6 +203,7 @@ void AnimationManager::RemainingClearFunction() {
     AdRequests* ads = adRequests();
     if (ads) ads->ShowLargeBanner(2);
     if (ads && lm && knownMode(lm->Current_Mode)) ads->show2xPanel();
+    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
 
     Ref<ui::RectTransform> medalBarSmall = lm ? lm->MedalBarSmall : Ref<ui::RectTransform>{};
     Tween medalOut = medalBarSmall ? ui::doAnchorPos(*medalBarSmall, Vec2{-500, 0.5f}, 0.5f) : timer(0.5f);

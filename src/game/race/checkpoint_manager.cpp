@@ -4,6 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
+#include "game/core/funnel.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/show.h"
@@ -107,6 +108,7 @@ void CheckpointManager::finalFailure() {
     show(lm.FailedPanel, true);
     lm.fail = true;
     requestLevelEndAd(lm);
+    reportLevelProgress(runtime(), false, lm.Current_Mode, lm.cl);
     show(lm.bikebodyMain, false);
     fadeOut(lm);
 }
@@ -145,6 +147,7 @@ void CheckpointManager::FailureTriggered() {
     show(lm->GameplayPanel, false);
     show(lm->FailedPanel, true);
     requestLevelEndAd(*lm);
+    reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     show(lm->bikebodyMain, false);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
+#include "game/core/funnel.h"
 #include "game/core/bike_controls.h"
 #include "game/core/game_platform.h"
 #include "game/core/game_settings.h"
@@ -211,6 +212,7 @@ void LevelManager::start() {
     PlayerPrefs::SetInt(_FIRST_TIME_PP, 0);
     startRoutine(flushPrefsLater());
     runtime().setTimeScale(kRideTimeScale);
+    reportVersionCode(runtime(), "GamePlayStart");
     SetLevel();
     // Difficult mode switched the chase camera off for the ball camera; both run from here on.
     show(Main_Camera, true);
@@ -310,6 +312,7 @@ void LevelManager::SetLevel() {
             break;
         default: break;
     }
+    reportLevelProgress(runtime(), true, Current_Mode, cl);
 }
 
 void LevelManager::StartGame() {
@@ -356,6 +359,7 @@ void LevelManager::Pause() {
         if (s->Music && s->Music->activeSelf()) s->Music->setActive(false);
     }
     if (AdRequests* ads = adRequests()) ads->showInterstitialAd_WithTimer(2);
+    reportVersionCode(runtime(), "Pause");
 }
 
 void LevelManager::Resume() {
@@ -638,6 +642,7 @@ void LevelManager::Restart() {
     show(loadingPanel, true);
     GiveCoins(400);
     startRoutine(loadSceneAfterWaits(scene::kGameplay));
+    reportVersionCode(runtime(), "Restart");
 }
 
 void LevelManager::Home() {
