@@ -735,17 +735,10 @@ void AdsManager::subscribeMaxView(platform::MaxAdViewEvents& events, bool small)
     const Handler loaded = small ? &AdsManager::OnBannerAdLoadedEvent : &AdsManager::OnMRecAdLoadedEvent;
     const Handler clicked = small ? &AdsManager::OnBannerAdClickedEvent : &AdsManager::OnMRecAdClickedEvent;
     const FailHandler failed = small ? &AdsManager::OnBannerAdFailedEvent : &AdsManager::OnMRecAdFailedEvent;
-    Ref<AdsManager> self(this);
-    auto subscribe = [&](auto& event, auto handler) {
-        const auto token = event.subscribe([self, handler](const auto&... args) {
-            if (self) (self.get()->*handler)(args...);
-        });
-        unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
-    };
-    subscribe(events.loaded, loaded);
-    subscribe(events.loadFailed, failed);
-    subscribe(events.clicked, clicked);
-    subscribe(events.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
+    subscribeMax(events.loaded, loaded);
+    subscribeMax(events.loadFailed, failed);
+    subscribeMax(events.clicked, clicked);
+    subscribeMax(events.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
 }
 
 void AdsManager::InitializeBannerAds() {
@@ -1014,19 +1007,12 @@ void AdsManager::initMaxSlot(int n) {
     platform::MaxSdk* max = maxSdk();
     if (!max) return;
     if (!(this->*s.maxRegistered)) {
-        Ref<AdsManager> self(this);
-        auto subscribe = [&](auto& event, auto handler) {
-            const auto token = event.subscribe([self, handler](const auto&... args) {
-                if (self) (self.get()->*handler)(args...);
-            });
-            unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
-        };
-        subscribe(max->interstitial.loaded, s.onLoaded);
-        subscribe(max->interstitial.hidden, s.onDismissed);
-        subscribe(max->interstitial.loadFailed, s.onFailed);
-        subscribe(max->interstitial.revenuePaid, s.onPaid);
-        subscribe(max->interstitial.displayed, s.onDisplay);
-        subscribe(max->interstitial.displayFailed, s.onDisplayFailed);
+        subscribeMax(max->interstitial.loaded, s.onLoaded);
+        subscribeMax(max->interstitial.hidden, s.onDismissed);
+        subscribeMax(max->interstitial.loadFailed, s.onFailed);
+        subscribeMax(max->interstitial.revenuePaid, s.onPaid);
+        subscribeMax(max->interstitial.displayed, s.onDisplay);
+        subscribeMax(max->interstitial.displayFailed, s.onDisplayFailed);
         this->*s.maxRegistered = true;
     }
     loadMaxSlot(n);
@@ -1214,6 +1200,19 @@ int adTypeNumber(std::string_view format, bool max, Log& log) {
     return 0;
 }
 
+platform::SolarEngineImpression impressionRecord(const char* platform, const char* mediation, const std::string& adUnitId,
+                                                 int adType, double ecpm) {
+    platform::SolarEngineImpression record;
+    record.ad_platform = platform;
+    record.mediation_platform = mediation;
+    record.ad_id = adUnitId;
+    record.ad_type = adType;
+    record.ad_ecpm = ecpm;
+    record.currency_type = "USD";
+    record.is_rendered = true;
+    return record;
+}
+
 std::string parameterText(std::span<const platform::FirebaseParameter> parameters) {
     std::string out = "[";
     for (const auto& p : parameters) {
@@ -1268,27 +1267,13 @@ void AdsManager::reportAdmobRevenue(const char* adtype, const std::string& adUni
 
 void AdsManager::TrackAdImpression(const std::string& adtype, const std::string& adUnitId, const std::string&,
                                    float Ecpm) {
-    platform::SolarEngineImpression record;
-    record.ad_platform = "MAX";
-    record.mediation_platform = "MAX";
-    record.ad_id = adUnitId;
-    record.ad_type = adTypeNumber(adtype, true, runtime().log());
-    record.ad_ecpm = Ecpm;
-    record.currency_type = "USD";
-    record.is_rendered = true;
-    sendImpression(record, "Sending Ad Impression to Solar Engine:", "TrackAdImpressionSend");
+    sendImpression(impressionRecord("MAX", "MAX", adUnitId, adTypeNumber(adtype, true, runtime().log()), Ecpm),
+                   "Sending Ad Impression to Solar Engine:", "TrackAdImpressionSend");
 }
 
 void AdsManager::TrackAdmobImpression(const std::string& adtype, const std::string& adUnitId, double Ecpm) {
-    platform::SolarEngineImpression record;
-    record.ad_platform = "AdMob";
-    record.mediation_platform = "None";
-    record.ad_id = adUnitId;
-    record.ad_type = adTypeNumber(adtype, false, runtime().log());
-    record.ad_ecpm = Ecpm;
-    record.currency_type = "USD";
-    record.is_rendered = true;
-    sendImpression(record, "SolarEngine → Direct AdMob Impression Sent:", "TrackAdmobImpressionSend");
+    sendImpression(impressionRecord("AdMob", "None", adUnitId, adTypeNumber(adtype, false, runtime().log()), Ecpm),
+                   "SolarEngine → Direct AdMob Impression Sent:", "TrackAdmobImpressionSend");
 }
 
 void AdsManager::sendImpression(const platform::SolarEngineImpression& record, const char* heading, const char* sent) {
@@ -1370,17 +1355,10 @@ void AdsManager::RequestAppOpenAd_Max() {
     platform::MaxSdk* max = maxSdk();
     if (!max || !AdAllow()) return;
     if (!maxOpenEventsRegistered) {
-        Ref<AdsManager> self(this);
-        auto subscribe = [&](auto& event, auto handler) {
-            const auto token = event.subscribe([self, handler](const auto&... args) {
-                if (self) (self.get()->*handler)(args...);
-            });
-            unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
-        };
-        subscribe(max->appOpen.hidden, &AdsManager::OnAppOpenDismissedEvent);
-        subscribe(max->appOpen.displayed, &AdsManager::OnAppOpenDisplayedEvent);
-        subscribe(max->appOpen.loadFailed, &AdsManager::OnAppOpeFailedEvent);
-        subscribe(max->appOpen.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
+        subscribeMax(max->appOpen.hidden, &AdsManager::OnAppOpenDismissedEvent);
+        subscribeMax(max->appOpen.displayed, &AdsManager::OnAppOpenDisplayedEvent);
+        subscribeMax(max->appOpen.loadFailed, &AdsManager::OnAppOpeFailedEvent);
+        subscribeMax(max->appOpen.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
         maxOpenEventsRegistered = true;
     }
     LoadAppOpenAd();
@@ -1551,19 +1529,12 @@ void AdsManager::RequestRewardedAds_Max() {
     platform::MaxSdk* max = maxSdk();
     if (!max || !isConnectedToInternet || !IsInitialize) return;
     if (!maxRewardedEventsRegistered) {
-        Ref<AdsManager> self(this);
-        auto subscribe = [&](auto& event, auto handler) {
-            const auto token = event.subscribe([self, handler](const auto&... args) {
-                if (self) (self.get()->*handler)(args...);
-            });
-            unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
-        };
-        subscribe(max->rewarded.loaded, &AdsManager::OnRewardedAdLoadedEvent);
-        subscribe(max->rewarded.hidden, &AdsManager::OnRewardedAdDismissedEvent);
-        subscribe(max->rewarded.receivedReward, &AdsManager::OnRewardedAdReceivedRewardEvent);
-        subscribe(max->rewarded.loadFailed, &AdsManager::OnRewardedAdFailedEvent);
-        subscribe(max->rewarded.displayed, &AdsManager::OnRewardedAdDisplayEvent);
-        subscribe(max->rewarded.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
+        subscribeMax(max->rewarded.loaded, &AdsManager::OnRewardedAdLoadedEvent);
+        subscribeMax(max->rewarded.hidden, &AdsManager::OnRewardedAdDismissedEvent);
+        subscribeMax(max->rewarded.receivedReward, &AdsManager::OnRewardedAdReceivedRewardEvent);
+        subscribeMax(max->rewarded.loadFailed, &AdsManager::OnRewardedAdFailedEvent);
+        subscribeMax(max->rewarded.displayed, &AdsManager::OnRewardedAdDisplayEvent);
+        subscribeMax(max->rewarded.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
         maxRewardedEventsRegistered = true;
     }
     LoadRewardedAd_Max();

@@ -380,6 +380,14 @@ private:
     RoutineHandle appSwitchPermission_;
     /// Every MAX subscription of this manager, dropped when it goes (the SDK outlives it).
     std::vector<std::function<void()>> unsubscribe_;
+    /// Subscribes `handler` of this manager to a MAX event, until the manager goes.
+    template <class Event, class Handler>
+    void subscribeMax(Event& event, Handler handler) {
+        const auto token = event.subscribe([self = Ref<AdsManager>(this), handler](const auto&... args) {
+            if (self) (self.get()->*handler)(args...);
+        });
+        unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
+    }
 };
 
 }  // namespace rr::game
