@@ -5,6 +5,8 @@
 #include "engine/core/runtime.h"
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
+#include "platform/analytics/firebase_analytics.h"
+#include "platform/analytics/solar_engine.h"
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
@@ -59,6 +61,12 @@ public:
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
 
+    /// The services told of every ad impression's revenue; null when the session has none.
+    platform::FirebaseAnalytics* firebase() const { return firebase_; }
+    void setFirebase(platform::FirebaseAnalytics* s) { firebase_ = s; }
+    platform::SolarEngine* solarEngine() const { return solarEngine_; }
+    void setSolarEngine(platform::SolarEngine* s) { solarEngine_ = s; }
+
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
     bool devKeys() const { return devKeys_; }
@@ -81,6 +89,8 @@ private:
     platform::RemoteConfigService* remoteConfig_ = nullptr;
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
+    platform::FirebaseAnalytics* firebase_ = nullptr;
+    platform::SolarEngine* solarEngine_ = nullptr;
     bool devKeys_ = false;
 };
 
