@@ -2,7 +2,8 @@
 # As root it installs what is missing; otherwise it prints the one apt-get line to run and fails.
 RR_PACKAGES="build-essential cmake ninja-build pkg-config git
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
-  libsqlite3-dev libcurl4-openssl-dev libfmt-dev nlohmann-json3-dev libcli11-dev
+  libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libfmt-dev nlohmann-json3-dev libcli11-dev
+  libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev"
 

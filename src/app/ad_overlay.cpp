@@ -4,9 +4,7 @@
 
 namespace rr::app {
 
-namespace {
-
-ui::DrawCmd box(ui::ScreenRect r, Color c) {
+ui::DrawCmd overlayBox(ui::ScreenRect r, Color c) {
     ui::DrawCmd cmd;
     cmd.layer = ui::DrawLayer::Overlay;
     cmd.corners[0] = {r.x, r.y};
@@ -17,16 +15,14 @@ ui::DrawCmd box(ui::ScreenRect r, Color c) {
     return cmd;
 }
 
-ui::DrawCmd text(ui::ScreenRect r, std::string s, float size, Color c) {
-    ui::DrawCmd cmd = box(r, c);
+ui::DrawCmd overlayText(ui::ScreenRect r, std::string s, float size, Color c) {
+    ui::DrawCmd cmd = overlayBox(r, c);
     cmd.kind = ui::DrawKind::Text;
     cmd.text = std::move(s);
     cmd.fontSize = size;
     cmd.align = ui::TextAlign::MiddleCenter;
     return cmd;
 }
-
-}  // namespace
 
 ui::ScreenRect adCloseRect(int w, int h) {
     float side = std::max(40.f, float(std::min(w, h)) * 0.08f);
@@ -36,16 +32,16 @@ ui::ScreenRect adCloseRect(int w, int h) {
 
 void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out) {
     const float fw = float(w), fh = float(h);
-    out.push_back(box({0, 0, fw, fh}, {0.05f, 0.05f, 0.08f, 0.92f}));
+    out.push_back(overlayBox({0, 0, fw, fh}, {0.05f, 0.05f, 0.08f, 0.92f}));
     ui::ScreenRect card{fw * 0.15f, fh * 0.2f, fw * 0.7f, fh * 0.6f};
-    out.push_back(box(card, {0.93f, 0.93f, 0.9f, 1}));
+    out.push_back(overlayBox(card, {0.93f, 0.93f, 0.9f, 1}));
     float big = std::max(18.f, fh * 0.06f);
-    out.push_back(text({card.x, card.y + card.h * 0.45f, card.w, card.h * 0.3f}, ad.label, big, {0.1f, 0.1f, 0.12f, 1}));
-    out.push_back(text({card.x, card.y + card.h * 0.2f, card.w, card.h * 0.2f}, "ad unit " + ad.adUnitId, big * 0.45f,
+    out.push_back(overlayText({card.x, card.y + card.h * 0.45f, card.w, card.h * 0.3f}, ad.label, big, {0.1f, 0.1f, 0.12f, 1}));
+    out.push_back(overlayText({card.x, card.y + card.h * 0.2f, card.w, card.h * 0.2f}, "ad unit " + ad.adUnitId, big * 0.45f,
                        {0.3f, 0.3f, 0.35f, 1}));
     ui::ScreenRect close = adCloseRect(w, h);
-    out.push_back(box(close, {0.85f, 0.85f, 0.85f, 1}));
-    out.push_back(text(close, "X", close.h * 0.6f, {0.1f, 0.1f, 0.1f, 1}));
+    out.push_back(overlayBox(close, {0.85f, 0.85f, 0.85f, 1}));
+    out.push_back(overlayText(close, "X", close.h * 0.6f, {0.1f, 0.1f, 0.1f, 1}));
 }
 
 }  // namespace rr::app

@@ -14,4 +14,9 @@ void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out)
 /// The close control's rectangle (origin bottom left).
 ui::ScreenRect adCloseRect(int w, int h);
 
+/// A filled rectangle and a line of text centred in one, in the overlay layer: what the placeholders of
+/// the outside services (ads, the consent form) are drawn with.
+ui::DrawCmd overlayBox(ui::ScreenRect r, Color c);
+ui::DrawCmd overlayText(ui::ScreenRect r, std::string s, float size, Color c);
+
 }  // namespace rr::app

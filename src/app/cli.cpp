@@ -76,6 +76,11 @@ int runCli(int argc, char** argv) {
     playCmd->add_option("--data-dir", play.dataDir, "Keep the player's progress here (else RAMPRIDER_DATA_DIR, XDG_DATA_HOME)");
     playCmd->add_option("--remote-config", play.remoteConfig, "Read remote configuration from this file or URL");
     playCmd->add_flag("--dev", play.dev, "Turn the development keys on (C clears the level, G drops falling balls)");
+    playCmd->add_option("--analytics", play.analytics.service, "Report to: local (the event log, default) or gameanalytics")
+        ->check(CLI::IsMember({"local", "gameanalytics"}));
+    playCmd->add_option("--ga-game-key", play.analytics.gameKey, "GameAnalytics' game key (else analytics.json)");
+    playCmd->add_option("--ga-secret-key", play.analytics.secretKey, "GameAnalytics' secret key (else analytics.json)");
+    playCmd->add_option("--ga-url", play.analytics.baseUrl, "GameAnalytics' address (else analytics.json, else its own)");
     int stressTrials = 1000;
     std::string stressDir;
     auto* stressCmd = cli.add_subcommand("prefs-stress", "Kill a preference-store writer at random moments and check the store");

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/ad_overlay.h"
+#include "app/consent_overlay.h"
 #include "app/session.h"
 #include "app/showcase.h"
 #include "app/sim.h"
@@ -79,24 +80,32 @@ std::optional<int> gameSceneIndex(const std::string& name) {
 
 
 #ifdef RAMPRIDER_HAS_FRONTEND
-// While a full-screen ad is up it has the player's input: Escape or a click on its close control
-// closes it, and nothing reaches the game. True when the event was the ad's.
+/// Whether a mouse press lands in `r` of the overlay. Mouse events are in window units from the top
+/// left; the overlay is in drawable pixels from the bottom left.
+bool pressIn(const frontend::Window& window, const SDL_Event& e, ui::ScreenRect (*rect)(int, int)) {
+    int w = 0, h = 0;
+    window.windowSize(w, h);
+    if (w <= 0 || h <= 0) return false;
+    float x = float(e.button.x) * float(window.drawableWidth()) / float(w);
+    float y = float(h - e.button.y) * float(window.drawableHeight()) / float(h);
+    ui::ScreenRect r = rect(window.drawableWidth(), window.drawableHeight());
+    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
+}
+
+// While a full-screen ad or the consent form is up it has the player's input: Escape or a click on the
+// ad's close control closes the ad, the form's two answers answer it, and nothing reaches the game.
+// True when the event was theirs.
 bool closeAdControl(GameSession& session, const frontend::Window& window, const SDL_Event& e) {
-    if (!session.adScreen().showing()) return false;
+    const bool ad = bool(session.adScreen().showing());
+    if (!ad && !session.consent().formShowing()) return false;
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) session.adScreen().close();
+            if (ad && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) session.adScreen().close();
             return true;
         case SDL_MOUSEBUTTONDOWN: {
-            int w = 0, h = 0;
-            window.windowSize(w, h);
-            if (w <= 0 || h <= 0) return true;
-            // Mouse events are in window units from the top left; the overlay is in drawable pixels from
-            // the bottom left.
-            float x = float(e.button.x) * float(window.drawableWidth()) / float(w);
-            float y = float(h - e.button.y) * float(window.drawableHeight()) / float(h);
-            ui::ScreenRect r = adCloseRect(window.drawableWidth(), window.drawableHeight());
-            if (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h) session.adScreen().close();
+            if (ad && pressIn(window, e, adCloseRect)) session.adScreen().close();
+            if (!ad && pressIn(window, e, consentAcceptRect)) session.consent().choose(true);
+            if (!ad && pressIn(window, e, consentCloseRect)) session.consent().choose(false);
             return true;
         }
         case SDL_MOUSEBUTTONUP:
@@ -166,6 +175,16 @@ int runPlay(const PlayOptions& opts) {
         if (!so.remoteConfigSource)
             if (const char* env = std::getenv("RAMPRIDER_REMOTE_CONFIG"); env && *env) so.remoteConfigSource = env;
         so.waitForFetches = false;
+        so.stateDir = platform::resolveStateDir();
+        so.catchCrashes = true;
+        so.consent = true;
+        std::string problem;
+        auto choice = resolveAnalytics(opts.analytics, platform::resolveConfigDir(), problem);
+        if (!choice) {
+            std::fprintf(stderr, "ramprider: %s\n", problem.c_str());
+            return 2;
+        }
+        so.gameAnalytics = choice->gameAnalytics;
     }
     std::optional<GameSession> session;
     try {

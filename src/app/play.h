@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/analytics_settings.h"
 #include "engine/ui/draw_list.h"
 
 namespace rr {
@@ -31,6 +32,8 @@ struct PlayOptions {
     std::optional<std::string> remoteConfig;
     /// The development keys work.
     bool dev = false;
+    /// Which analytics service the game reports to, over the config directory's analytics.json.
+    AnalyticsFlags analytics;
 };
 
 /// Opens the game window on a scene: one of the game's build indices ("0" to "3") or a showcase of the

@@ -6,12 +6,14 @@
 #include <system_error>
 
 #include "app/ad_overlay.h"
+#include "app/consent_overlay.h"
 #include "app/script/check_scene.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
 #include "game/menus/daily_rewards.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
+#include "platform/analytics/local_event_log.h"
 #include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/remote/desktop_remote_config.h"
@@ -44,6 +46,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
         dataDir_ = platform::makeOwnTempDir("session");
         ownsDataDir_ = true;
     }
+    stateDir_ = opts_.stateDir.value_or(dataDir_);
     store_ = opts_.store;
     if (!store_) {
         // Store faults go to the game's log; the store outlives the runtime, so late ones go to stderr.
@@ -89,6 +92,23 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     // The daily calendar keeps the device's clock unless a world-clock service is named.
     if (const char* clock = std::getenv("RAMPRIDER_WORLD_CLOCK"); clock && *clock)
         game::setWorldClock(*rt_, clock, platform::fetchWorldClock);
+    if (opts_.gameAnalytics) {
+        // The uploader's faults come from its worker thread; the log belongs to the main thread.
+        auto* queue = &platform.mainThread();
+        analytics_ = std::make_unique<platform::GameAnalyticsUploader>(
+            stateDir_, *opts_.gameAnalytics, [queue, this](std::string e) {
+                queue->post([this, e] { rt_->log().warning(e); });
+            });
+    } else {
+        analytics_ = std::make_unique<platform::LocalEventLog>(
+            stateDir_, [this] { return int64_t(rt_->clock().unixSeconds()); },
+            [this](std::string e) { rt_->log().error(e); });
+    }
+    platform.setAnalytics(analytics_.get());
+    crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
+    platform.setCrashReporter(crashReporter_.get());
+    consent_ = std::make_unique<platform::SimulatedConsent>(dataDir_, platform.mainThread());
+    if (opts_.consent) useConsent();
     game::registerGameScenes(*rt_);
     registerEngineCheckScene(*rt_, kEngineCheckScene);
 }
@@ -98,6 +118,11 @@ GameSession::~GameSession() {
     // they are torn down, so the runtime goes before the store.
     remote_->shutDown();
     adRelay_->shutDown();
+    // The uploader's worker stops before the runtime whose queue it posts to.
+    rt_->service<game::GamePlatform>().setAnalytics(nullptr);
+    analytics_.reset();
+    rt_->service<game::GamePlatform>().setCrashReporter(nullptr);
+    crashReporter_.reset();  // its checks end before the runtime they report to
     host_.reset();
     rt_.reset();
     remote_.reset();
@@ -124,6 +149,10 @@ int GameSession::seconds(double s) {
     return n;
 }
 
+void GameSession::useConsent() { rt_->service<game::GamePlatform>().setConsent(consent_.get()); }
+
+std::filesystem::path GameSession::eventLogPath() const { return stateDir_ / platform::LocalEventLog::kFileName; }
+
 bool GameSession::load(int buildIndex) {
     SceneManager& scenes = rt_->scenes();
     if (!scenes.hasScene(buildIndex)) {
@@ -149,6 +178,7 @@ namespace rr::app {
 
 void GameSession::drawUi(ui::DrawList& out) {
     if (auto* ui = rt_->findService<ui::UiSystem>()) out = ui->drawList();
+    if (consent_->formShowing()) drawConsentForm(rt_->device().screenWidth, rt_->device().screenHeight, out);
     if (const auto& ad = adScreen_->showing()) drawAdOverlay(*ad, rt_->device().screenWidth, rt_->device().screenHeight, out);
 }
 

@@ -13,6 +13,9 @@
 #include "platform/ads/ad_screen.h"
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
+#include "platform/analytics/ga_uploader.h"
+#include "platform/consent/simulated_consent.h"
+#include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/remote/remote_config_base.h"
@@ -36,6 +39,16 @@ struct SessionOptions {
     /// every run (scripts, tests). The window's session lets them finish in the background instead: a
     /// slow server must not hold the game's first frames.
     bool waitForFetches = true;
+    /// Where the analytics event log and crash reports go; without it, the data directory.
+    std::optional<std::filesystem::path> stateDir;
+    /// Report to GameAnalytics with these settings instead of keeping the local event log.
+    std::optional<platform::GameAnalyticsSettings> gameAnalytics;
+    /// Crashes of the process are written to the state directory for the next start (the game); other
+    /// sessions only note that the reporter was switched on.
+    bool catchCrashes = false;
+    /// The game is handed the consent SDK, so its consent flow runs before the ads start (the game's
+    /// window); other sessions get it from `useConsent`.
+    bool consent = false;
 };
 
 /// One run of the game without a window: a fresh runtime with a seed, the preference store, the device
@@ -83,6 +96,15 @@ public:
     platform::SimulatedAdMob& admob() { return *admob_; }
     platform::AdScreen& adScreen() { return *adScreen_; }
 
+    const std::filesystem::path& stateDir() const { return stateDir_; }
+    platform::LocalCrashReporter& crashReporter() { return *crashReporter_; }
+    /// The simulated consent SDK, which keeps its decision in the data directory.
+    platform::SimulatedConsent& consent() { return *consent_; }
+    /// Hands the game the consent SDK; it asks at its next start.
+    void useConsent();
+    /// The file of the local analytics event log, which this session's game reports to.
+    std::filesystem::path eventLogPath() const;
+
     /// What the window draws of a frame: the game's UI, then the placeholder of the full-screen ad
     /// that is up.
     void drawUi(ui::DrawList& out);
@@ -95,6 +117,7 @@ public:
 private:
     SessionOptions opts_;
     std::filesystem::path dataDir_;
+    std::filesystem::path stateDir_;
     bool ownsDataDir_ = false;
     std::unique_ptr<platform::PreferenceStore> ownedStore_;
     platform::PreferenceStore* store_ = nullptr;
@@ -107,6 +130,9 @@ private:
     std::unique_ptr<platform::AdScreen> adScreen_;
     std::unique_ptr<platform::SimulatedMax> max_;
     std::unique_ptr<platform::SimulatedAdMob> admob_;
+    std::unique_ptr<platform::GameAnalytics> analytics_;
+    std::unique_ptr<platform::LocalCrashReporter> crashReporter_;
+    std::unique_ptr<platform::SimulatedConsent> consent_;
     std::unique_ptr<HeadlessHost> host_;
     bool survivorsCreated_ = false;
     std::function<void()> frameObserver_;

@@ -61,6 +61,7 @@ platform::SimulatedAdNetwork& network(Context& ctx, platform::AdNetwork n) {
 }
 
 Step parseSim(Args& a, const Language&) {
+    if (auto service = parseServiceSim(a)) return *service;
     if (a.accept("ad")) {
         a.word("the ad action", {"close"});
         a.end();

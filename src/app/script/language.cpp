@@ -137,6 +137,7 @@ Language Language::standard() {
     addStandardConditions(lang);
     addAdForms(lang);
     addTimeZoneForms(lang);
+    addServiceForms(lang);
     return lang;
 }
 

@@ -121,5 +121,9 @@ void addStandardConditions(Language& lang);
 void addAdForms(Language& lang);
 /// `timezone +HH:MM|-HH:MM|local`: the device's time zone.
 void addTimeZoneForms(Language& lang);
+/// `expect report ...`, `sim consent ...`, `sim crash ...`: the analytics, consent and crash services.
+void addServiceForms(Language& lang);
+/// The `sim` lines of those services (`sim consent ...`, `sim crash ...`); nullopt for another `sim`.
+std::optional<Step> parseServiceSim(Args& a);
 
 }  // namespace rr::app::script

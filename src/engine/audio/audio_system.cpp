@@ -61,6 +61,7 @@ void AudioSystem::render(std::span<float> out) {
 void AudioSystem::skip(size_t frames) { mix(nullptr, frames); }
 
 void AudioSystem::mix(float* out, size_t frames) {
+    if (paused_) return;
     for (AudioSource* s : sources_) {
         float gain = s->mute ? 0.f : s->volume_ * listenerVolume_;
         if (s->playing_ && !s->paused_ && s->clip_) {

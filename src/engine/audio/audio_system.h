@@ -28,6 +28,10 @@ public:
     /// Advances every voice by `frames` samples without mixing.
     void skip(size_t frames);
 
+    /// Paused, the mix is silent and every voice keeps its place until it is resumed.
+    bool paused() const { return paused_; }
+    void setPaused(bool p) { paused_ = p; }
+
     /// A device that pulls samples turns the real-time advance off.
     void setPulled(bool pulled) { pulled_ = pulled; }
     bool pulled() const { return pulled_; }
@@ -38,6 +42,7 @@ public:
     void endOfFrame() override;
 
 private:
+    bool paused_ = false;
     friend class AudioSource;
     void add(AudioSource* s);
     void remove(AudioSource* s);

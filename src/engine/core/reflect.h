@@ -204,6 +204,13 @@ public:
         d_.ops.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
+    /// An operation given by a callable, for classes whose operations come from a table of names.
+    Describer& op(std::string name, ArgKind arg, std::function<void(T&, const Value&)> fn) {
+        d_.ops.push_back({std::move(name), arg, [fn = std::move(fn)](Component& c, const Value& v) {
+                              fn(static_cast<T&>(c), v);
+                          }});
+        return *this;
+    }
     template <class A>
     Describer& op(std::string name, void (T::*fn)(A)) {
         d_.ops.push_back({std::move(name), detail::argKindOf<A>(), [fn](Component& c, const Value& v) {

@@ -259,7 +259,9 @@ Routine AdsManager::Initailize_Ad() {
 void AdsManager::InitializeAd() {
     Log& log = runtime().log();
     // The analytics logger keeps the version as its current version code.
-    if (!parsedRemote<int>(log, "versionNumber", "InitializeAd")) return;
+    const auto version = parsedRemote<int>(log, "versionNumber", "InitializeAd");
+    if (!version) return;
+    setVersionCode(runtime(), float(*version));
     const int plays = PlayerPrefs::GetInt(keys::kPlayCount) + 1;
     PlayerPrefs::SetInt(keys::kPlayCount, plays);
     reportVersionCode(runtime(), "Splash", Value(plays));

@@ -20,6 +20,7 @@ struct GamePlatform::Defaults {
     platform::SettableReachability reachability;
     platform::RecordingLinkOpener links;
     RecordingClipboard clipboard;
+    platform::RecordingAnalytics analytics;
 };
 
 GamePlatform::GamePlatform(Runtime&)
@@ -27,8 +28,11 @@ GamePlatform::GamePlatform(Runtime&)
       prefs_(&defaults_->prefs),
       reachability_(&defaults_->reachability),
       links_(&defaults_->links),
-      clipboard_(&defaults_->clipboard) {}
+      clipboard_(&defaults_->clipboard),
+      analytics_(&defaults_->analytics) {}
 
 GamePlatform::~GamePlatform() = default;
+
+void GamePlatform::setAnalytics(platform::GameAnalytics* a) { analytics_ = a ? a : &defaults_->analytics; }
 
 }  // namespace rr::game

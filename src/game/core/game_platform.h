@@ -6,7 +6,10 @@
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
 #include "platform/analytics/firebase_analytics.h"
+#include "platform/analytics/game_analytics.h"
 #include "platform/analytics/solar_engine.h"
+#include "platform/consent/consent_sdk.h"
+#include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
 #include "platform/link/link_opener.h"
 #include "platform/main_thread_queue.h"
@@ -61,6 +64,19 @@ public:
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
 
+    /// Where the funnel logger's events go; until set (and after a null), a recorder that keeps them in
+    /// memory.
+    platform::GameAnalytics& analytics() { return *analytics_; }
+    void setAnalytics(platform::GameAnalytics* a);
+
+    /// Null when the session has no consent SDK (the ads then start on their own).
+    platform::ConsentSdk* consent() const { return consent_; }
+    void setConsent(platform::ConsentSdk* c) { consent_ = c; }
+
+    /// Null when the session reports no crashes.
+    platform::CrashReporter* crashReporter() const { return crashReporter_; }
+    void setCrashReporter(platform::CrashReporter* r) { crashReporter_ = r; }
+
     /// The services told of every ad impression's revenue; null when the session has none.
     platform::FirebaseAnalytics* firebase() const { return firebase_; }
     void setFirebase(platform::FirebaseAnalytics* s) { firebase_ = s; }
@@ -89,6 +105,9 @@ private:
     platform::RemoteConfigService* remoteConfig_ = nullptr;
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
+    platform::GameAnalytics* analytics_ = nullptr;
+    platform::CrashReporter* crashReporter_ = nullptr;
+    platform::ConsentSdk* consent_ = nullptr;
     platform::FirebaseAnalytics* firebase_ = nullptr;
     platform::SolarEngine* solarEngine_ = nullptr;
     bool devKeys_ = false;

@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
 #include "game/ads/ads_manager.h"
+#include "game/core/funnel.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -206,6 +207,7 @@ void MainManager::start() {
     runtime().device().targetFrameRate = 144;
     setText(playerLevel, std::to_string(PlayerPrefs::GetInt(keys::kPlayerLevel, 1)));
     EnableFTUE();
+    reportVersionCode(runtime(), "MainMenu");
     if (ads) {
         ads->ShowSmallBanner(1);
         ads->HideLargeBanner();
@@ -260,6 +262,7 @@ void MainManager::ShowModesPanel(bool show) {
     game::show(ModesPanel, show);
     if (AnimationManagerInstance) AnimationManagerInstance->ShowModesPanelAnimation(show);
     click();
+    reportVersionCode(runtime(), "SelectClicked");
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 2);
 }
 
@@ -298,12 +301,14 @@ void MainManager::ShowNotEnougCoinsPanel(bool show) {
 void MainManager::_On_Play() {
     ShowMainPanel(false);
     ShowGaragePanel(true);
+    reportVersionCode(runtime(), "Play");
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 1);
 }
 
 void MainManager::_On_Garage() {
     game::show(GaragePanel, true);
     game::show(MainPanel, false);
+    reportVersionCode(runtime(), "Play");
 }
 
 void MainManager::_On_Garage_Back() {
@@ -328,6 +333,7 @@ void MainManager::_On_Levels_Back() {
 
 void MainManager::_On_Settings() {
     ShowSettingPanel(true);
+    reportVersionCode(runtime(), "Setting");
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
 }
 
@@ -340,6 +346,7 @@ void MainManager::_On_Settings_Back() {
 }
 
 void MainManager::_On_Store() {
+    reportVersionCode(runtime(), "Store");
     if (AdsManager* ads = AdsManager::instance.get(); ads && isActive(SettingsPanel)) ads->ShowSmallBanner(1);
     game::show(SettingsPanel, false);
 }
@@ -354,6 +361,7 @@ void MainManager::_On_Store_Back() {
 void MainManager::_On_Exit() {
     ShowExitPanel(true);
     ShowMainPanel(false);
+    reportVersionCode(runtime(), "Exit");
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
 }
 
@@ -465,6 +473,7 @@ void MainManager::_RateUs() {
 }
 
 void MainManager::OpenRateUsPanel() {
+    reportVersionCode(runtime(), "RateUs");
     _RateUs();
 }
 
@@ -490,6 +499,7 @@ void MainManager::SelectMode(int mode) {
     const Ref<GameObject>* groups[] = {&CampaignLevels, &TimeLevels, &TournamentLevels, &DifficultLevels};
     game::show(*groups[mode - 1], true);
     _SetTournamentMode(mode);
+    reportVersionCode(runtime(), "LevelScreen");
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 3);
 }
 
@@ -503,6 +513,7 @@ void MainManager::openGradedLevel(int level, int unlocked, std::string_view curr
     if (followPlayer) followPlayer->gameObject().setActive(false);
     game::show(LoadingPanel, true);
     PlayerPrefs::SetInt(currentKey, level);
+    reportVersionCode(runtime(), "LevelClicked");
     scheduleLoad();
 }
 
@@ -520,6 +531,7 @@ void MainManager::Opentournament(int level) {
     TouenmentRound = level;
     game::show(LoadingPanel, true);
     scheduleLoad();
+    reportVersionCode(runtime(), "LevelClicked");
     PlayerPrefs::SetInt(_TOURNAMENT_CURRENT_LEVEL_PP, level);
 }
 

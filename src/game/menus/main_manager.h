@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/statics.h"
+#include "game/core/funnel.h"
 #include "game/core/links.h"
 #include "game/core/pref_keys.h"
 
@@ -32,7 +33,7 @@ class MainManager : public Component {
   public:
     static inline Published<MainManager> instance;
     /// Tournament last opened from the menu; reported with the tournament's start and end.
-    static inline Static<int> TouenmentRound{0};
+    static inline Static<int>& TouenmentRound = menuTournamentRound;
     static inline Static<bool> showloadingAdText{true};
 
     static constexpr std::string_view _COINS_PP = PrefKeys::_COINS_PP;

@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
+#include "game/core/funnel.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
 #include "game/core/remote_values.h"
@@ -199,6 +200,7 @@ void AnimationManager::ShowLevelClearAnimation() {
 void AnimationManager::RemainingClearFunction() {
     LevelManager* lm = LevelManager::instance.get();
     if (lm) show(lm->ClearPanel, true);
+    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     AdRequests* ads = adRequests();
     if (ads) ads->ShowLargeBanner(2);
     if (ads && lm && knownMode(lm->Current_Mode)) ads->show2xPanel();

@@ -4,6 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
+#include "game/core/funnel.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/show.h"
@@ -106,6 +107,7 @@ void CheckpointManager::finalFailure() {
     show(lm.GameplayPanel, false);
     show(lm.FailedPanel, true);
     lm.fail = true;
+    reportLevelProgress(runtime(), false, lm.Current_Mode, lm.cl);
     requestLevelEndAd(lm);
     show(lm.bikebodyMain, false);
     fadeOut(lm);
@@ -144,6 +146,7 @@ void CheckpointManager::FailureTriggered() {
     lm->setPhase(RunPhase::Failed);
     show(lm->GameplayPanel, false);
     show(lm->FailedPanel, true);
+    reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     requestLevelEndAd(*lm);
     show(lm->bikebodyMain, false);
 }

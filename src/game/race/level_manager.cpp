@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
+#include "game/core/funnel.h"
 #include "game/core/bike_controls.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
@@ -207,6 +208,7 @@ void LevelManager::start() {
     PlayerPrefs::SetInt(_FIRST_TIME_PP, 0);
     startRoutine(flushPrefsLater());
     runtime().setTimeScale(kRideTimeScale);
+    reportVersionCode(runtime(), "GamePlayStart");
     SetLevel();
     // Difficult mode switched the chase camera off for the ball camera; both run from here on.
     show(Main_Camera, true);
@@ -306,6 +308,7 @@ void LevelManager::SetLevel() {
             break;
         default: break;
     }
+    reportLevelProgress(runtime(), true, Current_Mode, cl);
 }
 
 void LevelManager::StartGame() {
@@ -351,6 +354,7 @@ void LevelManager::Pause() {
         for (auto& src : s->allaudioSources) show(src, false);
         if (s->Music && s->Music->activeSelf()) s->Music->setActive(false);
     }
+    reportVersionCode(runtime(), "Pause");
     if (AdRequests* ads = adRequests()) ads->showInterstitialAd_WithTimer(2);
 }
 
@@ -598,6 +602,7 @@ void LevelManager::Restart() {
     show(loadingPanel, true);
     GiveCoins(400);
     startRoutine(loadSceneAfterWaits(scene::kGameplay));
+    reportVersionCode(runtime(), "Restart");
 }
 
 void LevelManager::Home() {

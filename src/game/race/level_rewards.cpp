@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/core/funnel.h"
 #include "game/core/ad_requests.h"
 #include "game/core/game_platform.h"
 #include "game/core/links.h"
@@ -168,6 +169,9 @@ Routine LevelManager::skipRoutine() {
     runtime().scenes().loadScene(scene::kGameplay);
 }
 
-void LevelManager::OpenRateUsLink() { runtime().service<GamePlatform>().links().open(links::rateUs()); }
+void LevelManager::OpenRateUsLink() {
+    reportVersionCode(runtime(), "RateUs");
+    runtime().service<GamePlatform>().links().open(links::rateUs());
+}
 
 }  // namespace rr::game

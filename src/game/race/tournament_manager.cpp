@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/ui_tween.h"
 #include "game/core/ad_requests.h"
+#include "game/core/funnel.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 #include "game/race/animation_manager.h"
@@ -215,7 +216,7 @@ void TournamentManager::FinishRace() {
         return;
     }
     if (lm) show(lm->FailedPanel, true);
-    // The tournament's level-end event goes out here once the analytics log is in the game.
+    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     if (ads && lm) ads->showInterstitialAd(2, lm->storedCurrentLevel());
     if (PlayerBody* body = PlayerBody::instance.get()) body->gameObject().setActive(false);
     show(NextTournamentButton, false);

@@ -25,6 +25,10 @@
 #include "game/scenes/scene_values.h"
 #include "game/core/ui_build.h"
 #include "game/services/fire_base_remote_config.h"
+#include "game/services/fire_base_crashlytic.h"
+#include "game/services/gdpr.h"
+#include "game/services/utm_manager.h"
+#include "game/services/version_code.h"
 #include "game/world/bike_turntable.h"
 
 namespace rr::game {
@@ -61,6 +65,18 @@ void createPersistentObjects(Runtime& rt) {
     persistentObjectsCreated = true;
     // Each keeps itself across scene loads.
     rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
+    GameObject& logger = rt.createObject("VersionCode");
+    logger.addComponent<VersionCode>();
+    rt.scenes().dontDestroyOnLoad(logger);
+    GameObject& crashes = rt.createObject("FireBaseCrashlytic");
+    crashes.addComponent<FireBaseCrashlytic>();
+    rt.scenes().dontDestroyOnLoad(crashes);
+    GameObject& consent = rt.createObject("GDPR");
+    consent.addComponent<GDPR>();
+    rt.scenes().dontDestroyOnLoad(consent);
+    GameObject& crossPromotion = rt.createObject("UTMManager");
+    crossPromotion.addComponent<UTMManager>();
+    rt.scenes().dontDestroyOnLoad(crossPromotion);
     buildAdsManager(rt);
     buildBannerCanvases(rt);
 }

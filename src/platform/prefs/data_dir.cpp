@@ -13,21 +13,40 @@ std::optional<std::string> accountHome() {
     return std::string(pw->pw_dir);
 }
 
-std::optional<std::filesystem::path> resolveDataDir(const std::optional<std::string>& cli, const EnvLookup& env,
-                                                    const HomeLookup& home) {
-    auto set = [&](const char* name) -> const char* {
-        const char* v = env(name);
-        return (v && *v) ? v : nullptr;
-    };
-    if (cli && !cli->empty()) return std::filesystem::path(*cli);
-    if (const char* d = set("RAMPRIDER_DATA_DIR")) return std::filesystem::path(d);
-    if (const char* x = set("XDG_DATA_HOME"); x && std::filesystem::path(x).is_absolute())
+namespace {
+
+const char* setVar(const EnvLookup& env, const char* name) {
+    const char* v = env(name);
+    return (v && *v) ? v : nullptr;
+}
+
+/// $XDG_NAME/ramprider when it is absolute, else HOME/fallback/ramprider.
+std::optional<std::filesystem::path> xdgDir(const char* xdgVar, const char* fallback, const EnvLookup& env,
+                                            const HomeLookup& home) {
+    if (const char* x = setVar(env, xdgVar); x && std::filesystem::path(x).is_absolute())
         return std::filesystem::path(x) / "ramprider";
     std::optional<std::string> h;
-    if (const char* v = set("HOME")) h = v;
+    if (const char* v = setVar(env, "HOME")) h = v;
     else if (home) h = home();
-    if (h) return std::filesystem::path(*h) / ".local" / "share" / "ramprider";
+    if (h) return std::filesystem::path(*h) / fallback / "ramprider";
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> resolveDataDir(const std::optional<std::string>& cli, const EnvLookup& env,
+                                                    const HomeLookup& home) {
+    if (cli && !cli->empty()) return std::filesystem::path(*cli);
+    if (const char* d = setVar(env, "RAMPRIDER_DATA_DIR")) return std::filesystem::path(d);
+    return xdgDir("XDG_DATA_HOME", ".local/share", env, home);
+}
+
+std::optional<std::filesystem::path> resolveStateDir(const EnvLookup& env, const HomeLookup& home) {
+    return xdgDir("XDG_STATE_HOME", ".local/state", env, home);
+}
+
+std::optional<std::filesystem::path> resolveConfigDir(const EnvLookup& env, const HomeLookup& home) {
+    return xdgDir("XDG_CONFIG_HOME", ".config", env, home);
 }
 
 }  // namespace rr::platform

@@ -21,4 +21,13 @@ std::optional<std::filesystem::path> resolveDataDir(
     const std::optional<std::string>& cli, const EnvLookup& env = [](const char* n) { return std::getenv(n); },
     const HomeLookup& home = accountHome);
 
+/// $XDG_STATE_HOME/ramprider, else ~/.local/state/ramprider: the game's event log and crash reports.
+/// Unset, empty and relative values as for the data directory.
+std::optional<std::filesystem::path> resolveStateDir(
+    const EnvLookup& env = [](const char* n) { return std::getenv(n); }, const HomeLookup& home = accountHome);
+
+/// $XDG_CONFIG_HOME/ramprider, else ~/.config/ramprider: settings the player or the build writes.
+std::optional<std::filesystem::path> resolveConfigDir(
+    const EnvLookup& env = [](const char* n) { return std::getenv(n); }, const HomeLookup& home = accountHome);
+
 }  // namespace rr::platform

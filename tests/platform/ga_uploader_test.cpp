@@ -1,0 +1,246 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/analytics/ga_uploader.h"
+#include "platform/analytics/ga_wire.h"
+#include "ga_stub.h"
+#include "scratch_dir.h"
+#include "spawn_self.h"
+
+namespace rr::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using test::GameAnalyticsStub;
+
+const std::string kKey = "5c6bcb5402204249437fb5a7a80a4959";
+const std::string kSecret = "16813a12f718bc5c620f56944e1abc3ea13ccbac";
+
+TEST(GameAnalyticsWire, SignsTheBytesSentWithTheSecretKey) {
+    EXPECT_EQ(hmacSha256Base64("test1", R"([{"v":2,"user_id":"test"},{"v":3,"user_id":"test2"}])"),
+              "nibGyLotL7q+YIpUQydHZQsnhRX7RkXgxkJ67hSlDps=");
+}
+
+TEST(GameAnalyticsWire, ProgressionAndDesignIdsAreCheckedAsTheServiceChecksThem) {
+    const std::string part64(64, 'a');
+    const std::pair<std::string, bool> parts[] = {
+        {"InterRequestLoad_V6", true}, {"count_12", true}, {"Level (2) ok!?", true}, {part64, true},
+        {"", false}, {part64 + "a", false}, {"a:b", false}, {"caf\xc3\xa9", false}, {"a/b", false}, {"a\tb", false},
+    };
+    for (const auto& [p, ok] : parts) EXPECT_EQ(validProgressionPart(p), ok) << p;
+    const std::pair<std::string, bool> ids[] = {
+        {"MainMenu_V6", true}, {"a:b:c:d:e", true}, {"a:b:c:d:e:f", false}, {"a::b", false}, {"a:", false},
+        {std::string(65, 'a'), false},
+    };
+    for (const auto& [id, ok] : ids) EXPECT_EQ(validDesignEventId(id), ok) << id;
+    EXPECT_EQ(progressionEventId(ProgressionStatus::Complete, "Splash_V5", "count_1"), "Complete:Splash_V5:count_1");
+}
+
+class Uploader : public ::testing::Test {
+public:
+    GameAnalyticsSettings settings(const std::string& url) {
+        return {.gameKey = kKey, .secretKey = kSecret, .baseUrl = url, .build = "test 1", .timeout = 150ms,
+                .sendInterval = 1ms, .retryDelay = 20ms};
+    }
+    std::unique_ptr<GameAnalyticsUploader> open(const std::string& url) {
+        return std::make_unique<GameAnalyticsUploader>(dir.path(), settings(url),
+                                                       [this](std::string e) { errors.push_back(std::move(e)); },
+                                                       [] { return int64_t(1000); });
+    }
+    void expectNoSecretInErrors() {
+        for (const auto& e : errors) {
+            EXPECT_EQ(e.find(kKey), std::string::npos) << e;
+            EXPECT_EQ(e.find(kSecret), std::string::npos) << e;
+        }
+    }
+
+    test::ScratchDir dir;
+    std::vector<std::string> errors;
+};
+
+TEST_F(Uploader, SendsSignedGzippedEventsWithTheRequiredFieldsAndTheServersTime) {
+    GameAnalyticsStub stub(kKey, kSecret, 5000);
+    auto ga = open(stub.url());
+    ga->initialize();
+    ga->addProgressionEvent(ProgressionStatus::Complete, "InterRequestLoad_V5", "count_1");
+    ga->addDesignEvent("MainMenu_V5");
+    ga->addProgressionEvent(ProgressionStatus::Start, "bad:part", "x");
+    ASSERT_TRUE(ga->waitUntilSent(5s));
+    EXPECT_EQ(stub.inits, 1);
+    EXPECT_EQ(stub.badSignatures, 0);
+    EXPECT_EQ(stub.notGzipped, 0);
+    auto events = stub.received();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0]["category"], "user") << "the session's start";
+    for (const auto& e : events) {
+        for (const char* f : {"event_uuid", "user_id", "session_id", "platform", "os_version", "sdk_version", "device",
+                              "manufacturer", "build", "category"})
+            EXPECT_TRUE(e.contains(f) && e[f].is_string() && !e[f].get<std::string>().empty()) << f << " " << e;
+        EXPECT_EQ(e["v"], 2);
+        EXPECT_EQ(e["session_num"], 1);
+        EXPECT_EQ(e["client_ts"], 5000) << "the device's 1000 s moved onto the server's clock";
+        EXPECT_EQ(e["platform"], "linux");
+    }
+    EXPECT_EQ(events[1]["category"], "progression");
+    EXPECT_EQ(events[1]["event_id"], "Complete:InterRequestLoad_V5:count_1");
+    EXPECT_EQ(events[2]["category"], "design");
+    EXPECT_EQ(events[2]["event_id"], "MainMenu_V5");
+    EXPECT_NE(events[1]["event_uuid"], events[2]["event_uuid"]);
+    ASSERT_EQ(errors.size(), 1u) << "the malformed progression is refused";
+    EXPECT_NE(errors[0].find("bad:part"), std::string::npos);
+}
+
+TEST_F(Uploader, TheQueueOutlivesARestartAndGoesOutInBatchesOf500) {
+    {
+        auto ga = open("http://127.0.0.1:9");  // nothing listens there
+        ga->initialize();
+        for (int i = 0; i < 1200; ++i) ga->addDesignEvent("E" + std::to_string(i));
+        EXPECT_EQ(ga->pending(), 1201u) << "the session's start and its events";
+    }
+    GameAnalyticsStub stub(kKey, kSecret);
+    auto ga = open(stub.url());
+    ASSERT_TRUE(ga->waitUntilSent(10s));
+    EXPECT_EQ(stub.batches(), (std::vector<size_t>{500, 500, 201}));
+    auto counts = stub.idCounts();
+    EXPECT_EQ(counts.size(), 1200u);
+    EXPECT_EQ(counts["E0"], 1);
+    EXPECT_EQ(counts["E1199"], 1);
+    expectNoSecretInErrors();
+}
+
+TEST_F(Uploader, AStubThatAnswersNothingKeepsTheEventsUntilItAnswers) {
+    GameAnalyticsStub stub(kKey, kSecret);
+    stub.mode = GameAnalyticsStub::Mode::Silent;
+    auto ga = open(stub.url());
+    ga->addDesignEvent("Kept");
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(ga->pending(), 2u);
+    stub.mode = GameAnalyticsStub::Mode::Accept;
+    ASSERT_TRUE(ga->waitUntilSent(10s));
+    EXPECT_EQ(stub.idCounts()["Kept"], 1);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("did not answer"), std::string::npos) << errors[0];
+    expectNoSecretInErrors();
+}
+
+TEST_F(Uploader, A400DropsTheBatchAndABadKeyOrDisabledCollectionStopsSending) {
+    {
+        GameAnalyticsStub stub(kKey, kSecret);
+        stub.mode = GameAnalyticsStub::Mode::Reject;
+        auto ga = open(stub.url());
+        ga->addDesignEvent("Refused");
+        ASSERT_TRUE(ga->waitUntilSent(5s));
+        EXPECT_EQ(stub.batches().size(), 1u);
+        EXPECT_NE(errors.back().find("HTTP 400"), std::string::npos);
+    }
+    {
+        GameAnalyticsStub stub(kKey, "another secret");  // every signature fails: 401 at init
+        auto ga = open(stub.url());
+        ga->addDesignEvent("Unsigned");
+        EXPECT_FALSE(ga->waitUntilSent(3s));
+        EXPECT_TRUE(ga->disabled());
+        EXPECT_EQ(ga->pending(), 2u);
+    }
+    GameAnalyticsStub stub(kKey, kSecret);
+    stub.mode = GameAnalyticsStub::Mode::Disabled;
+    auto ga = open(stub.url());
+    EXPECT_FALSE(ga->waitUntilSent(3s));
+    EXPECT_TRUE(ga->disabled());
+    EXPECT_EQ(stub.inits, 1);
+    EXPECT_TRUE(stub.batches().empty());
+    EXPECT_EQ(ga->pending(), 2u) << "kept for a run in which collection is on";
+    expectNoSecretInErrors();
+}
+
+// The child of the kill trials: queues its events one by one, saying each once it is committed, then
+// sends them. It runs only when the trials start it.
+TEST(GameAnalyticsKillTrialChild, QueuesThenSends) {
+    const char* dir = std::getenv("RR_GA_TRIAL_DIR");
+    if (!dir) GTEST_SKIP() << "started by the kill trials only";
+    GameAnalyticsSettings s{.gameKey = kKey, .secretKey = kSecret, .baseUrl = std::getenv("RR_GA_TRIAL_URL"),
+                            .build = "trial", .timeout = 2000ms, .sendInterval = 20ms, .retryDelay = 10ms};
+    GameAnalyticsUploader ga(dir, s, [](std::string e) { std::fprintf(stderr, "%s\n", e.c_str()); });
+    const std::string trial = std::getenv("RR_GA_TRIAL");
+    for (int k = 0; k < std::atoi(std::getenv("RR_GA_TRIAL_EVENTS")); ++k) {
+        std::string id = "T" + trial + "_" + std::to_string(k);
+        ga.addDesignEvent(id);
+        std::printf("queued %s\n", id.c_str());
+        std::fflush(stdout);
+    }
+    EXPECT_TRUE(ga.waitUntilSent(20s));
+}
+
+pid_t startChild(const std::string& dir, const std::string& url, int trial, int events, int& out) {
+    return test::spawnSelf("GameAnalyticsKillTrialChild.*",
+                           {"RR_GA_TRIAL_DIR=" + dir, "RR_GA_TRIAL_URL=" + url, "RR_GA_TRIAL=" + std::to_string(trial),
+                            "RR_GA_TRIAL_EVENTS=" + std::to_string(events)},
+                           &out);
+}
+
+/// The ids the child said it had queued.
+std::vector<std::string> queuedIds(int fd) {
+    std::string all;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) all.append(buf, size_t(n));
+    close(fd);
+    std::vector<std::string> lines;
+    // gtest writes its own lines to the same stream.
+    for (size_t start = 0, nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1)
+        if (all.compare(start, 7, "queued ") == 0) lines.push_back(all.substr(start + 7, nl - start - 7));
+    return lines;
+}
+
+TEST(GameAnalyticsKillTrials, AKilledUploaderLosesNoEventAndSendsEachAgainAtMostOnce) {
+    GameAnalyticsStub stub(kKey, kSecret);
+    test::ScratchDir dir;
+    std::mt19937 rng(20261225);
+    std::set<std::string> committed;
+    // One run left alone tells how long a run lasts in this build; the kills fall anywhere in 1.5 times
+    // that, before, during and after the upload.
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        int out = -1;
+        pid_t pid = startChild(dir.path().string(), stub.url(), 1000, 30, out);
+        ASSERT_GT(pid, 0);
+        auto ids = queuedIds(out);
+        waitpid(pid, nullptr, 0);
+        committed.insert(ids.begin(), ids.end());
+    }
+    const auto life = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    int killedWhileSending = 0;
+    for (int trial = 0; trial < 100; ++trial) {
+        int out = -1;
+        pid_t pid = startChild(dir.path().string(), stub.url(), trial, 30, out);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, life.count() * 3 / 2)(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        auto lines = queuedIds(out);
+        if (WIFSIGNALED(status) && lines.size() == 30) ++killedWhileSending;
+        committed.insert(lines.begin(), lines.end());
+    }
+    int out = -1;
+    pid_t pid = startChild(dir.path().string(), stub.url(), 100, 0, out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    queuedIds(out);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the last run sends what is left";
+
+    auto counts = stub.idCounts();
+    for (const auto& id : committed) EXPECT_GE(counts[id], 1) << id << " was committed and never arrived";
+    for (const auto& [id, n] : counts) EXPECT_LE(n, 2) << id;
+    EXPECT_GT(committed.size(), 500u);
+    EXPECT_GT(killedWhileSending, 10) << "too few kills fell after the events were queued";
+}
+
+}  // namespace
+}  // namespace rr::platform
