@@ -14,6 +14,8 @@
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
 #include "platform/analytics/local_event_log.h"
+#include "platform/analytics/local_firebase.h"
+#include "platform/analytics/local_solar_engine.h"
 #include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/remote/desktop_remote_config.h"
@@ -105,6 +107,12 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
             [this](std::string e) { rt_->log().error(e); });
     }
     platform.setAnalytics(analytics_.get());
+    auto unixSeconds = [this] { return int64_t(rt_->clock().unixSeconds()); };
+    auto logError = [this](std::string e) { rt_->log().error(e); };
+    firebase_ = std::make_unique<platform::LocalFirebaseAnalytics>(stateDir_, unixSeconds, logError);
+    platform.setFirebase(firebase_.get());
+    solarEngine_ = std::make_unique<platform::LocalSolarEngine>(stateDir_, unixSeconds, logError, platform.mainThread());
+    platform.setSolarEngine(solarEngine_.get());
     crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
     platform.setCrashReporter(crashReporter_.get());
     consent_ = std::make_unique<platform::SimulatedConsent>(dataDir_, platform.mainThread());

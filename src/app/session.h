@@ -13,7 +13,9 @@
 #include "platform/ads/ad_screen.h"
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
+#include "platform/analytics/firebase_analytics.h"
 #include "platform/analytics/ga_uploader.h"
+#include "platform/analytics/solar_engine.h"
 #include "platform/consent/simulated_consent.h"
 #include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
@@ -131,6 +133,8 @@ private:
     std::unique_ptr<platform::SimulatedMax> max_;
     std::unique_ptr<platform::SimulatedAdMob> admob_;
     std::unique_ptr<platform::GameAnalytics> analytics_;
+    std::unique_ptr<platform::FirebaseAnalytics> firebase_;
+    std::unique_ptr<platform::SolarEngine> solarEngine_;
     std::unique_ptr<platform::LocalCrashReporter> crashReporter_;
     std::unique_ptr<platform::SimulatedConsent> consent_;
     std::unique_ptr<HeadlessHost> host_;

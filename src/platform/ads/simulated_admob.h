@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 
 #include "platform/ads/admob_sdk.h"
@@ -18,6 +20,11 @@ public:
 
     /// Every answer, also one without latency, comes from the SDK's thread in a later frame.
     void setAsynchronous(bool on) { asynchronous_ = on; }
+
+    /// What the next impressions of format `f` pay, in micro-dollars (by default a small test value per
+    /// format).
+    void setRevenueMicros(AdFormat f, int64_t micros) { micros_[f] = micros; }
+    int64_t revenueMicros(AdFormat f) const;
 
     void initialize(std::function<void(const AdMobInitializationStatus&)> onComplete) override;
     void loadInterstitial(const std::string& id, const AdMobAdRequest& request,
@@ -44,6 +51,7 @@ private:
                         std::function<void()> beforeClosed);
 
     bool asynchronous_ = false;
+    std::map<AdFormat, int64_t> micros_;
 };
 
 }  // namespace rr::platform
