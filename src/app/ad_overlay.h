@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ui/draw_list.h"
 #include "platform/ads/ad_format.h"
+#include "platform/ads/ad_screen.h"
 
 namespace rr::app {
 
@@ -10,6 +11,9 @@ namespace rr::app {
 
 /// Appends the ad's dimmed backdrop, its caption and its close control to `out`.
 void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out);
+
+/// Appends the test placeholder of a banner or medium rectangle at its anchor, on a screen of `dpi`.
+void drawBanner(const platform::ShownBanner& banner, int w, int h, float dpi, ui::DrawList& out);
 
 /// The close control's rectangle (origin bottom left).
 ui::ScreenRect adCloseRect(int w, int h);

@@ -89,6 +89,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     admob_ = std::make_unique<platform::SimulatedAdMob>(*adRelay_, *adScreen_);
     platform.setMax(max_.get());
     platform.setAdMob(admob_.get());
+    platform.setAdScreen(adScreen_.get());
     rt_->service<AdAnswers>().relay = adRelay_.get();
     platform.setRemoteConfig(remote_.get());
     // The daily calendar keeps the device's clock unless a world-clock service is named.
@@ -186,6 +187,8 @@ namespace rr::app {
 
 void GameSession::drawUi(ui::DrawList& out) {
     if (auto* ui = rt_->findService<ui::UiSystem>()) out = ui->drawList();
+    for (const platform::ShownBanner& b : adScreen_->banners())
+        drawBanner(b, rt_->device().screenWidth, rt_->device().screenHeight, rt_->device().dpi, out);
     if (consent_->formShowing()) drawConsentForm(rt_->device().screenWidth, rt_->device().screenHeight, out);
     if (const auto& ad = adScreen_->showing()) drawAdOverlay(*ad, rt_->device().screenWidth, rt_->device().screenHeight, out);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "platform/ads/ad_screen.h"
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
 #include "platform/analytics/firebase_analytics.h"
@@ -63,6 +64,10 @@ public:
     void setMax(platform::MaxSdk* s) { max_ = s; }
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
+    /// The device's screen as the ad networks use it: the banners up on it (`banners()`, placed with
+    /// `platform::bannerRect`), which the game keeps its controls clear of. Null without ad networks.
+    const platform::AdScreen* adScreen() const { return adScreen_; }
+    void setAdScreen(const platform::AdScreen* s) { adScreen_ = s; }
 
     /// Where the funnel logger's events go; until set (and after a null), a recorder that keeps them in
     /// memory.
@@ -105,6 +110,7 @@ private:
     platform::RemoteConfigService* remoteConfig_ = nullptr;
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
+    const platform::AdScreen* adScreen_ = nullptr;
     platform::GameAnalytics* analytics_ = nullptr;
     platform::CrashReporter* crashReporter_ = nullptr;
     platform::ConsentSdk* consent_ = nullptr;
