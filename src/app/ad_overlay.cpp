@@ -1,8 +1,11 @@
 #include "app/ad_overlay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
-#include <algorithm>
+#include "platform/ads/ad_relay.h"
 
 namespace rr::app {
 
@@ -32,7 +35,7 @@ ui::ScreenRect adCloseRect(int w, int h) {
     return {float(w) - side - margin, float(h) - side - margin, side, side};
 }
 
-void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out) {
+void drawAdOverlay(const platform::ShownAd& ad, double now, int w, int h, ui::DrawList& out) {
     const float fw = float(w), fh = float(h);
     out.push_back(overlayBox({0, 0, fw, fh}, {0.05f, 0.05f, 0.08f, 0.92f}));
     ui::ScreenRect card{fw * 0.15f, fh * 0.2f, fw * 0.7f, fh * 0.6f};
@@ -44,6 +47,23 @@ void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out)
     ui::ScreenRect close = adCloseRect(w, h);
     out.push_back(overlayBox(close, {0.85f, 0.85f, 0.85f, 1}));
     out.push_back(overlayText(close, "X", close.h * 0.6f, {0.1f, 0.1f, 0.1f, 1}));
+    if (!ad.rewardAt) return;
+    ui::ScreenRect line{card.x, card.y + card.h * 0.04f, card.w, card.h * 0.16f};
+    // Whole seconds left, rounded up, so the count reads 5 4 3 2 1 and the reward comes as it leaves 1.
+    const double left = *ad.rewardAt - now - platform::AdRelay::kSlack;
+    if (left <= 0) {
+        out.push_back(overlayText(line, "Reward earned", big * 0.7f, {0.1f, 0.5f, 0.2f, 1}));
+        return;
+    }
+    out.push_back(
+        overlayText(line, fmt::format("Reward in {}", int(std::ceil(left))), big * 0.7f, {0.15f, 0.3f, 0.6f, 1}));
+    // The player may close early, and should know what it costs.
+    const float hint = close.h * 0.35f;
+    ui::DrawCmd warning =
+        overlayText({close.x - fw * 0.4f, close.y + (close.h - hint) * 0.5f, fw * 0.4f - close.w * 0.3f, hint},
+                    "Close now and lose the reward", hint, {0.8f, 0.8f, 0.8f, 1});
+    warning.align = ui::TextAlign::MiddleRight;
+    out.push_back(warning);
 }
 
 void drawBanner(const platform::ShownBanner& banner, int w, int h, float dpi, ui::DrawList& out) {

@@ -9,8 +9,9 @@ namespace rr::app {
 // overlay layer of the engine's UI draw list, so the front end draws it over the game like any other UI
 // and needs to know nothing of the ad networks. Sizes are in pixels of a screen `w` by `h`.
 
-/// Appends the ad's dimmed backdrop, its caption and its close control to `out`.
-void drawAdOverlay(const platform::ShownAd& ad, int w, int h, ui::DrawList& out);
+/// Appends the ad's dimmed backdrop, its caption and its close control to `out`; a rewarded ad also
+/// counts down to its reward ("Reward in 3", then "Reward earned") on the networks' clock, at `now`.
+void drawAdOverlay(const platform::ShownAd& ad, double now, int w, int h, ui::DrawList& out);
 
 /// Appends the test placeholder of a banner or medium rectangle at its anchor, on a screen of `dpi`.
 void drawBanner(const platform::ShownBanner& banner, int w, int h, float dpi, ui::DrawList& out);

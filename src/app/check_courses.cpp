@@ -93,9 +93,9 @@ std::string describe(const CourseRun& run) {
     std::string name = fmt::format("{} {:>2} {:<22}", modeName(run.mode), run.level, run.file);
     if (!run.result) return fmt::format("{} not ridden: {}", name, run.error);
     const SimResult& r = *run.result;
-    return fmt::format("{} {:<8} {:7.2f} s  {} respawns  {} ball failures  ({:.0f} ms)", name,
+    return fmt::format("{} {:<8} {:7.2f} s  {} respawns  {} ball failures  air {:.2f} s  {} flips  ({:.0f} ms)", name,
                        r.cleared ? "cleared" : r.failed ? "failed" : "timeout", r.time, r.respawns, r.ballFailures,
-                       r.wallMs);
+                       r.longestAir, r.flips, r.wallMs);
 }
 
 }  // namespace
@@ -108,12 +108,26 @@ std::optional<std::string> judge(const CourseRun& run, std::optional<float> limi
     if (!r.cleared) return std::string(r.failed ? "the autopilot failed it" : "the autopilot did not finish in time");
     if (run.mode == game::mode::kDifficult && r.ballFailures >= kMaxBallFailures)
         return fmt::format("{} ball failures (fewer than {} wanted)", r.ballFailures, kMaxBallFailures);
+    if (run.mode == game::mode::kClassic && run.level >= kFirstFlipLevel && r.longestAir < kFlipFlight)
+        return fmt::format("no kicker: the longest flight is {:.2f} s, under the {:.1f} s a back flip takes", r.longestAir,
+                           kFlipFlight);
     // The time mode's clock runs from the scene's start, through the countdown, so that is the time
     // the limit has to cover.
     if (limit && double(*limit) < kTimeLimitMargin * double(r.sceneTime))
         return fmt::format("time limit {:.0f} s is under {} x the autopilot's {:.2f} s", *limit, kTimeLimitMargin,
                            r.sceneTime);
     return std::nullopt;
+}
+
+std::optional<std::string> judgeFlips(const std::vector<CourseRun>& runs) {
+    int classic = 0, flipped = 0;
+    for (const CourseRun& run : runs) {
+        if (run.mode != game::mode::kClassic) continue;
+        ++classic;
+        if (run.result && run.result->flips > 0) ++flipped;
+    }
+    if (2 * flipped >= classic) return std::nullopt;
+    return fmt::format("the autopilot landed a flip on {} of {} classic courses (at least half wanted)", flipped, classic);
 }
 
 int runCheckCourses(const CheckOptions& opts) {
@@ -243,6 +257,10 @@ int runCheckCourses(const CheckOptions& opts) {
             ++failures;
             std::printf("FAIL %s %d (%s): %s\n", modeName(run.mode), run.level, run.file.c_str(), why->c_str());
         }
+    }
+    if (auto why = judgeFlips(runs)) {
+        ++failures;
+        std::printf("FAIL %s\n", why->c_str());
     }
     for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

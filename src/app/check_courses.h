@@ -1,8 +1,9 @@
 #pragma once
 // `ramprider check-courses`: rides every course of the index with the autopilot, in worker processes
 // side by side, and says whether the content holds: every file loads, every classic and tournament
-// course is cleared, every difficult course keeps the ball well enough, and every time-mode limit
-// leaves a fair margin over the autopilot's time.
+// course is cleared, every difficult course keeps the ball well enough, every classic course from
+// level 6 on has a jump long enough for a back flip, the autopilot lands a flip on at least half the
+// classic courses, and every time-mode limit leaves a fair margin over the autopilot's time.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ inline constexpr double kTimeLimitMargin = 1.25;
 inline constexpr double kWrittenLimitMargin = 1.35;
 /// A difficult course is passed with fewer ball failures than this.
 inline constexpr int kMaxBallFailures = 5;
+/// Classic courses from this level on have a jump the autopilot flies long enough to turn a back flip
+/// in: at least this many scaled seconds off the ground.
+inline constexpr int kFirstFlipLevel = 6;
+inline constexpr float kFlipFlight = 1.2f;
 
 /// One course of the index and how its ride went.
 struct CourseRun {
@@ -41,6 +46,8 @@ struct CourseRun {
 int limitToWrite(float sceneTime);
 /// The verdict on one ride, or empty when it passes; `limit` is the time limit of a classic course.
 std::optional<std::string> judge(const CourseRun& run, std::optional<float> limit);
+/// The verdict on the classic rides together: the autopilot lands a flip on at least half of them.
+std::optional<std::string> judgeFlips(const std::vector<CourseRun>& runs);
 
 int runCheckCourses(const CheckOptions& opts);
 

@@ -18,6 +18,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
+#include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/scenes/prop_course.h"
 #include "platform/link/link_opener.h"
@@ -80,6 +81,64 @@ std::optional<int> gameSceneIndex(const std::string& name) {
 
 
 #ifdef RAMPRIDER_HAS_FRONTEND
+frontend::DisplayMode displayMode(game::WindowMode m) {
+    switch (m) {
+        case game::WindowMode::Borderless: return frontend::DisplayMode::Borderless;
+        case game::WindowMode::FullScreen: return frontend::DisplayMode::FullScreen;
+        default: return frontend::DisplayMode::Windowed;
+    }
+}
+
+}  // namespace
+
+frontend::WindowOptions windowOptionsFor(const PlayOptions& opts, const game::Settings& stored,
+                                         const game::WindowPlace& place) {
+    frontend::WindowOptions wo{.width = opts.width, .height = opts.height};
+    if (!opts.screenshot.empty()) {
+        wo.hidden = true;
+        wo.vsync = false;
+        return wo;
+    }
+    if (place.known()) wo.x = place.x, wo.y = place.y, wo.width = place.width, wo.height = place.height;
+    wo.mode = opts.fullscreen && stored.windowMode == game::WindowMode::Windowed ? frontend::DisplayMode::Borderless
+                                                                               : displayMode(stored.windowMode);
+    wo.vsync = opts.vsync && stored.vsync;
+    return wo;
+}
+
+namespace {
+
+// A display setting the player changed takes effect on the window at once.
+void applyDisplaySettings(const game::Settings& now, game::Settings& applied, frontend::Window& window) {
+    if (now.windowMode != applied.windowMode) window.setDisplayMode(displayMode(now.windowMode));
+    if (now.vsync != applied.vsync) window.setVsync(now.vsync);
+    if (now.renderScale != applied.renderScale) window.setRenderScale(float(now.renderScale) / 100.f);
+    applied = now;
+}
+
+// The windowed window's place is remembered as it moves and changes size; in the background the game
+// is silent.
+void windowEvent(const SDL_Event& e, const frontend::Window& window, GameSession& session, AudioDevice* audio) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (window.displayMode() == frontend::DisplayMode::Windowed) {
+                game::WindowPlace p;
+                window.position(p.x, p.y);
+                window.windowSize(p.width, p.height);
+                p.write(session.prefs());
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (audio) audio->setMuted(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (audio) audio->setMuted(false);
+            break;
+        default: break;
+    }
+}
+
 /// Whether a mouse press lands in `r` of the overlay. Mouse events are in window units from the top
 /// left; the overlay is in drawable pixels from the bottom left.
 bool pressIn(const frontend::Window& window, const SDL_Event& e, ui::ScreenRect (*rect)(int, int)) {
@@ -220,11 +279,12 @@ int runPlay(const PlayOptions& opts) {
         ~SdlShutdown() { frontend::shutdownSdl(); }
     } sdlShutdown;
     try {
-        frontend::Window window({.width = opts.width,
-                                 .height = opts.height,
-                                 .fullscreen = opts.fullscreen && !shot,
-                                 .vsync = opts.vsync && !shot,
-                                 .hidden = shot});
+        // The player's display settings open the window; the command line's switches win for this run,
+        // until the player changes a display setting.
+        const game::Settings stored = game::Settings::read(session->prefs());
+        frontend::Window window(windowOptionsFor(opts, stored, game::WindowPlace::read(session->prefs())));
+        if (!shot) window.setRenderScale(float(stored.renderScale) / 100.f);
+        game::Settings applied = stored;
         frontend::LoopOptions loop{.frames = opts.frames, .screenshot = opts.screenshot, .fixedDelta = shot ? 1.0 / 60 : 0};
         InputTranslator input;
         std::unique_ptr<AudioDevice> audio;
@@ -232,16 +292,23 @@ int runPlay(const PlayOptions& opts) {
             input.enableGameControllers();
             audio = std::make_unique<AudioDevice>(rt);
         }
-        return frontend::runLoop(rt, window, loop,
-                                 {.ui = [&](Runtime&, ui::DrawList& out) { session->drawUi(out); },
-                                  .onEvent =
-                                      [&](const SDL_Event& e, Runtime& r) {
-                                          if (!closeAdControl(*session, window, e)) input.handle(e, r);
-                                      },
-                                  .afterFrame = [&](Runtime&) {
-                                      if (audio) audio->update();
-                                  },
-                                  .onResize = [&](int w, int h) { input.setWindowSize(w, h); }});
+        return frontend::runLoop(
+            rt, window, loop,
+            {.ui = [&](Runtime&, ui::DrawList& out) { session->drawUi(out); },
+             .onEvent =
+                 [&](const SDL_Event& e, Runtime& r) {
+                     if (!shot && e.type == SDL_WINDOWEVENT) windowEvent(e, window, *session, audio.get());
+                     if (!closeAdControl(*session, window, e)) input.handle(e, r);
+                 },
+             .afterFrame =
+                 [&](Runtime& r) {
+                     if (shot) return;
+                     applyDisplaySettings(r.service<game::GameSettings>().values(), applied, window);
+                     input.applyRumble(r);
+                     if (audio) audio->update();
+                 },
+             .onResize = [&](int w, int h) { input.setWindowSize(w, h); },
+             .frameCap = [&](Runtime& r) { return shot ? 0 : r.service<game::GameSettings>().values().frameCap; }});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ramprider: %s\n", e.what());
         return 1;

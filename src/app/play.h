@@ -5,6 +5,10 @@
 
 #include "app/analytics_settings.h"
 #include "engine/ui/draw_list.h"
+#include "game/core/game_settings.h"
+#ifdef RAMPRIDER_HAS_FRONTEND
+#include "frontend/window.h"
+#endif
 
 namespace rr {
 class Runtime;
@@ -39,6 +43,14 @@ struct PlayOptions {
 /// Opens the game window on a scene: one of the game's build indices ("0" to "3") or a showcase of the
 /// renderer (a small course with ramps, crates, a bike, flames, fog and sky).
 int runPlay(const PlayOptions& opts);
+
+#ifdef RAMPRIDER_HAS_FRONTEND
+/// The window a run opens: where and how the player's display settings left it, with the command
+/// line's --fullscreen and --no-vsync for this run; a screenshot run's window is hidden, windowed and
+/// unsynced at the size asked for.
+frontend::WindowOptions windowOptionsFor(const PlayOptions& opts, const game::Settings& stored,
+                                         const game::WindowPlace& place);
+#endif
 
 /// The names `--scene` accepts: the game's build indices that exist, then the showcases.
 std::vector<std::string> playSceneNames();

@@ -190,7 +190,8 @@ void GameSession::drawUi(ui::DrawList& out) {
     for (const platform::ShownBanner& b : adScreen_->banners())
         drawBanner(b, rt_->device().screenWidth, rt_->device().screenHeight, rt_->device().dpi, out);
     if (consent_->formShowing()) drawConsentForm(rt_->device().screenWidth, rt_->device().screenHeight, out);
-    if (const auto& ad = adScreen_->showing()) drawAdOverlay(*ad, rt_->device().screenWidth, rt_->device().screenHeight, out);
+    if (const auto& ad = adScreen_->showing())
+        drawAdOverlay(*ad, adRelay_->now(), rt_->device().screenWidth, rt_->device().screenHeight, out);
 }
 
 }  // namespace rr::app

@@ -1,5 +1,6 @@
 #include "app/sim.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -133,12 +134,20 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
     const double sceneStart = rt.time().time;
     const int64_t limit = session.framesFor(opts.timeout);
     game::RunPhase was = lm->phase();
+    float flight = 0;
     for (int64_t f = 0; f < limit; ++f) {
         session.frame();
         ++r.frames;
         lm = game::LevelManager::instance.get();
         if (!lm) break;  // the game left the scene
         const game::RunPhase now = lm->phase();
+        if (const game::BikeController* b = game::BikeController::instance.get();
+            b && now == game::RunPhase::Riding && !b->isBackGround && !b->isFrontGround) {
+            flight += float(rt.time().deltaTime);
+            r.longestAir = std::max(r.longestAir, flight);
+        } else {
+            flight = 0;
+        }
         if (was == game::RunPhase::Respawning && now == game::RunPhase::Riding) ++r.respawns;
         was = now;
         if (ghost) ghost->recording = lm->canStartTimer;
@@ -204,6 +213,7 @@ std::string simResultJson(const SimResult& r) {
     j["front_flips"] = r.frontFlips;
     j["back_flips"] = r.backFlips;
     j["air_time"] = round3(r.airTime);
+    j["longest_air"] = round3(r.longestAir);
     j["wheelie_time"] = round3(r.wheelieTime);
     j["coins"] = r.coins;
     j["award"] = r.award;
@@ -229,6 +239,7 @@ std::optional<SimResult> simResultFromJson(const std::string& text) {
         r.frontFlips = j.at("front_flips");
         r.backFlips = j.at("back_flips");
         r.airTime = j.at("air_time");
+        r.longestAir = j.at("longest_air");
         r.wheelieTime = j.at("wheelie_time");
         r.coins = j.at("coins");
         r.award = j.at("award");
@@ -259,8 +270,9 @@ int runSimCommand(const SimOptions& opts) {
     const char* outcome = r->cleared ? "cleared" : r->failed ? "failed" : "not finished (timeout)";
     std::printf("mode %d level %d: %s in %.2f s (race clock), %d respawns, %d ball failures\n", r->mode, r->level,
                 outcome, r->time, r->respawns, r->ballFailures);
-    std::printf("stunts: %d flips (%d front, %d back), %.1f air time, %.2f wheelie time; %d coins picked up, award %d\n",
-                r->flips, r->frontFlips, r->backFlips, r->airTime, r->wheelieTime, r->coins, r->award);
+    std::printf("stunts: %d flips (%d front, %d back), %.1f air time (longest flight %.2f s), %.2f wheelie time; %d coins "
+                "picked up, award %d\n",
+                r->flips, r->frontFlips, r->backFlips, r->airTime, r->longestAir, r->wheelieTime, r->coins, r->award);
     std::printf("%lld frames in %.0f ms of wall time\n", static_cast<long long>(r->frames), r->wallMs);
     return 0;
 }

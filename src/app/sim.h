@@ -38,7 +38,8 @@ struct SimResult {
     int respawns = 0;
     int ballFailures = 0;
     int flips = 0, frontFlips = 0, backFlips = 0;
-    float airTime = 0, wheelieTime = 0;
+    float airTime = 0, wheelieTime = 0;  // the HUD's meters, which count only past their first fill
+    float longestAir = 0;  // scaled seconds of the longest flight, both wheels off the ground
     int coins = 0;  // picked up on the course
     int award = 0;  // the clear's award
     int64_t frames = 0;

@@ -66,6 +66,7 @@ void AudioDevice::pull(void* self, Uint8* stream, int len) {
         std::memset(out + got, 0, (want - got) * sizeof(float));
         d->underruns_.fetch_add(1, std::memory_order_relaxed);
     }
+    if (d->muted_.load(std::memory_order_relaxed)) std::memset(out, 0, want * sizeof(float));
 }
 
 }  // namespace rr

@@ -24,6 +24,9 @@ public:
     bool isOpen() const { return device_ != 0; }
     /// Tops the ring up to the target latency; call once a frame on the game thread.
     void update();
+    /// Plays silence while set (the window is in the background); the mix runs on unheard.
+    void setMuted(bool on) { muted_.store(on, std::memory_order_relaxed); }
+    bool muted() const { return muted_.load(std::memory_order_relaxed); }
     /// Times the device found the ring empty (the game stalled longer than the buffered sound).
     uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
@@ -38,6 +41,7 @@ private:
     SampleRing ring_;
     std::vector<float> scratch_;
     std::atomic<uint64_t> underruns_{0};
+    std::atomic<bool> muted_{false};
 };
 
 }  // namespace rr

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace rr {
 namespace {
@@ -36,6 +39,25 @@ InputTranslator::~InputTranslator() {
 void InputTranslator::enableGameControllers() {
     if (ownsControllers_ || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
     ownsControllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (std::string file = mappingsFile(); ownsControllers_ && !file.empty() && std::filesystem::exists(file))
+        if (SDL_GameControllerAddMappingsFromFile(file.c_str()) < 0)
+            std::fprintf(stderr, "ramprider: cannot read the controller mappings in %s: %s\n", file.c_str(), SDL_GetError());
+}
+
+std::string InputTranslator::mappingsFile() {
+    std::filesystem::path dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) dir = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) dir = std::filesystem::path(home) / ".config";
+    else return {};
+    return (dir / "ramprider" / "gamecontrollerdb.txt").string();
+}
+
+void InputTranslator::applyRumble(Runtime& rt) {
+    Gamepad::Rumble r = rt.service<Gamepad>().takeRumble();
+    if (r.strength <= 0) return;
+    auto level = Uint16(std::clamp(r.strength, 0.f, 1.f) * 0xFFFF);
+    for (auto& [id, gc] : open_)
+        if (SDL_GameControllerHasRumble(gc)) SDL_GameControllerRumble(gc, level, level, Uint32(r.seconds * 1000));
 }
 
 void InputTranslator::setWindowSize(int w, int h) {
@@ -142,20 +164,29 @@ void InputTranslator::handle(const SDL_Event& e, Runtime& rt) {
         }
 
         case SDL_CONTROLLERDEVICEADDED:
+            // A pad SDL cannot open still counts as plugged in: a ride waiting for one goes on.
             if (SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which)) {
                 SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
-                if (open_.count(id)) SDL_GameControllerClose(gc);
-                else open_[id] = gc;
+                if (open_.count(id)) {
+                    SDL_GameControllerClose(gc);
+                    break;
+                }
+                open_[id] = gc;
             }
+            rt.service<Gamepad>().padArrived();
             break;
-        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            bool known = pads_.erase(e.cdevice.which) > 0;
             if (auto it = open_.find(e.cdevice.which); it != open_.end()) {
                 SDL_GameControllerClose(it->second);
                 open_.erase(it);
+                known = true;
             }
-            pads_.erase(e.cdevice.which);
+            if (!known) break;
             publishPads(rt);
+            rt.service<Gamepad>().padLost();
             break;
+        }
         case SDL_CONTROLLERAXISMOTION: {
             GamepadState& p = pads_[e.caxis.which];
             float v = axisValue(e.caxis.value);

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <string>
 
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
@@ -19,8 +20,14 @@ public:
     InputTranslator(const InputTranslator&) = delete;
     InputTranslator& operator=(const InputTranslator&) = delete;
 
-    /// Starts SDL's game-controller support; pads plugged in now or later then arrive as events.
+    /// Starts SDL's game-controller support; pads plugged in now or later then arrive as events. Beside
+    /// the mappings SDL ships, those of `mappingsFile()` are read when it is there.
     void enableGameControllers();
+    /// gamecontrollerdb.txt in the game's folder of the XDG config directory ($XDG_CONFIG_HOME, else
+    /// ~/.config); empty when neither is set.
+    static std::string mappingsFile();
+    /// Hands the runtime's rumble request to the open pads that can rumble.
+    void applyRumble(Runtime& rt);
     /// The window's size in the units of mouse events, when it differs from the screen in pixels
     /// (high-density displays).
     void setWindowSize(int w, int h);

@@ -137,6 +137,11 @@ int TextCache::lineHeight(int size) {
     return f ? TTF_FontLineSkip(f) : size;
 }
 
+int TextCache::ascent(int size) {
+    TTF_Font* f = font(size);
+    return f ? TTF_FontAscent(f) : size;
+}
+
 const TextCache::Run* TextCache::run(const std::string& text, int size) {
     if (text.empty()) return nullptr;
     std::string key = std::to_string(size) + '\x1f' + text;
@@ -203,7 +208,7 @@ bool UiRenderer::init(std::string* error) {
     return true;
 }
 
-void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
+void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world, int screenW, int screenH) {
     // The whole list goes into one vertex buffer first: a software rasteriser stalls on every
     // re-upload of a buffer that a queued draw still reads.
     vertices_.clear();
@@ -227,7 +232,9 @@ void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
-    gl::Uniform2f(program_.loc("uScreen"), float(gl_.width()), float(gl_.height()));
+    // The list is in screen pixels; the frame may be smaller (the render scale).
+    const float sx = float(gl_.width()) / float(std::max(screenW, 1)), sy = float(gl_.height()) / float(std::max(screenH, 1));
+    gl::Uniform2f(program_.loc("uScreen"), float(screenW), float(screenH));
     gl::Uniform1i(program_.loc("uTex"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(vao_);
@@ -237,8 +244,8 @@ void UiRenderer::draw(const ui::DrawList& list, const RenderWorld* world) {
         const UiState& st = d.state;
         if (st.clip) {
             gl::Enable(GL_SCISSOR_TEST);
-            gl::Scissor(GLint(std::floor(st.clipRect.x)), GLint(std::floor(st.clipRect.y)), GLsizei(std::ceil(st.clipRect.w)),
-                        GLsizei(std::ceil(st.clipRect.h)));
+            gl::Scissor(GLint(std::floor(st.clipRect.x * sx)), GLint(std::floor(st.clipRect.y * sy)),
+                        GLsizei(std::ceil(st.clipRect.w * sx)), GLsizei(std::ceil(st.clipRect.h * sy)));
         }
         gl::Uniform4f(program_.loc("uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
         gl::Uniform1f(program_.loc("uFlipV"), d.flipV ? 1.f : 0.f);
@@ -281,8 +288,12 @@ void UiRenderer::drawQuad(const ui::DrawCmd& c, const RenderWorld* world) {
     emitQuad(c.corners[0], c.corners[1], c.corners[2], c.corners[3], col, gl_.textures().get(c.sprite), false);
 }
 
-std::vector<std::vector<UiRenderer::Piece>> UiRenderer::wrap(const std::vector<std::vector<Piece>>& lines, float width,
-                                                              int size) {
+namespace {
+
+using Piece = TextLayout::Piece;
+
+std::vector<std::vector<Piece>> wrap(TextCache& cache, const std::vector<std::vector<Piece>>& lines, float width,
+                                     int size) {
     // Texts wrap at spaces to their rectangle's width, as the game's panels expect; a word wider than
     // the whole line stays on a line of its own.
     std::vector<std::vector<Piece>> out;
@@ -300,14 +311,14 @@ std::vector<std::vector<UiRenderer::Piece>> UiRenderer::wrap(const std::vector<s
         float used = 0;
         for (Piece& w : words) {
             std::string trimmed = w.text.substr(0, w.text.find_last_not_of(' ') + 1);
-            float wordW = float(text_.measure(trimmed, size));
+            float wordW = float(cache.measure(trimmed, size));
             if (used > 0 && used + wordW > width + 0.5f) {
                 Piece& last = out.back().back();
                 last.text.erase(last.text.find_last_not_of(' ') + 1);
                 out.emplace_back();
                 used = 0;
             }
-            used += float(text_.measure(w.text, size));
+            used += float(cache.measure(w.text, size));
             auto& cur = out.back();
             if (!cur.empty() && cur.back().color == w.color) cur.back().text += w.text;
             else cur.push_back(std::move(w));
@@ -316,13 +327,28 @@ std::vector<std::vector<UiRenderer::Piece>> UiRenderer::wrap(const std::vector<s
     return out;
 }
 
-void UiRenderer::drawText(const ui::DrawCmd& c) {
-    if (c.text.empty() || !text_.ok()) return;
-    int size = std::max(1, int(std::lround(c.fontSize)));
-    float x0 = c.corners[0].x, y0 = c.corners[0].y, x1 = x0, y1 = y0;
+bool fitsBox(TextCache& cache, const TextLayout& l) {
+    // Lines down to the last one's tallest letters; its descenders may reach into the box's margin.
+    const float ink = float(l.lineHeight) * float(l.lines.size() - 1) + float(cache.ascent(l.size));
+    if (ink > l.y1 - l.y0 + 1) return false;
+    for (const auto& line : l.lines) {
+        std::string all;
+        for (const auto& p : line) all += p.text;
+        all.erase(all.find_last_not_of(' ') + 1);
+        if (float(cache.measure(all, l.size)) > l.x1 - l.x0 + 1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TextLayout layoutText(TextCache& cache, const ui::DrawCmd& c) {
+    TextLayout l;
+    l.x0 = l.x1 = c.corners[0].x;
+    l.y0 = l.y1 = c.corners[0].y;
     for (const Vec2& p : c.corners) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        l.x0 = std::min(l.x0, p.x), l.x1 = std::max(l.x1, p.x);
+        l.y0 = std::min(l.y0, p.y), l.y1 = std::max(l.y1, p.y);
     }
 
     // Pieces of one colour, split into lines at newlines.
@@ -345,9 +371,25 @@ void UiRenderer::drawText(const ui::DrawCmd& c) {
         i = j;
     }
 
-    lines = wrap(lines, x1 - x0, size);
+    // A larger text size steps down toward the text's own size until it fits.
+    const int own = std::max(1, int(std::lround(c.baseFontSize > 0 ? std::min(c.baseFontSize, c.fontSize) : c.fontSize)));
+    for (l.size = std::max(1, int(std::lround(c.fontSize)));; l.size = std::max(own, int(float(l.size) * 0.92f))) {
+        l.lines = wrap(cache, lines, l.x1 - l.x0, l.size);
+        l.lineHeight = cache.lineHeight(l.size);
+        l.fits = fitsBox(cache, l);
+        if (l.fits || l.size <= own) break;
+    }
+    return l;
+}
 
-    int lineH = text_.lineHeight(size);
+void UiRenderer::drawText(const ui::DrawCmd& c) {
+    if (c.text.empty() || !text_.ok()) return;
+    const TextLayout l = layoutText(text_, c);
+    const int size = l.size;
+    const float x0 = l.x0, y0 = l.y0, x1 = l.x1, y1 = l.y1;
+    const auto& lines = l.lines;
+
+    int lineH = l.lineHeight;
     float blockH = float(lineH) * float(lines.size());
     int row = int(c.align) / 3, col = int(c.align) % 3;  // upper/middle/lower, left/centre/right
     float top = row == 0 ? y1 : (row == 1 ? (y0 + y1 + blockH) * 0.5f : y0 + blockH);

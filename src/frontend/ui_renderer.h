@@ -37,6 +37,8 @@ public:
     /// Width in pixels of `text` at `size`, without rendering it.
     int measure(const std::string& text, int size);
     int lineHeight(int size);
+    /// Height of the font's tallest letters above the baseline.
+    int ascent(int size);
     /// The white texture of one run of text; null for empty text or a font that would not load.
     const Run* run(const std::string& text, int size);
     void endFrame();
@@ -50,19 +52,34 @@ private:
     uint64_t frame_ = 0;
 };
 
-class UiRenderer {
-public:
-    explicit UiRenderer(GlRenderer& gl, std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    bool init(std::string* error);
-    /// Draws `list` into the renderer's frame; UI materials are looked up by name in `world`.
-    void draw(const ui::DrawList& list, const RenderWorld* world);
-
-private:
+/// A text command laid out as the renderer draws it: split into runs of one colour, wrapped at spaces to
+/// its rectangle's width (a word wider than the line keeps a line of its own), at the command's font size
+/// or, where a larger text size does not fit its rectangle, as large as still fits, never smaller than
+/// the text's own size.
+struct TextLayout {
     struct Piece {
         std::string text;
         Color color;
     };
-    std::vector<std::vector<Piece>> wrap(const std::vector<std::vector<Piece>>& lines, float width, int size);
+    int size = 0;
+    std::vector<std::vector<Piece>> lines;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the rectangle
+    int lineHeight = 0;
+    /// Every line is as wide as the rectangle at most, and the lines down to the last one's tallest
+    /// letters as high.
+    bool fits = true;
+};
+TextLayout layoutText(TextCache& cache, const ui::DrawCmd& c);
+
+class UiRenderer {
+public:
+    explicit UiRenderer(GlRenderer& gl, std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    bool init(std::string* error);
+    /// Draws `list`, laid out on a `screenW` x `screenH` screen, over the whole frame; UI materials are
+    /// looked up by name in `world`.
+    void draw(const ui::DrawList& list, const RenderWorld* world, int screenW, int screenH);
+
+private:
     void drawQuad(const ui::DrawCmd& c, const RenderWorld* world);
     void drawText(const ui::DrawCmd& c);
     void emitQuad(Vec2 bl, Vec2 tl, Vec2 tr, Vec2 br, Color color, GLuint texture, bool flipV);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -14,7 +15,17 @@
 
 namespace rr::frontend {
 
-Window::Window(const WindowOptions& opts) : fullscreen_(opts.fullscreen) {
+namespace {
+Uint32 modeFlags(DisplayMode m) {
+    switch (m) {
+        case DisplayMode::Borderless: return SDL_WINDOW_FULLSCREEN_DESKTOP;
+        case DisplayMode::FullScreen: return SDL_WINDOW_FULLSCREEN;
+        default: return 0;
+    }
+}
+}  // namespace
+
+Window::Window(const WindowOptions& opts) : mode_(opts.mode) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -24,9 +35,9 @@ Window::Window(const WindowOptions& opts) : fullscreen_(opts.fullscreen) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own frame with depth
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opts.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
-                               opts.height, flags);
+    flags |= modeFlags(opts.mode);
+    window_ = SDL_CreateWindow(opts.title.c_str(), opts.x.value_or(SDL_WINDOWPOS_CENTERED),
+                               opts.y.value_or(SDL_WINDOWPOS_CENTERED), opts.width, opts.height, flags);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -75,11 +86,22 @@ void Window::setVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-void Window::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+void Window::setDisplayMode(DisplayMode m) {
+    if (m == mode_) return;
+    if (m == DisplayMode::FullScreen) {
+        // The display's own mode at the desktop's size: no change of resolution to wait for.
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0)
+            SDL_SetWindowDisplayMode(window_, &desktop);
+    }
+    if (SDL_SetWindowFullscreen(window_, modeFlags(m)) == 0) mode_ = m;
 }
 
+void Window::setRenderScale(float s) { renderScale_ = std::clamp(s, 0.5f, 1.f); }
+
 void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
+void Window::position(int& x, int& y) const { SDL_GetWindowPosition(window_, &x, &y); }
 
 int Window::drawableWidth() const {
     int w = 0, h = 0;
@@ -116,7 +138,7 @@ bool Window::pollEvents(Runtime& rt, const std::function<void(const SDL_Event&)>
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
                                   (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                setFullscreen(!fullscreen_);
+                setFullscreen(!fullscreen());
             break;
         default: break;
         }
@@ -126,9 +148,10 @@ bool Window::pollEvents(Runtime& rt, const std::function<void(const SDL_Event&)>
 }
 
 void Window::render(Runtime& rt, const ui::DrawList* ui) {
-    gl_->beginFrame(drawableWidth(), drawableHeight());
+    const int w = drawableWidth(), h = drawableHeight();
+    gl_->beginFrame(std::max(1, int(float(w) * renderScale_)), std::max(1, int(float(h) * renderScale_)));
     gl_->drawWorld(rt);
-    if (ui && !ui->empty()) ui_->draw(*ui, rt.findService<RenderWorld>());
+    if (ui && !ui->empty()) ui_->draw(*ui, rt.findService<RenderWorld>(), w, h);
 }
 
 void Window::present() {
@@ -147,6 +170,7 @@ int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHook
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     ui::DrawList drawList;
+    FramePacer pacer;
     int lastW = -1, lastH = -1;
     for (int frame = 0; opts.frames <= 0 || frame < opts.frames; ++frame) {
         bool open = window.pollEvents(rt, [&](const SDL_Event& e) {
@@ -178,15 +202,29 @@ int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHook
         }
         window.present();
 
-        // Pace to the target frame rate when the swap itself does not (no vertical sync, or a lower target).
-        int target = rt.device().targetFrameRate;
-        if (opts.fixedDelta <= 0 && target > 0) {
-            double spent = double(SDL_GetPerformanceCounter() - last) / freq;
-            double wait = 1.0 / target - spent;
-            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
-        }
+        // Pace to the cap when the swap itself does not (no vertical sync, or a lower cap).
+        if (opts.fixedDelta <= 0) pacer.wait(hooks.frameCap ? hooks.frameCap(rt) : rt.device().targetFrameRate);
     }
     return 0;
+}
+
+void FramePacer::wait(int rate) {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (rate <= 0) {
+        rate_ = 0;
+        return;
+    }
+    const Uint64 period = freq / Uint64(rate);
+    // A new rate, the first frame, or a frame more than a period late: count from now.
+    if (rate != rate_ || next_ == 0 || now > next_ + period) next_ = now;
+    rate_ = rate;
+    next_ += period;
+    // Sleep in whole milliseconds while more than two are left, then spin the rest.
+    for (Uint64 t = SDL_GetPerformanceCounter(); t < next_; t = SDL_GetPerformanceCounter()) {
+        double left = double(next_ - t) / double(freq);
+        if (left > 0.002) SDL_Delay(Uint32(left * 1000) - 1);
+    }
 }
 
 }  // namespace rr::frontend

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context, the renderers of the render and UI
 // models, and the loop that hands the runtime each frame's real time.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/ui/draw_list.h"
@@ -20,11 +22,17 @@ namespace rr::frontend {
 class GlRenderer;
 class UiRenderer;
 
+/// A window with a frame, a borderless window over the whole display, or the display's own full-screen
+/// mode.
+enum class DisplayMode { Windowed, Borderless, FullScreen };
+
 struct WindowOptions {
     std::string title = "ramprider";
     int width = 1280;
     int height = 720;
-    bool fullscreen = false;
+    /// Where the window opens, in screen units; centred when unset.
+    std::optional<int> x = std::nullopt, y = std::nullopt;
+    DisplayMode mode = DisplayMode::Windowed;
     bool vsync = true;
     bool hidden = false;  // for screenshots and benchmarks
 };
@@ -47,9 +55,16 @@ public:
     /// The frame last rendered, top row first.
     RgbImage capture();
 
-    void setFullscreen(bool on);
-    bool fullscreen() const { return fullscreen_; }
+    /// F11 and Alt+Enter toggle between windowed and borderless.
+    void setFullscreen(bool on) { setDisplayMode(on ? DisplayMode::Borderless : DisplayMode::Windowed); }
+    bool fullscreen() const { return mode_ != DisplayMode::Windowed; }
+    void setDisplayMode(DisplayMode m);
+    DisplayMode displayMode() const { return mode_; }
     void setVsync(bool on);
+    /// The world is drawn at this share (0.5..1) of the window's pixels and stretched to fill it.
+    void setRenderScale(float s);
+    /// The window's place on the desktop, in screen units.
+    void position(int& x, int& y) const;
     /// Size in the units of mouse events; smaller than the drawable on high-density displays.
     void windowSize(int& w, int& h) const;
     int drawableWidth() const;
@@ -62,7 +77,8 @@ private:
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> gl_;
     std::unique_ptr<UiRenderer> ui_;
-    bool fullscreen_ = false;
+    DisplayMode mode_ = DisplayMode::Windowed;
+    float renderScale_ = 1;
 };
 
 struct LoopOptions {
@@ -85,6 +101,21 @@ struct LoopHooks {
     FrameHook afterFrame;
     /// The window's size in the units of mouse events, at the start and whenever it changes.
     std::function<void(int, int)> onResize;
+    /// The frame-rate cap when the player set one (0: none); otherwise the runtime's target frame rate.
+    std::function<int(Runtime&)> frameCap;
+};
+
+/// Keeps frames to a rate: each frame waits until its turn, one period after the one before, so the
+/// rate holds on average even where the system's sleep is coarse. A frame that ran late starts the
+/// count again instead of rushing the next ones.
+class FramePacer {
+public:
+    /// Waits until `rate` frames a second are kept (0 or less: returns at once).
+    void wait(int rate);
+
+private:
+    uint64_t next_ = 0;
+    int rate_ = 0;
 };
 
 /// Shuts SDL and its text library down; call once no window is left.

@@ -87,7 +87,17 @@ struct DecideCase {
     RidingStyle style;
     bool throttle, brake, leanBack, leanForward;
     bool jump = false;
+    FlipStage flip = FlipStage::None;  // where the last decision left the flip
 };
+
+/// Just off a 3 m lip at 18 m/s, nose 20 degrees up: about 1.4 s of flight to the road below.
+BikeReading offABigLip(float pitch = 20, float pitchRate = 0) {
+    BikeReading b = riding(18, pitch, false);
+    b.position.y = 3.6f;
+    b.velocity.y = 7;
+    b.pitchRate = pitchRate;
+    return b;
+}
 
 TEST(Autopilot, DecidesFromTheBikeAndTheGroundAhead) {
     const DecideCase cases[] = {
@@ -116,6 +126,16 @@ TEST(Autopilot, DecidesFromTheBikeAndTheGroundAhead) {
          false, false},
         {"a slot without the ball: ridden over", riding(10), ground(0, 0, 2.3f, 3.5f), {}, true, false, false,
          false, false},
+        {"off a lip with flight enough for a back flip: lean back into it", offABigLip(), ground(0, 0), {}, true,
+         false, true, false},
+        {"the same flight carrying the ball: no flip, level out", offABigLip(), ground(0, 0), {.gentle = true}, false,
+         false, false, true},
+        {"in a flip, the nose coming up to the half turn: keep leaning back", offABigLip(150, 300), ground(0, 0),
+         {}, true, false, true, false, false, FlipStage::Turning},
+        {"in a flip spinning its fastest: let it turn", offABigLip(120, 450), ground(0, 0), {}, true, false, false,
+         false, false, FlipStage::Turning},
+        {"a flip past the half turn and coming round fast: lean forward against the spin", offABigLip(-100, 500),
+         ground(0, 0), {}, true, false, false, true, false, FlipStage::Turning},
         {"a kerb just ahead: hop", riding(10), [] {
              CourseAhead a = ground(0, 0);
              a.wallAt = 1.7f;
@@ -124,7 +144,7 @@ TEST(Autopilot, DecidesFromTheBikeAndTheGroundAhead) {
          }(), {}, true, false, false, false, true},
     };
     for (const DecideCase& c : cases) {
-        RiderDecision r = decide(c.bike, c.ahead, c.style);
+        RiderDecision r = decide(c.bike, c.ahead, c.style, c.flip);
         const game::ControlState& d = r.controls;
         EXPECT_EQ(r.jump, c.jump) << c.what;
         EXPECT_EQ(d.throttle, c.throttle) << c.what;
@@ -238,14 +258,15 @@ TEST(Sim, RecordsTheRidersPathOnlyWhileItMoves) {
 }
 
 TEST(CheckCourses, JudgesEachRide) {
-    auto ride = [](int mode, bool cleared, float sceneTime, int ballFailures) {
+    auto ride = [](int mode, bool cleared, float sceneTime, int ballFailures, int level = 1, float longestAir = 0) {
         SimResult r;
         r.mode = mode;
         r.cleared = cleared;
         r.failed = !cleared;
         r.sceneTime = sceneTime;
         r.ballFailures = ballFailures;
-        return CourseRun{mode, 1, "c.json", r, ""};
+        r.longestAir = longestAir;
+        return CourseRun{mode, level, "c.json", r, ""};
     };
     struct Case {
         const char* what;
@@ -258,10 +279,26 @@ TEST(CheckCourses, JudgesEachRide) {
         {"not cleared", ride(1, false, 20, 0), 60, false},
         {"difficult with four ball failures", ride(4, true, 20, 4), std::nullopt, true},
         {"difficult with five ball failures", ride(4, true, 20, 5), std::nullopt, false},
+        {"classic 6 without a flight long enough for a back flip", ride(1, true, 20, 0, 6, 1.1f), 60, false},
+        {"classic 6 with one", ride(1, true, 20, 0, 6, 1.3f), 60, true},
+        {"classic 5 needs no kicker", ride(1, true, 20, 0, 5, 0), 60, true},
+        {"nor does difficult 6", ride(4, true, 20, 0, 6, 0), std::nullopt, true},
         {"a course that cannot be loaded", CourseRun{3, 1, "t.json", std::nullopt, "no such file"}, std::nullopt,
          false},
     };
     for (const Case& c : cases) EXPECT_EQ(!judge(c.run, c.limit), c.passes) << c.what;
+}
+
+TEST(CheckCourses, WantsAFlipLandedOnHalfTheClassicCourses) {
+    auto ride = [](int mode, int flips) {
+        SimResult r;
+        r.cleared = true;
+        r.flips = flips;
+        return CourseRun{mode, 1, "c.json", r, ""};
+    };
+    const CourseRun unridden{1, 1, "c.json", std::nullopt, "no such file"};
+    EXPECT_FALSE(judgeFlips({ride(1, 1), ride(1, 0), ride(4, 0), ride(4, 0)}));
+    EXPECT_TRUE(judgeFlips({ride(1, 2), ride(1, 0), unridden, ride(3, 1), ride(3, 1)}));
 }
 
 // Workers start side by side; one that got another's pipe would keep that worker's read open.

@@ -31,7 +31,7 @@ TEST(BenchCommand, OneRunPrintsEveryFigureAsJson) {
     EXPECT_EQ(j.value("repetitions", 0), 1);
     for (const char* key :
          {"physics_wrapper_ratio", "frame_vs_physics_ratio", "scene3_build_ms", "ride_speed_x", "peak_rss_mb",
-          "start_to_menu_ms", "prefs_write_us", "prefs_read_us"}) {
+          "start_to_menu_ms", "prefs_write_us", "prefs_read_us", "frame_pacing_ratio"}) {
         ASSERT_TRUE(j.contains(key)) << key;
         ASSERT_TRUE(j[key].is_number()) << key << ": " << j[key];
         EXPECT_GT(j[key].get<double>(), 0) << key;

@@ -42,7 +42,7 @@ TEST(LentWorld, StepsTheRideBodiesAloneAndGivesThemBack) {
         // At top speed the bike coasts on for tens of metres, on its wheels, with the rider aboard.
         const btVector3 at = bare.carrier().getWorldTransform().getOrigin();
         EXPECT_GT(at.z() - z0, 20);
-        EXPECT_NEAR(at.y(), r.lm().MainRigidBody->position().y, 0.3);
+        EXPECT_NEAR(at.y(), r.lm().MainRigidBody->worldCenterOfMass().y, 0.3);
         EXPECT_NEAR(farthestLimb(), reach, 0.01);
     }
     EXPECT_EQ(game.getNumCollisionObjects(), objects);

@@ -72,3 +72,48 @@ TEST_F(Play, ADataDirectoryThatCannotBeMadePlaysOnInMemory) {
 
 }  // namespace
 }  // namespace rr::app::test
+
+#ifdef RAMPRIDER_HAS_FRONTEND
+#include "app/play.h"
+
+namespace rr::app::test {
+namespace {
+
+// The window opens where and as the player left it; this run's switches add to that, and a screenshot
+// run's hidden window ignores it.
+TEST(PlayWindow, OpensAsTheDisplaySettingsLeftItWithThisRunsSwitches) {
+    game::Settings stored;
+    stored.windowMode = game::WindowMode::FullScreen;
+    stored.vsync = false;
+    const game::WindowPlace place{40, 60, 1600, 900};
+    PlayOptions plain;
+    frontend::WindowOptions w = windowOptionsFor(plain, stored, place);
+    EXPECT_EQ(w.mode, frontend::DisplayMode::FullScreen);
+    EXPECT_FALSE(w.vsync);
+    EXPECT_EQ(w.x, 40);
+    EXPECT_EQ(w.y, 60);
+    EXPECT_EQ(w.width, 1600);
+    EXPECT_EQ(w.height, 900);
+
+    game::Settings windowed;
+    PlayOptions switches;
+    switches.fullscreen = true;
+    switches.vsync = false;
+    w = windowOptionsFor(switches, windowed, {});
+    EXPECT_EQ(w.mode, frontend::DisplayMode::Borderless);
+    EXPECT_FALSE(w.vsync);
+    EXPECT_FALSE(w.x.has_value()) << "nothing remembered: centred";
+    EXPECT_EQ(w.width, 1280);
+
+    PlayOptions shot;
+    shot.screenshot = "shot.png";
+    w = windowOptionsFor(shot, stored, place);
+    EXPECT_TRUE(w.hidden);
+    EXPECT_EQ(w.mode, frontend::DisplayMode::Windowed);
+    EXPECT_FALSE(w.x.has_value());
+    EXPECT_EQ(w.width, 1280);
+}
+
+}  // namespace
+}  // namespace rr::app::test
+#endif

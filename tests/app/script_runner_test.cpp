@@ -57,6 +57,8 @@ TEST(ScriptRunner, MalformedLinesStopWithExit2AndTheirLineNumber) {
         "sim max fill inter4 on", "sim admob latency all -1", "sim max init-delay soon", "sim max fill all maybe",
         "sim ad open", "sim max silent all now", "sim admob display-fail rewarded maybe", "expect ad loads inter1 yahoo == 1",
         "expect ad showing inter1", "expect ad loads all max == -1", "expect ad none now",
+        "sim max reward-delay 3", "sim admob reward sometimes", "sim admob reward", "sim admob reward-delay -1",
+        "sim max reward never now",
         // found when the line runs
         "expect field Nobody counter == 1", "expect field CheckController speed == 1", "call CheckController Fly",
         "call CheckController Add many", "load 7", "tap Canvas/Play",

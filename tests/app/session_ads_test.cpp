@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
+#include "app/ad_overlay.h"
+#include "app/script/check_scene.h"
 #include "app/script/runner.h"
 #include "app/session.h"
 #include "game/core/game_platform.h"
@@ -127,6 +130,72 @@ expect ad loads inter1 max == 1
     EXPECT_FALSE(session.max().isInitialized());
     session.seconds(0.2);
     EXPECT_TRUE(session.max().isInitialized());
+}
+
+// The texts the window draws over the game for the ad that is up.
+std::vector<std::string> overlayTexts(GameSession& session) {
+    ui::DrawList list;
+    session.drawUi(list);
+    std::vector<std::string> out;
+    for (const auto& cmd : list)
+        if (cmd.layer == ui::DrawLayer::Overlay && cmd.kind == ui::DrawKind::Text) out.push_back(cmd.text);
+    return out;
+}
+
+bool has(const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+TEST(AdOverlay, ARewardedAdCountsDownInWholeSecondsToItsReward) {
+    struct Case {
+        double left;  // seconds to the reward
+        const char* line;
+    } cases[] = {{5, "Reward in 5"}, {4.01, "Reward in 5"}, {4, "Reward in 4"}, {0.5, "Reward in 1"},
+                 {1e-12, "Reward earned"}, {0, "Reward earned"}, {-30, "Reward earned"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        platform::ShownAd ad{platform::AdNetwork::AdMob, platform::AdFormat::Rewarded, "unit", "Test ad", 100 + c.left};
+        ui::DrawList list;
+        drawAdOverlay(ad, 100, 1280, 720, list);
+        std::vector<std::string> texts;
+        for (const auto& cmd : list)
+            if (cmd.kind == ui::DrawKind::Text) texts.push_back(cmd.text);
+        EXPECT_TRUE(has(texts, c.line));
+        // While it counts, the player is told what closing costs.
+        EXPECT_EQ(has(texts, "Close now and lose the reward"), std::string(c.line) != "Reward earned");
+    }
+    ui::DrawList list;
+    platform::ShownAd inter{platform::AdNetwork::Max, platform::AdFormat::Interstitial, "unit", "Test ad", {}};
+    drawAdOverlay(inter, 0, 1280, 720, list);
+    for (const auto& cmd : list) EXPECT_EQ(cmd.text.find("Reward"), std::string::npos) << cmd.text;
+}
+
+// The test ad counts on the session's clock from the frame the ad is shown; the reward reaches the game
+// as the count runs out, and a MAX rewarded ad has paid as soon as it is up.
+TEST(SessionAds, TheRewardedTestAdCountsDownOnTheSessionsClock) {
+    GameSession session;
+    std::ostringstream out, err;
+    script::ScriptRunner runner(session, out, err);
+    ASSERT_EQ(runner.run("load 99\nremote field openAd \"0\"\nremote field AppSwitch \"0\"\nremote field rewardNetwork \"0\"\nsim admob reward-delay 3\ncall CheckAds WatchRewarded admob\nframes 1\n", "t.rrs"),
+              0)
+        << err.str();
+    auto* watcher = session.runtime().find("CheckAds")->getComponent<CheckAds>();
+    EXPECT_TRUE(has(overlayTexts(session), "Test ad: AdMob rewarded"));
+    EXPECT_TRUE(has(overlayTexts(session), "Reward in 3"));
+    session.seconds(1);
+    EXPECT_TRUE(has(overlayTexts(session), "Reward in 2"));
+    session.seconds(1.9);
+    EXPECT_TRUE(has(overlayTexts(session), "Reward in 1"));
+    EXPECT_EQ(watcher->rewards, 0);
+    session.seconds(0.1);
+    EXPECT_TRUE(has(overlayTexts(session), "Reward earned"));
+    session.frames(1);
+    EXPECT_EQ(watcher->rewards, 1);
+    EXPECT_EQ(watcher->events, "opened reward");
+
+    const char* max = "sim ad close\ncall CheckAds WatchRewarded max\nuntil ad showing rewarded max timeout 2\n";
+    ASSERT_EQ(runner.run(max, "t.rrs"), 0) << err.str();
+    EXPECT_TRUE(has(overlayTexts(session), "Reward earned"));
 }
 
 }  // namespace

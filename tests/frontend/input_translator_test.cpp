@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "engine/core/host.h"
 #include "game/core/bike_controls.h"
+#include "../game/race/race_fixture.h"
 #include "sdl_events.h"
 
 namespace rr {
@@ -17,6 +22,7 @@ using test::key;
 using test::mouse;
 using test::padAxis;
 using test::padButton;
+using test::padDevice;
 
 
 TEST(InputTranslator, KeysAndPadEventsDriveTheBikeAlike) {
@@ -132,6 +138,77 @@ TEST(InputTranslator, LosingFocusLetsGoOfHeldKeys) {
     t.handle(e, rt);
     EXPECT_FALSE(rt.input().held(Key::W));
     EXPECT_FALSE(rt.service<PlayerControls>().controls().throttle);
+}
+
+// A pad pulled out mid-ride pauses it with the notice, and plugging one in rides on; a pad that never
+// drove anything going away, or one pad of two, stops nothing.
+TEST(InputTranslator, APadPulledOutMidRidePausesWithTheNoticeAndPluggingOneInContinues) {
+    game::test::RaceScene s;
+    s.begin();
+    s.lm->StartGame();
+    InputTranslator t;
+    auto frame = [&](std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) t.handle(e, s.rt);
+        s.host.frame();
+    };
+    frame({padDevice(false, 3)});
+    EXPECT_EQ(s.lm->phase(), game::RunPhase::Riding) << "no pad of ours";
+    frame({padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)});
+    EXPECT_TRUE(s.rt.service<PlayerControls>().controls().throttle);
+
+    frame({padDevice(false)});
+    EXPECT_EQ(s.lm->phase(), game::RunPhase::Paused);
+    EXPECT_TRUE(s.active("PausePanel"));
+    EXPECT_TRUE(s.active("ControllerNotice"));
+    EXPECT_FALSE(s.rt.service<PlayerControls>().controls().throttle) << "the pulled pad holds nothing";
+    frame({});
+    EXPECT_EQ(s.lm->phase(), game::RunPhase::Paused) << "it waits for a pad";
+
+    frame({padDevice(true, 0)});
+    EXPECT_EQ(s.lm->phase(), game::RunPhase::Riding);
+    EXPECT_FALSE(s.active("ControllerNotice"));
+
+    // A pad plugged in during an ordinary pause does not end it.
+    s.lm->Pause();
+    frame({padDevice(true, 1)});
+    EXPECT_EQ(s.lm->phase(), game::RunPhase::Paused);
+}
+
+TEST(InputTranslator, ExtraPadMappingsAreLookedForInTheXdgConfigDirectory) {
+    struct Env {
+        const char *xdg, *home, *want;
+    };
+    const Env cases[] = {{"/x/conf", "/home/p", "/x/conf/ramprider/gamecontrollerdb.txt"},
+                         {"", "/home/p", "/home/p/.config/ramprider/gamecontrollerdb.txt"},
+                         {nullptr, nullptr, ""}};
+    auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
+    auto put = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+    for (const auto& c : cases) {
+        put("XDG_CONFIG_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(InputTranslator::mappingsFile(), c.want);
+    }
+    put("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
+}
+
+TEST(InputTranslator, OnePadOfTwoPulledOutKeepsTheRideGoing) {
+    game::test::RaceScene s;
+    s.begin();
+    s.lm->StartGame();
+    InputTranslator t;
+    Gamepad& pad = s.rt.service<Gamepad>();
+    pad.padArrived();
+    pad.padArrived();
+    t.handle(padButton(SDL_CONTROLLER_BUTTON_A, true), s.rt);
+    t.handle(padDevice(false), s.rt);
+    s.host.frame();
+    EXPECT_EQ(s.lm->phase(), game::RunPhase::Riding);
+    EXPECT_EQ(pad.connected(), 1);
 }
 
 }  // namespace

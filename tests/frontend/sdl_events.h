@@ -25,6 +25,13 @@ inline SDL_Event padAxis(SDL_GameControllerAxis a, Sint16 v) {
     e.caxis.value = v;
     return e;
 }
+/// A pad plugged in (by device index) or pulled out (by the instance number its events carry).
+inline SDL_Event padDevice(bool added, Sint32 which = 7) {
+    SDL_Event e{};
+    e.type = added ? SDL_CONTROLLERDEVICEADDED : SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = which;
+    return e;
+}
 inline SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <thread>
 #include <tuple>
+
+#include <fmt/format.h>
 
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
@@ -17,7 +20,7 @@ const std::string kAdMobId = "ca-app-pub-7310000000000000/4100000001";
 
 // The two networks on a clock the test moves; `run` hands over what is due and drains it, as a frame
 // does. Every handler notes whether it ran on the test's (main) thread.
-struct Ads : ::testing::Test {
+struct Networks {
     double t = 0;
     MainThreadQueue queue;
     AdRelay relay{queue, [this] { return t; }};
@@ -29,7 +32,7 @@ struct Ads : ::testing::Test {
     const std::thread::id mainThread = std::this_thread::get_id();
     bool offMain = false;
 
-    Ads() { screen.setFocusHandler([this](bool f) { focus.push_back(f); }); }
+    Networks() { screen.setFocusHandler([this](bool f) { focus.push_back(f); }); }
 
     void note(std::string e) {
         if (std::this_thread::get_id() != mainThread) offMain = true;
@@ -71,6 +74,8 @@ struct Ads : ::testing::Test {
         ad.onAdPaid.subscribe([this](const AdMobAdValue& v) { note("paid " + std::to_string(v.value) + " " + v.currencyCode); });
     }
 };
+
+struct Ads : Networks, ::testing::Test {};
 
 TEST(AdEvent, HandlersSubscribedDuringARaiseWaitForTheNextAndUnsubscribedOnesHearNoMore) {
     AdEvent<int> event;
@@ -293,28 +298,123 @@ TEST_F(Ads, OneFullScreenAdAtATime) {
     EXPECT_EQ(events.back(), "display failed FullscreenAdAlreadyShowing");
 }
 
-TEST_F(Ads, RewardsAreEarnedBeforeTheAdCloses) {
-    bool maxRewarded = false;
-    max.rewarded.receivedReward.subscribe([&](const std::string&, const MaxReward&, const MaxAdInfo&) {
-        maxRewarded = true;
-    });
-    max.rewarded.hidden.subscribe([&](const std::string&, const MaxAdInfo&) { note(maxRewarded ? "rewarded, hidden" : "hidden"); });
-    max.loadRewardedAd("5a7c9e1b3d5f7092");
-    run(1);
-    max.showRewardedAd("5a7c9e1b3d5f7092", "");
-    EXPECT_EQ(screen.showing()->label, "Test ad: MAX rewarded");
-    screen.close();
-    run(0);
+// A rewarded ad shown and closed `closeAt` seconds later, in half-second frames, with the frames after
+// the close run too. Each event is noted with the seconds from the show to the frame it reached the
+// game in, and a reward with whether its ad was still up.
+struct Rewarded : Networks {
+    const std::string maxId = "5a7c9e1b3d5f7092";
+    double shownAt = 0;
 
+    void noteAt(const std::string& e) { note(fmt::format("{:g} {}", t - shownAt, e)); }
+    void noteReward() { noteAt(screen.showing() ? "reward (up)" : "reward"); }
+    void watch(double closeAt) {
+        run(0);
+        for (double at = 0; at < closeAt; at += 0.5) run(0.5);
+        screen.close();
+        for (int i = 0; i < 3; ++i) run(0);
+    }
+    void watchMax(double closeAt) {
+        max.rewarded.displayed.subscribe([this](const std::string&, const MaxAdInfo&) { noteAt("displayed"); });
+        max.rewarded.hidden.subscribe([this](const std::string&, const MaxAdInfo&) { noteAt("hidden"); });
+        max.rewarded.receivedReward.subscribe(
+            [this](const std::string&, const MaxReward&, const MaxAdInfo&) { noteReward(); });
+        max.loadRewardedAd(maxId);
+        run(1);
+        shownAt = t;
+        max.showRewardedAd(maxId, "");
+        ASSERT_EQ(screen.showing()->label, "Test ad: MAX rewarded");
+        watch(closeAt);
+    }
+    void watchAdMob(double closeAt) {
+        std::shared_ptr<AdMobRewardedAd> ad;
+        admob.loadRewarded(kAdMobId, {}, [&](std::shared_ptr<AdMobRewardedAd> a, const AdMobLoadAdError*) { ad = a; });
+        ASSERT_TRUE(ad);
+        ad->onAdFullScreenContentOpened.subscribe([this] { noteAt("opened"); });
+        ad->onAdFullScreenContentClosed.subscribe([this] { noteAt("closed"); });
+        ad->show([this](const AdMobReward&) { noteReward(); });
+        watch(closeAt);
+    }
+};
+
+struct RewardedAds : Rewarded, ::testing::Test {};
+
+// Each case on networks of its own.
+TEST_F(RewardedAds, MaxReportsTheRewardWhileTheAdIsUpAfterItIsHiddenOrNever) {
+    struct Case {
+        RewardTiming timing;
+        std::vector<std::string> events;
+    } cases[] = {
+        {RewardTiming::BeforeClose, {"0 displayed", "0 reward (up)", "1 hidden"}},
+        {RewardTiming::AfterClose, {"0 displayed", "1 hidden", "1 reward"}},
+        {RewardTiming::Never, {"0 displayed", "1 hidden"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.timing));
+        Rewarded fresh;
+        fresh.max.setRewardTiming(c.timing);
+        fresh.watchMax(1);
+        EXPECT_EQ(fresh.events, c.events);
+        EXPECT_FALSE(fresh.offMain);
+    }
+}
+
+TEST_F(RewardedAds, AdMobPaysWhenItsCountdownRunsOutWhileTheAdIsUp) {
+    struct Case {
+        const char* what;
+        RewardTiming timing;
+        std::optional<double> delay;
+        double closeAt;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"watched to the end", RewardTiming::BeforeClose, {}, 6, {"0 opened", "5 reward (up)", "6 closed"}},
+        {"closed early", RewardTiming::BeforeClose, {}, 4.5, {"0 opened", "4.5 closed"}},
+        {"closed as it runs out", RewardTiming::BeforeClose, {}, 5, {"0 opened", "5 reward (up)", "5 closed"}},
+        {"a shorter countdown", RewardTiming::BeforeClose, 2, 3, {"0 opened", "2 reward (up)", "3 closed"}},
+        {"a shorter one closed early", RewardTiming::BeforeClose, 2, 1.5, {"0 opened", "1.5 closed"}},
+        {"no countdown", RewardTiming::BeforeClose, 0, 1, {"0 opened", "0 reward (up)", "1 closed"}},
+        {"reported after the close", RewardTiming::AfterClose, {}, 5.5, {"0 opened", "5.5 closed", "5.5 reward"}},
+        {"after the close, closed early", RewardTiming::AfterClose, {}, 4.5, {"0 opened", "4.5 closed"}},
+        {"never reported", RewardTiming::Never, {}, 60, {"0 opened", "60 closed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rewarded fresh;
+        fresh.admob.setRewardTiming(c.timing);
+        if (c.delay) fresh.admob.setRewardDelay(*c.delay);
+        fresh.watchAdMob(c.closeAt);
+        fresh.run(60);
+        EXPECT_EQ(fresh.events, c.events);
+        EXPECT_FALSE(fresh.offMain);
+    }
+}
+
+// Frame times summed in doubles can land a hair short of the countdown's end; a close on that frame, before
+// the countdown's hand-over, still earns the reward, and it still comes before the close.
+TEST_F(RewardedAds, AdMobClosedOnTheFrameTheCountdownRunsOutPaysOnceBeforeTheClose) {
     std::shared_ptr<AdMobRewardedAd> ad;
     admob.loadRewarded(kAdMobId, {}, [&](std::shared_ptr<AdMobRewardedAd> a, const AdMobLoadAdError*) { ad = a; });
-    ASSERT_TRUE(ad);
-    bool earned = false;
-    ad->onAdFullScreenContentClosed.subscribe([&] { note(earned ? "earned, closed" : "closed"); });
-    ad->show([&](const AdMobReward&) { earned = true; });
+    ad->onAdFullScreenContentClosed.subscribe([this] { note("closed"); });
+    ad->show([this](const AdMobReward& r) { note(r.type + " " + std::to_string(int(r.amount))); });
+    ASSERT_TRUE(screen.showing()->rewardAt);
+    EXPECT_EQ(*screen.showing()->rewardAt, 5);
+    run(0);
+    t = 5 - 1e-12;
     screen.close();
     run(0);
-    EXPECT_EQ(events, (std::vector<std::string>{"rewarded, hidden", "earned, closed"}));
+    run(0);
+    EXPECT_EQ(events, (std::vector<std::string>{"coins 1", "closed"}));
+}
+
+TEST_F(RewardedAds, OnlyRewardedAdsCountDownAndAMaxOneHasPaidOnceUp) {
+    run(3);
+    max.loadRewardedAd(maxId);
+    max.loadInterstitial(kMaxId);
+    run(1);
+    max.showInterstitial(kMaxId, "");
+    EXPECT_FALSE(screen.showing()->rewardAt);
+    screen.close();
+    max.showRewardedAd(maxId, "");
+    EXPECT_EQ(screen.showing()->rewardAt, 4);
 }
 
 TEST_F(Ads, BannersLoadWhenCreatedAndPayOnceShown) {

@@ -92,7 +92,12 @@ private:
 /// Puts `count` props spread along the course, each by a stretch of flat road long enough for it.
 void scatterProps(Course& c, Rng& r, PropDealer& dealer, int count, std::vector<Prop> extra = {}) {
     std::vector<Prop> props = std::move(extra);
-    for (int i = 0; i < count; ++i) props.push_back(dealer.next());
+    for (int i = 0; i < count; ++i) {
+        // A steadied bike holds the bike level all along the course, which stops every flip: a course
+        // with jumps meant for flips goes without its turn of it.
+        Prop p = dealer.next();
+        if (p != Prop::BoundRotation || c.kind == "difficult") props.push_back(p);
+    }
     std::vector<std::pair<double, double>> used;
     auto free = [&](double a, double b) {
         for (auto [u0, u1] : used)
@@ -184,7 +189,10 @@ Course classic(int level, PropDealer& dealer) {
     const int segments = int(std::lround(lerp(4, 10, t))) + r.range(0, 1);
     kickerGap(c, r, t, 0.8, 0, false, true);
     Seg last = Seg::Kicker;
+    // Every course has a jump big enough for a back flip, somewhere after its opening kicker.
+    const int flipAt = r.range(1, segments - 1);
     for (int i = 1; i < segments; ++i) {
+        if (i == flipAt) flipKicker(c, r, lerp(2.9, 3.2, t));
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Kicker, 3},         {Seg::KickerDrop, 1 + t},   {Seg::KickerSlope, 1},  {Seg::Table, 2},
             {Seg::Rollers, 1},        {Seg::Rocking, 0.4 + t},    {Seg::Sliding, 0.4 + t}, {Seg::Narrow, t},
@@ -258,6 +266,7 @@ Course difficult(int level, PropDealer& dealer) {
     for (int k = 0; k < dips; ++k) {
         const double drop = lerp(1.8, 2.8, t) * r.uniform(0.9, 1.1);
         slope(c, r, drop, 12);
+        if (k == 0) hop(c, t);
         const int pieces = r.range(1, 1 + int(std::lround(lerp(0, 1, t))));
         for (int i = 0; i < pieces; ++i) {
             std::vector<std::pair<D, double>> w = {{Roll, 2},        {Steps, 0.5 + t}, {Rock, 0.8 + t},
@@ -308,7 +317,9 @@ Course tournament(int n, PropDealer& dealer) {
     c.checkpointEvery = 120;
     Seg last = Seg::Double;
     const int segments = 5 + n;
+    const int flipAt = r.range(1, segments - 1);
     for (int i = 0; i < segments; ++i) {
+        if (i == flipAt) flipKicker(c, r, 3);
         std::vector<std::pair<Seg, double>> w = {
             {Seg::Rollers, 2}, {Seg::Table, 2}, {Seg::KickerSlope, 2}, {Seg::Kicker, 1}, {Seg::Slalom, 0.5}};
         if (c.y < 2) w.push_back({Seg::Stairs, c.y < -2 ? 5 : 0.7});

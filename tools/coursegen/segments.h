@@ -64,6 +64,38 @@ inline void kickerGap(Course& c, Rng& r, double t, double scale, double drop, bo
     if (slope) c.feature("landing slopes");
 }
 
+/// A tall, steep kicker on the road at top speed: a bike that leans back from the lip turns a whole
+/// back flip before it comes down on the road beyond. There is no gap under it, so a bike that comes
+/// in slow only lands short, and the landing road is kept clear of props for the longest flight.
+inline void flipKicker(Course& c, Rng& r, double rise) {
+    rise *= r.uniform(0.95, 1.05);
+    const double run = rise * r.uniform(2.55, 2.75);
+    runUpTo(c, r, 30, 19.5);
+    underRamp(c, run);
+    c.ramp("FlipKicker", c.z, c.y, rise, run, c.width);
+    c.climb(rise, run);
+    c.z += run;
+    const double landing = flightDistance(c.speed, std::atan2(rise, run), rise) * 1.4 + 6;
+    c.roadBox(c.z, c.z + landing, c.y, c.width, false);
+    c.z += landing;
+    c.landed();
+    c.road(r.uniform(8, 14));
+    c.feature("flip kickers");
+}
+
+/// A low kicker at speed: a short hop through the air that a steel ball rides out in its tray. Sized
+/// from `t` alone, so the course around it is drawn as it would be without it.
+inline void hop(Course& c, double t) {
+    const double rise = lerp(0.3, 0.45, t), run = rise * 7.5;
+    underRamp(c, run);
+    c.ramp("Hop", c.z, c.y, rise, run, c.width);
+    c.z += run;
+    c.roadBox(c.z, c.z + 14, c.y, c.width, false);
+    c.z += 14;
+    c.road(8);
+    c.feature("hops");
+}
+
 /// Up a kicker onto a flat table and down its far side: too short lands on the table, too long on
 /// the slope.
 inline void tableTop(Course& c, Rng& r, double t, double scale) {

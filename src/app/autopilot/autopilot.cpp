@@ -32,6 +32,16 @@ constexpr float kJumpDelay = 0.125f;
 constexpr float kKerbFrom = 0.3f, kKerbTo = 0.45f;
 // A seam narrower than this the wheels roll over without dropping in.
 constexpr float kUnfeltSlot = 0.5f;
+// Scaled seconds of flight ahead that a back flip needs, lean back held from the lip and time left to
+// level out; and the nose angles, up from level, between which a flip is started.
+constexpr float kFlipFlightAhead = 1.25f;
+constexpr float kFlipFromPitch = -10.f, kFlipToPitch = 60.f;
+// A flip turns the nose up through 180 degrees first, so a nose between these angles below level is
+// past the half turn and coming round: the levelling takes it from there.
+constexpr float kFlipRoundFrom = -150.f, kFlipRoundTo = -20.f;
+// Degrees a second the flip is turned at, at most: faster, the bike is hard to stop for the landing
+// and turns through the game's half-turn mark between two physics steps, so the flip does not count.
+constexpr float kFlipSpin = 400.f;
 
 
 /// Turns the pitch error into a lean: positive asks for nose up (lean back). The rate term looks a
@@ -84,7 +94,7 @@ float crestSpeed(const BikeReading& bike, const CourseAhead& ahead) {
 
 }  // namespace
 
-RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const RidingStyle& style) {
+RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const RidingStyle& style, FlipStage flip) {
     RiderDecision d;
     game::ControlState& c = d.controls;
     
@@ -131,10 +141,22 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
         lean = leanFor(error, bike.pitchRate, 0.3f, style.gentle ? 14.f : 10.f);
     } else {
         auto landing = predictLanding(bike, ahead, kFlightGravity);
-        float target = landing ? landing->slope : 0.f;
-        // Level out to the ground it will land on; over void, to level.
-        float error = deltaAngle(bike.pitch, target);
-        lean = leanFor(error, bike.pitchRate, style.gentle ? 0.35f : 0.25f, style.gentle ? 6.f : 4.f);
+        // A flight long enough turns a back flip, never with the ball on board: lean back from the lip
+        // until the bike is past the half turn and coming round to level.
+        if (flip == FlipStage::None && !style.gentle && landing && landing->time > kFlipFlightAhead &&
+            bike.pitch > kFlipFromPitch && bike.pitch < kFlipToPitch)
+            flip = FlipStage::Turning;
+        if (flip == FlipStage::Turning && bike.pitch > kFlipRoundFrom && bike.pitch < kFlipRoundTo)
+            flip = FlipStage::Done;
+        d.flip = flip;
+        if (flip == FlipStage::Turning) {
+            lean = bike.pitchRate < kFlipSpin ? 1 : 0;
+        } else {
+            float target = landing ? landing->slope : 0.f;
+            // Level out to the ground it will land on; over void, to level.
+            float error = deltaAngle(bike.pitch, target);
+            lean = leanFor(error, bike.pitchRate, style.gentle ? 0.35f : 0.25f, style.gentle ? 6.f : 4.f);
+        }
     }
     c.leanBack = lean > 0;
     c.leanForward = lean < 0;
@@ -234,7 +256,7 @@ void Autopilot::endOfFrame() {
         style.caution = cautionAt(reading_->position.z);
     }
     ahead_ = lookAhead(rt_, *reading_, game::groundMask());
-    decision_ = decide(*reading_, ahead_, style);
+    decision_ = decide(*reading_, ahead_, style, decision_.flip);
     apply(decision_.controls);
     if (decision_.jump && rt_.time().frameCount - lastJumpFrame_ > 30) {
         lastJumpFrame_ = rt_.time().frameCount;

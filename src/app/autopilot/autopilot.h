@@ -22,14 +22,21 @@ struct RidingStyle {
     float caution = 1;
 };
 
+/// Where the autopilot is in a back flip: started off a jump that flies long enough, turning with lean
+/// back held until the bike comes round past the half turn, then done and levelling for the landing.
+enum class FlipStage { None, Turning, Done };
+
 /// What the autopilot decided, from what it saw.
 struct RiderDecision {
     game::ControlState controls;
     bool jump = false;
+    FlipStage flip = FlipStage::None;
 };
 
-/// The decision for one moment of a ride; pure, so it can be tested on made-up readings.
-RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const RidingStyle& style);
+/// The decision for one moment of a ride, `flip` being where the last decision left the flip; pure, so
+/// it can be tested on made-up readings.
+RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const RidingStyle& style,
+                     FlipStage flip = FlipStage::None);
 
 /// A runtime service: while enabled it looks at the ride after every frame and sets the keys the next
 /// frame's physics steps read. Turned off, it lets go of everything it held.

@@ -26,6 +26,9 @@
 #include "app/bench/prefs_fixture.h"
 #include "app/bench/ride.h"
 #include "app/session.h"
+#ifdef RAMPRIDER_HAS_FRONTEND
+#include "frontend/window.h"
+#endif
 #include "engine/physics/physics_world.h"
 #include "game/content/course.h"
 #include "game/core/modes.h"
@@ -61,6 +64,7 @@ std::optional<double> median(std::vector<double> v) {
 // ---------------------------------------------------------------- in this process
 
 constexpr int kRigPieces = 300;  // the static boxes of a long course
+constexpr int kPacingCap = 60;
 constexpr int kRigRounds = 10;
 constexpr int kRigSteps = 200;
 
@@ -288,6 +292,32 @@ int runChild(const BenchOptions& opts) {
     return 2;
 }
 
+// The window's frame pacing at a frame-rate cap: each frame's interval, from one pacer's return to the
+// next, over the cap's period. The frames do almost nothing, so the pacer alone decides.
+struct PacingFigures {
+    double medianRatio = 0, worstRatio = 0;
+};
+
+std::optional<PacingFigures> measurePacing(int cap) {
+#ifdef RAMPRIDER_HAS_FRONTEND
+    constexpr int kFrames = 40;
+    frontend::FramePacer pacer;
+    pacer.wait(cap);
+    std::vector<double> intervals;
+    int64_t last = monotonicNs();
+    for (int i = 0; i < kFrames; ++i) {
+        pacer.wait(cap);
+        int64_t now = monotonicNs();
+        intervals.push_back(double(now - last) * 1e-9 * cap);
+        last = now;
+    }
+    return PacingFigures{*median(intervals), *std::max_element(intervals.begin(), intervals.end())};
+#else
+    (void)cap;
+    return std::nullopt;
+#endif
+}
+
 // ---------------------------------------------------------------- the report
 
 nlohmann::ordered_json figure(const std::optional<double>& v) {
@@ -308,7 +338,7 @@ int runBench(const BenchOptions& opts) {
     if (!opts.child.empty()) return runChild(opts);
 
     std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio,
-        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs;
+        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, pacing, pacingWorst;
     std::vector<std::string> problems;
     bool allCleared = true, allRiding = true;
     {
@@ -348,6 +378,11 @@ int runBench(const BenchOptions& opts) {
             PrefsFigures pr = measurePrefs();
             writeUs.push_back(pr.writeUs);
             readUs.push_back(pr.readUs);
+
+            if (auto pf = measurePacing(kPacingCap)) {
+                pacing.push_back(pf->medianRatio);
+                pacingWorst.push_back(pf->worstRatio);
+            }
         }
     }
     if (!allRiding)
@@ -378,6 +413,9 @@ int runBench(const BenchOptions& opts) {
     j["prefs_write_us"] = figure(median(writeUs));
     j["prefs_read_us"] = figure(median(readUs));
     j["allocs_per_frame"] = figure(median(allocs));
+    j["frame_pacing_ratio"] = figure(median(pacing));
+    j["frame_pacing_worst_ratio"] = figure(median(pacingWorst));
+    j["frame_pacing_cap"] = kPacingCap;
     j["allocs_counted"] = counted;
     if (!counted) j["allocs_note"] = "this build has no counting allocator (RAMPRIDER_COUNT_ALLOCS is off)";
     j["physics_step_us"] = figure(median(wrapperUs));
@@ -415,6 +453,8 @@ int runBench(const BenchOptions& opts) {
         std::printf("  peak resident size of that ride          %s (its own process)\n",
                     shown(m(rss), "%.1f MB").c_str());
         std::printf("  process start to the menu's first frame  %s\n", shown(m(menuMs), "%.1f ms").c_str());
+        std::printf("  frame interval at a %d cap, over 1/%d s   %s  (the longest of a run %s)\n", kPacingCap,
+                    kPacingCap, shown(m(pacing), "%.3f").c_str(), shown(m(pacingWorst), "%.3f").c_str());
         std::printf("  preference write / read                  %s / %s\n",
                     shown(m(writeUs), "%.1f us").c_str(), shown(m(readUs), "%.3f us").c_str());
         if (counted)

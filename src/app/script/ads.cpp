@@ -93,8 +93,25 @@ Step parseSim(Args& a, const Language&) {
         };
     }
     auto n = networkWord(a);
-    std::string what = a.word("the setting", {"init-delay", "fill", "latency", "silent", "display-fail", "revenue"});
+    std::string what = a.word("the setting", {"init-delay", "fill", "latency", "silent", "display-fail", "reward",
+                                              "reward-delay", "revenue"});
     if (what == "revenue") return parseRevenue(a, n);
+    if (what == "reward") {
+        std::string when = a.word("the reward's moment", {"before-close", "after-close", "never"});
+        a.end();
+        auto timing = when == "before-close"  ? platform::RewardTiming::BeforeClose
+                      : when == "after-close" ? platform::RewardTiming::AfterClose
+                                              : platform::RewardTiming::Never;
+        return [=](Context& ctx) { network(ctx, n).setRewardTiming(timing); };
+    }
+    if (what == "reward-delay") {
+        if (n != platform::AdNetwork::AdMob) throw LineError("reward-delay is a setting of admob only");
+        Token seconds = a.number("seconds", 0, 3600);
+        a.end();
+        return [=](Context& ctx) {
+            ctx.session.admob().setRewardDelay(ctx.number(seconds, "seconds", 0, 3600));
+        };
+    }
     if (what == "init-delay") {
         std::optional<Token> seconds;
         if (!a.accept("never")) seconds = a.number("seconds or never", 0, 3600);

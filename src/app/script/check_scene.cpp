@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/core/game_platform.h"
 
 namespace rr::app {
 
@@ -37,6 +38,12 @@ RR_DESCRIBE(CheckController, Component) {
     d.op("SetLabel", &CheckController::SetLabel);
     d.op("Complain", &CheckController::Complain);
     d.op("Reload", &CheckController::Reload);
+}
+
+RR_DESCRIBE(CheckAds, Component) {
+    d.field("events", &CheckAds::events);
+    d.field("rewards", &CheckAds::rewards);
+    d.op("WatchRewarded", &CheckAds::WatchRewarded);
 }
 
 RR_DESCRIBE(CheckZone, Component) {
@@ -95,6 +102,80 @@ void CheckController::Reload() { runtime().scenes().loadScene(runtime().scenes()
 
 namespace {
 
+const std::string kMaxRewardedUnit = "5a7c9e1b3d5f7092";
+const std::string kAdMobRewardedUnit = "ca-app-pub-7310000000000000/4100000009";
+
+}  // namespace
+
+void CheckAds::note(const char* event) {
+    if (!events.empty()) events += ' ';
+    events += event;
+}
+
+void CheckAds::WatchRewarded(std::string network) {
+    events.clear();
+    if (network == "max") watchMax();
+    else if (network == "admob") watchAdMob();
+    else runtime().log().error(fmt::format("CheckAds: '{}' is no ad network (max or admob)", network));
+}
+
+void CheckAds::watchMax() {
+    platform::MaxSdk* max = game::GamePlatform::current().max();
+    if (!max) return runtime().log().error("CheckAds: the session has no MAX");
+    if (unsubscribe_.empty()) {
+        auto& ev = max->rewarded;
+        auto on = [this, alive = alive_](auto& event, auto handler) {
+            auto token = event.subscribe([alive, handler](const std::string& id, const auto&... rest) {
+                if (*alive && id == kMaxRewardedUnit) handler(rest...);
+            });
+            unsubscribe_.push_back([&event, token] { event.unsubscribe(token); });
+        };
+        on(ev.loaded, [max](const platform::MaxAdInfo&) { max->showRewardedAd(kMaxRewardedUnit, "check"); });
+        on(ev.loadFailed, [this](const platform::MaxErrorInfo&) { note("load-failed"); });
+        on(ev.displayed, [this](const platform::MaxAdInfo&) { note("displayed"); });
+        on(ev.displayFailed,
+           [this](const platform::MaxErrorInfo&, const platform::MaxAdInfo&) { note("display-failed"); });
+        on(ev.hidden, [this](const platform::MaxAdInfo&) { note("hidden"); });
+        on(ev.receivedReward, [this](const platform::MaxReward&, const platform::MaxAdInfo&) {
+            note("reward");
+            ++rewards;
+        });
+    }
+    max->loadRewardedAd(kMaxRewardedUnit);
+}
+
+void CheckAds::watchAdMob() {
+    platform::AdMobSdk* admob = game::GamePlatform::current().admob();
+    if (!admob) return runtime().log().error("CheckAds: the session has no AdMob");
+    admob->loadRewarded(kAdMobRewardedUnit, {}, [this, alive = alive_](auto ad, const platform::AdMobLoadAdError*) {
+        if (!*alive) return;
+        if (!ad) return note("load-failed");
+        admobAd_ = ad;
+        ad->onAdFullScreenContentOpened.subscribe([this, alive] {
+            if (*alive) note("opened");
+        });
+        ad->onAdFullScreenContentFailed.subscribe([this, alive](const platform::AdMobAdError&) {
+            if (*alive) note("display-failed");
+        });
+        ad->onAdFullScreenContentClosed.subscribe([this, alive] {
+            if (*alive) note("closed");
+        });
+        ad->show([this, alive](const platform::AdMobReward&) {
+            if (!*alive) return;
+            note("reward");
+            ++rewards;
+        });
+    });
+}
+
+void CheckAds::onDestroy() {
+    *alive_ = false;
+    for (auto& off : unsubscribe_) off();
+    unsubscribe_.clear();
+}
+
+namespace {
+
 ui::RectTransform& uiObject(Runtime& r, const char* name, GameObject& parent, Vec2 position, Vec2 size) {
     auto& rect = r.createObject(name, &parent.transform()).addComponent<ui::RectTransform>();
     rect.anchoredPosition = position;
@@ -132,6 +213,7 @@ void registerEngineCheckScene(Runtime& rt, int buildIndex) {
     rt.scenes().registerScene(buildIndex, "EngineCheck", [](Runtime& r) {
         auto& controller = r.createObject("CheckController").addComponent<CheckController>();
         r.createObject("Marker");
+        r.createObject("CheckAds").addComponent<CheckAds>();
         GameObject& canvas = r.createObject("Canvas");
         canvas.addComponent<ui::Canvas>();
         label(r, "StatusText", canvas, {0, 300}, {400, 60}, "Counter: 0");

@@ -1,8 +1,12 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/core/statics.h"
+#include "platform/ads/admob_sdk.h"
 
 namespace rr::app {
 
@@ -58,9 +62,36 @@ public:
     void onTriggerExit(Collider&) override { ++exited; }
 };
 
-/// Registers the engine check scene under `buildIndex`, one the game never uses. Besides the controller
-/// and a "Marker" it has a full-screen "Canvas" with "StatusText", an "AddButton" in the middle of the
-/// screen (200 x 80, calls Add 1), a "LockedButton" below it that is not interactable, and a hidden
+/// Shows rewarded ads of the session's networks with no ad manager, so scripts can watch what each
+/// network reports and when. `WatchRewarded max|admob` loads a rewarded ad and shows it once it has
+/// loaded; `events` lists what the network has reported of it since, in order ("displayed reward hidden"
+/// for MAX, "opened reward closed" for AdMob, "display-failed", "load-failed"), and `rewards` counts the
+/// rewards.
+class CheckAds : public Component {
+    RR_COMPONENT(CheckAds)
+public:
+    std::string events;
+    int rewards = 0;
+
+    void WatchRewarded(std::string network);
+
+protected:
+    void onDestroy() override;
+
+private:
+    void note(const char* event);
+    void watchMax();
+    void watchAdMob();
+
+    std::vector<std::function<void()>> unsubscribe_;
+    std::shared_ptr<platform::AdMobRewardedAd> admobAd_;
+    /// Cleared when the object goes: what a network still has under way for it must not reach it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+/// Registers the engine check scene under `buildIndex`, one the game never uses. Besides the controller,
+/// a "Marker" and "CheckAds" it has a full-screen "Canvas" with "StatusText", an "AddButton" in the middle
+/// of the screen (200 x 80, calls Add 1), a "LockedButton" below it that is not interactable, and a hidden
 /// "ResultPanel" holding "ResultText". For physics: a static "Ground" (top face at y = 0), a 1 m "Crate"
 /// on a rigid body dropped from y = 5, and a trigger "Zone" (a CheckZone) it falls through on the way.
 void registerEngineCheckScene(Runtime& rt, int buildIndex);

@@ -10,6 +10,7 @@ void Gamepad::set(const GamepadState& s) {
 void Gamepad::endOfFrame() {
     before_ = now_;
     pressed_.fill(false);
+    arrived_ = lost_ = false;
 }
 
 }  // namespace rr

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "engine/core/runtime.h"
 
@@ -33,6 +34,30 @@ public:
     /// The pad was unplugged: everything it held is let go.
     void clear() { set(GamepadState{}); }
 
+    /// A pad was plugged in, or pulled out; each holds for the whole frame it happened before, like a
+    /// press. `connected` counts the pads there now.
+    void padArrived() {
+        arrived_ = true;
+        ++connected_;
+    }
+    void padLost() {
+        lost_ = true;
+        if (connected_ > 0) --connected_;
+    }
+    bool arrivedThisFrame() const { return arrived_; }
+    bool lostThisFrame() const { return lost_; }
+    int connected() const { return connected_; }
+
+    /// Asks the pads that can to rumble: strength 0..1 for `seconds`. The front end takes the request.
+    void rumble(float strength, float seconds) {
+        if (strength > rumble_.strength) rumble_ = {strength, seconds};
+    }
+    struct Rumble {
+        float strength = 0, seconds = 0;
+    };
+    /// The strongest request since the last take, and none after it.
+    Rumble takeRumble() { return std::exchange(rumble_, Rumble{}); }
+
     const GamepadState& now() const { return now_; }
     const GamepadState& before() const { return before_; }
     /// The button went down during this frame.
@@ -43,6 +68,9 @@ public:
 private:
     GamepadState now_, before_;
     std::array<bool, size_t(PadButton::Count)> pressed_{};
+    bool arrived_ = false, lost_ = false;
+    int connected_ = 0;
+    Rumble rumble_;
 };
 
 }  // namespace rr

@@ -42,10 +42,13 @@ struct DrawCmd {
     };
     std::vector<Span> spans;
     float fontSize = 14;    // pixels
+    float baseFontSize = 0;  // pixels at the player's text size of 100 %; 0: the same as fontSize
     TextAlign align = TextAlign::MiddleCenter;
     bool shadow = false;    // draw a copy of the text in `shadowColor`, moved by `shadowOffset`, first
     Color shadowColor{0, 0, 0, 0.5f};
     Vec2 shadowOffset;      // pixels
+    // The graphic this command draws, for layout checks and debug views; the front end ignores it.
+    const class Graphic* source = nullptr;
 };
 
 using DrawList = std::vector<DrawCmd>;

@@ -347,6 +347,7 @@ const DrawList& UiSystem::drawList() {
         cmd.color = color;
         cmd.hasClip = n.hasClip;
         cmd.clip = n.clip;
+        cmd.source = &g;
 
         Shadow* shadow = g.gameObject().getComponent<Shadow>();
         if (shadow && !shadow->enabled()) shadow = nullptr;
@@ -384,7 +385,8 @@ const DrawList& UiSystem::drawList() {
             } else {
                 cmd.text = text->text;
             }
-            cmd.fontSize = float(text->fontSize) * n.unitScale;
+            cmd.baseFontSize = float(text->fontSize) * n.unitScale;
+            cmd.fontSize = cmd.baseFontSize * textScale;
             if (cmd.fontSize < 1) continue;  // under a pixel: nothing to read
             cmd.align = text->alignment;
             if (shadow) {

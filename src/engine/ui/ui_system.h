@@ -28,6 +28,10 @@ public:
 
     /// Pixels a pointer may travel before a press becomes a drag (and stops being a click).
     float dragThreshold = 10;
+    /// Every text is drawn this much larger than its font size (the player's text size).
+    float textScale = 1;
+    /// The UI's tweens jump to their end state, and its shakes do not move (the player's reduced motion).
+    bool reducedMotion = false;
 
     void afterUpdate() override;
     void shutdown() override;

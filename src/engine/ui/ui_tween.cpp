@@ -1,17 +1,22 @@
 #include "engine/ui/ui_tween.h"
 
 #include "engine/core/runtime.h"
+#include "engine/ui/ui_system.h"
 
 namespace rr::ui {
 
 namespace {
 TweenManager& tweensOf(Component& c) { return c.runtime().tweens(); }
+float motion(Component& c, float duration) {
+    const UiSystem* ui = c.runtime().findService<UiSystem>();
+    return ui && ui->reducedMotion ? 0.f : duration;
+}
 
 template <class T, class C, class G, class S>
 Tween prop(C& c, G get, S set, T to, float duration) {
     C* p = &c;
     return tweensOf(c).template to<T>(
-        &c, &c, [p, get] { return get(*p); }, [p, set](const T& v) { set(*p, v); }, to, duration);
+        &c, &c, [p, get] { return get(*p); }, [p, set](const T& v) { set(*p, v); }, to, motion(c, duration));
 }
 }  // namespace
 
@@ -41,7 +46,7 @@ Tween doShakeAnchorPos(RectTransform& rt, float duration, Vec2 strength, int vib
     RectTransform* r = &rt;
     return tweensOf(rt).shake(
         &rt, &rt, [r] { return Vec3{r->anchoredPosition.x, r->anchoredPosition.y, 0}; },
-        [r](const Vec3& v) { r->anchoredPosition = {v.x, v.y}; }, duration, Vec3{strength.x, strength.y, 0}, vibrato,
+        [r](const Vec3& v) { r->anchoredPosition = {v.x, v.y}; }, motion(rt, duration), Vec3{strength.x, strength.y, 0}, vibrato,
         randomness, snapping, fadeOut);
 }
 

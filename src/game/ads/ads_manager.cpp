@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -13,6 +15,8 @@
 #include "game/core/pref_keys.h"
 #include "game/core/remote_values.h"
 #include "game/core/show.h"
+#include "game/menus/daily_rewards_interface.h"
+#include "game/menus/fortune_wheel_manager.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/main_manager.h"
 #include "game/race/level_manager.h"
@@ -251,7 +255,11 @@ void AdsManager::SetTestAdIds() {
 }
 
 Routine AdsManager::Initailize_Ad() {
-    // SolarEngine's reporter starts here once revenue reporting is in the build.
+    try {
+        InitSE();
+    } catch (const std::exception& e) {
+        runtime().log().error(std::string("SolarEngine Init Failed: ") + e.what());
+    }
     co_await waitRealSeconds(4);
     InitializeAd();
 }
@@ -422,6 +430,12 @@ void AdsManager::ResetTime() {
     stopRoutine(cooldowns_[1]);
     cooldowns_[0] = startRoutine(DecreaseAddelay());
     cooldowns_[1] = startRoutine(DecreaseAddelay2());
+}
+
+void AdsManager::clearAppSwitchPermission() {
+    // A permission routine that an earlier ad's close started must not set it again while this ad is up.
+    stopRoutine(appSwitchPermission_);
+    isOpenAdAllow = false;
 }
 
 Routine AdsManager::AllowAppswitch() {
@@ -656,7 +670,7 @@ AdsManager::SlotPick AdsManager::walkSlots(bool timed) {
 void AdsManager::takeSlot(int n, bool timed) {
     const SlotFields& s = slot(n);
     if (remoteValue("interNetwork") == "1") this->*s.maxLoaded = false;
-    isOpenAdAllow = false;
+    clearAppSwitchPermission();
     this->*s.request = false;
     if (timed) timer = true;
 }
@@ -731,8 +745,7 @@ void AdsManager::subscribeMaxView(platform::MaxAdViewEvents& events, bool small)
     subscribe(events.loaded, loaded);
     subscribe(events.loadFailed, failed);
     subscribe(events.clicked, clicked);
-    // The revenue of a banner impression is reported with the other formats' once revenue reporting is
-    // in the game.
+    subscribe(events.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
 }
 
 void AdsManager::InitializeBannerAds() {
@@ -786,9 +799,12 @@ void AdsManager::RequestBanner_Admob() {
         admob_BannerID, platform::AdMobAdSize::currentOrientationAnchoredAdaptive(468), platform::AdMobAdPosition::TopRight);
     if (!smallBannerView) return;
     smallBannerView->loadAd(platform::AdMobAdRequest{});
+    Ref<AdsManager> self(this);
+    smallBannerView->onAdPaid.subscribe([self](const platform::AdMobAdValue& value) {
+        if (self) self->reportAdmobRevenue("BANNER", self->admob_BannerID, value);
+    });
     smallBannerView->hide();
     smallBannerAt = 0;
-    Ref<AdsManager> self(this);
     smallBannerView->onBannerAdLoadFailed.subscribe([self](const platform::AdMobLoadAdError& error) {
         if (self) self->runtime().log().error("Banner view failed to load an ad with error : " + error.toString());
     });
@@ -809,9 +825,13 @@ void AdsManager::RequestLargeBanner_Admob() {
                                               platform::AdMobAdPosition::BottomRight);
     if (!largeBannerView) return;
     largeBannerView->loadAd(platform::AdMobAdRequest{});
+    Ref<AdsManager> self(this);
+    largeBannerView->onAdPaid.subscribe([self](const platform::AdMobAdValue& value) {
+        if (self) self->reportAdmobRevenue("BANNER", self->admob_LargeBannerID, value);
+    });
     largeBannerView->hide();
     largeBannerAt = 0;
-    largeBannerView->onBannerAdLoadFailed.subscribe([self = Ref<AdsManager>(this)](const platform::AdMobLoadAdError& error) {
+    largeBannerView->onBannerAdLoadFailed.subscribe([self](const platform::AdMobLoadAdError& error) {
         if (self) self->runtime().log().error("Banner view failed to load an ad with error : " + error.toString());
     });
 }
@@ -1085,10 +1105,10 @@ void AdsManager::maxHidden(int n, const std::string& id) {
     reportVersionCode(runtime(), s.closed);
 }
 
-void AdsManager::maxPaid(int n, const std::string& id) {
-    // The impression's revenue is reported once revenue reporting is in the game; the count goes now.
+void AdsManager::maxPaid(int n, const std::string& id, const MaxInfo& impression) {
     const SlotFields& s = slot(n);
     if (id != this->*s.maxId) return;
+    reportMaxRevenue(id, impression);
     reportVersionCode(runtime(), s.paid);
 }
 
@@ -1156,8 +1176,9 @@ Routine AdsManager::admobWatchdog(int n, float delay) {
 void AdsManager::attachAdmobHandlers(int n, const AdMobInterstitial& ad) {
     // The handlers live with the ad; they must not keep it alive themselves.
     Ref<AdsManager> self(this);
-    ad->onAdPaid.subscribe([self, n](const platform::AdMobAdValue&) {
+    ad->onAdPaid.subscribe([self, n](const platform::AdMobAdValue& value) {
         if (!self) return;
+        self->reportAdmobRevenue("INTER", self.get()->*slot(n).admobId, value);
         reportVersionCode(self->runtime(), slot(n).paid);
     });
     ad->onAdFullScreenContentClosed.subscribe([self, n] {
@@ -1176,6 +1197,111 @@ void AdsManager::attachAdmobHandlers(int n, const AdMobInterstitial& ad) {
     ad->onAdFullScreenContentOpened.subscribe([self, n] {
         if (self) reportVersionCode(self->runtime(), slot(n).display);
     });
+}
+
+// ---- ad revenue
+
+namespace {
+
+/// SolarEngine's ad-type number of a format text; MAX and AdMob differ only in the medium rectangle.
+int adTypeNumber(std::string_view format, bool max, Log& log) {
+    if (format == "REWARDED") return 1;
+    if (format == "AppOpen") return 2;
+    if (format == "INTER") return 3;
+    if (format == "BANNER") return 5;
+    if (max && format == "MREC") return 10;
+    log.warning(fmt::format("Unknown ad format: {}", format));
+    return 0;
+}
+
+std::string parameterText(std::span<const platform::FirebaseParameter> parameters) {
+    std::string out = "[";
+    for (const auto& p : parameters) {
+        if (out.size() > 1) out += ", ";
+        out += p.name + "=";
+        std::visit([&](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) out += v;
+            else out += fmt::format("{}", v);
+        }, p.value);
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+void AdsManager::InitSE() {
+    platform::SolarEngine* se = runtime().service<GamePlatform>().solarEngine();
+    if (!se) return;
+    se->preInitSeSdk(solarEngineKey);
+    platform::SolarEngineConfig config;
+    config.logEnabled = true;
+    config.isGDPRArea = false;
+    config.initCompleted = [self = Ref<AdsManager>(this)](int code) {
+        if (self) self->onInitCallback(code);
+    };
+    se->initSeSdk(solarEngineKey, config);
+}
+
+void AdsManager::onInitCallback(int code) { runtime().log().info(fmt::format("Solar Engine Init Code: {}", code)); }
+
+void AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const MaxInfo& impression) {
+    reportMaxRevenue(adUnitId, impression);
+}
+
+void AdsManager::reportMaxRevenue(const std::string& adUnitId, const MaxInfo& impression) {
+    const platform::FirebaseParameter parameters[] = {
+        {"ad_platform", std::string("AppLovin")},      {"ad_source", impression.networkName},
+        {"ad_unit_name", impression.adUnitIdentifier}, {"ad_format", impression.adFormat},
+        {"value", impression.revenue},                 {"currency", std::string("USD")},
+    };
+    if (platform::FirebaseAnalytics* firebase = runtime().service<GamePlatform>().firebase())
+        firebase->logEvent("ad_impression", parameters);
+    runtime().log().info("ad_impression  " + parameterText(parameters));
+    // MAX's revenue per thousand, in single precision as the network's own figure is.
+    TrackAdImpression(impression.adFormat, adUnitId, {}, float(impression.revenue) * 1000.0f);
+}
+
+void AdsManager::reportAdmobRevenue(const char* adtype, const std::string& adUnitId,
+                                    const platform::AdMobAdValue& value) {
+    TrackAdmobImpression(adtype, adUnitId, double(value.value) / 1000000.0 * 1000.0);
+}
+
+void AdsManager::TrackAdImpression(const std::string& adtype, const std::string& adUnitId, const std::string&,
+                                   float Ecpm) {
+    platform::SolarEngineImpression record;
+    record.ad_platform = "MAX";
+    record.mediation_platform = "MAX";
+    record.ad_id = adUnitId;
+    record.ad_type = adTypeNumber(adtype, true, runtime().log());
+    record.ad_ecpm = Ecpm;
+    record.currency_type = "USD";
+    record.is_rendered = true;
+    sendImpression(record, "Sending Ad Impression to Solar Engine:", "TrackAdImpressionSend");
+}
+
+void AdsManager::TrackAdmobImpression(const std::string& adtype, const std::string& adUnitId, double Ecpm) {
+    platform::SolarEngineImpression record;
+    record.ad_platform = "AdMob";
+    record.mediation_platform = "None";
+    record.ad_id = adUnitId;
+    record.ad_type = adTypeNumber(adtype, false, runtime().log());
+    record.ad_ecpm = Ecpm;
+    record.currency_type = "USD";
+    record.is_rendered = true;
+    sendImpression(record, "SolarEngine → Direct AdMob Impression Sent:", "TrackAdmobImpressionSend");
+}
+
+void AdsManager::sendImpression(const platform::SolarEngineImpression& record, const char* heading, const char* sent) {
+    Log& log = runtime().log();
+    log.error(heading);
+    log.error(" - ad_platform: " + record.ad_platform);
+    log.error(" - mediation_platform: " + record.mediation_platform);
+    log.error(" - ad_id: " + record.ad_id);
+    log.error(fmt::format(" - ad_type: {}", record.ad_type));
+    log.error(fmt::format(" - ad_ecpm: {}", record.ad_ecpm));
+    log.error(" - currency_type: " + record.currency_type);
+    if (platform::SolarEngine* se = runtime().service<GamePlatform>().solarEngine()) se->trackAdImpression(record);
+    log.error(sent);
 }
 
 // ---- app-open and return-to-app ads
@@ -1202,7 +1328,7 @@ void AdsManager::ShowAppOpen() {
             platform::MaxSdk* max = maxSdk();
             if (max && max->isAppOpenAdReady(AppOpenAdUnitId)) {
                 reportVersionCode(runtime(), "AppOpenDisplayed");
-                isOpenAdAllow = false;
+                clearAppSwitchPermission();
                 max->showAppOpenAd(AppOpenAdUnitId);
             } else if (remoteValue("AppSwitch") == "1") {
                 RequestAppOpenAd_Max();
@@ -1232,7 +1358,7 @@ void AdsManager::ShowAppOpenSwitch() {
     }
     platform::MaxSdk* max = maxSdk();
     if (max && max->isAppOpenAdReady(AppOpenAdUnitId)) {
-        isOpenAdAllow = false;
+        clearAppSwitchPermission();
         reportVersionCode(runtime(), "AppOpenDisplayed");
         max->showAppOpenAd(AppOpenAdUnitId);
     } else {
@@ -1254,6 +1380,7 @@ void AdsManager::RequestAppOpenAd_Max() {
         subscribe(max->appOpen.hidden, &AdsManager::OnAppOpenDismissedEvent);
         subscribe(max->appOpen.displayed, &AdsManager::OnAppOpenDisplayedEvent);
         subscribe(max->appOpen.loadFailed, &AdsManager::OnAppOpeFailedEvent);
+        subscribe(max->appOpen.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
         maxOpenEventsRegistered = true;
     }
     LoadAppOpenAd();
@@ -1313,7 +1440,7 @@ void AdsManager::ShowAppOpenAd_Admob() {
     if (adsUnlocked()) return;
     if (appOpenFresh()) {
         reportVersionCode(runtime(), "AppOpenDisplayed");
-        isOpenAdAllow = false;
+        clearAppSwitchPermission();
         appOpen->show();
     } else if (remoteValue("AppSwitch") == "1") {
         LoadAppOpenAd_Admob();
@@ -1322,6 +1449,9 @@ void AdsManager::ShowAppOpenAd_Admob() {
 
 void AdsManager::RegisterEventHandlers(const AdMobAppOpen& ad) {
     Ref<AdsManager> self(this);
+    ad->onAdPaid.subscribe([self](const platform::AdMobAdValue& value) {
+        if (self) self->reportAdmobRevenue("AppOpen", self->admob_AppOpenID, value);
+    });
     ad->onAdFullScreenContentClosed.subscribe([self] {
         if (!self) return;
         self->fullScreenClosed();
@@ -1356,7 +1486,7 @@ void AdsManager::ShowRewardedAd() {
             return;
         }
         reportVersionCode(runtime(), "RewardedDisplayed");
-        isOpenAdAllow = false;
+        clearAppSwitchPermission();
         IsReward_InSession = false;
         // MAX pays as the ad opens; closing it early takes nothing back.
         userEarnedReward();
@@ -1378,7 +1508,7 @@ void AdsManager::ShowRewardedAd_Admob() {
     }
     if (!rewardedAd->canShowAd()) return;
     reportVersionCode(runtime(), "RewardedDisplayed");
-    isOpenAdAllow = false;
+    clearAppSwitchPermission();
     IsReward_InSession = false;
     // One grant per ad, however often or late the network reports the reward.
     rewardedAd->show([self = Ref<AdsManager>(this), paid = false](const platform::AdMobReward& reward) mutable {
@@ -1433,6 +1563,7 @@ void AdsManager::RequestRewardedAds_Max() {
         subscribe(max->rewarded.receivedReward, &AdsManager::OnRewardedAdReceivedRewardEvent);
         subscribe(max->rewarded.loadFailed, &AdsManager::OnRewardedAdFailedEvent);
         subscribe(max->rewarded.displayed, &AdsManager::OnRewardedAdDisplayEvent);
+        subscribe(max->rewarded.revenuePaid, &AdsManager::OnAdRevenuePaidEvent);
         maxRewardedEventsRegistered = true;
     }
     LoadRewardedAd_Max();
@@ -1534,6 +1665,9 @@ Routine AdsManager::ResetRequestFlagAdmobRW(float delay) {
 void AdsManager::RegisterEventHandlers(const AdMobRewarded& ad) {
     // The handlers live with the ad; they must not keep it alive themselves.
     Ref<AdsManager> self(this);
+    ad->onAdPaid.subscribe([self](const platform::AdMobAdValue& value) {
+        if (self) self->reportAdmobRevenue("REWARDED", self->admob_RewardedID, value);
+    });
     ad->onAdFullScreenContentClosed.subscribe([self] {
         if (!self) return;
         self->fullScreenClosed();
@@ -1575,16 +1709,20 @@ void AdsManager::userEarnedReward() {
         case RewardType::Coins500: on(MainManager::instance, &MainManager::_Get500Coins); break;
         case RewardType::DoubleLevelAward: on(LevelManager::instance, &LevelManager::_GiveDoubleAward); break;
         case RewardType::UnlockNextLevel: on(MainManager::instance, &MainManager::_UnlockNextLockedLevel); break;
+        case RewardType::DoubleDailyReward: on(MainManager::instance, &MainManager::_Get2xDailyReward); break;
         case RewardType::SkipLevel: on(LevelManager::instance, &LevelManager::_SkipLevel); break;
         case RewardType::UnlockNextTimeLevel: on(MainManager::instance, &MainManager::_UnlockNextTimeLockedLevel); break;
         case RewardType::SecondBike: on(GarageManager::instance, &GarageManager::_Buy_Second_Bike_With_Ad); break;
+        case RewardType::AdvanceDay: on(DailyRewardsInterface::instance, &DailyRewardsInterface::_OnAdvanceDayClick); break;
         case RewardType::OfferPanelAward: on(LevelManager::instance, &LevelManager::_Get2xPanelReward); break;
+        case RewardType::WheelSpin: on(FortuneWheelManager::instance, &FortuneWheelManager::SpinWheel); break;
+        case RewardType::DoubleWheelPrize: on(FortuneWheelManager::instance, &FortuneWheelManager::Doubled); break;
         case RewardType::FreeBike: on(LevelManager::instance, &LevelManager::_GiveCarReward); break;
         case RewardType::UnlockDifficultMode: on(modesLock::instance, &modesLock::_unlocksteelball); break;
         case RewardType::UnlockTimeMode: on(modesLock::instance, &modesLock::_unlockTime); break;
         case RewardType::UnlockTournamentMode: on(modesLock::instance, &modesLock::_unlockTournament); break;
         case RewardType::RemoveAdsForTen: on(MainManager::instance, &MainManager::_RemoveAdsFor10Reward); break;
-        default: break;  // the daily calendar's and the fortune wheel's types arrive with those screens
+        default: break;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/core/ad_requests.h"
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
+#include "platform/analytics/solar_engine.h"
 
 namespace rr::game {
 
@@ -187,9 +188,9 @@ public:
     void OnInterstitialDismissedEvent(const std::string& id, const MaxInfo&) { maxHidden(0, id); }
     void OnInterstitialDismissedEvent_2(const std::string& id, const MaxInfo&) { maxHidden(1, id); }
     void OnInterstitialDismissedEvent_3(const std::string& id, const MaxInfo&) { maxHidden(2, id); }
-    void OnAdRevenuePaidEvent_1(const std::string& id, const MaxInfo&) { maxPaid(0, id); }
-    void OnAdRevenuePaidEvent_2(const std::string& id, const MaxInfo&) { maxPaid(1, id); }
-    void OnAdRevenuePaidEvent_3(const std::string& id, const MaxInfo&) { maxPaid(2, id); }
+    void OnAdRevenuePaidEvent_1(const std::string& id, const MaxInfo& i) { maxPaid(0, id, i); }
+    void OnAdRevenuePaidEvent_2(const std::string& id, const MaxInfo& i) { maxPaid(1, id, i); }
+    void OnAdRevenuePaidEvent_3(const std::string& id, const MaxInfo& i) { maxPaid(2, id, i); }
 
     // ---- AdMob interstitial slots
     using AdMobInterstitial = std::shared_ptr<platform::AdMobInterstitialAd>;
@@ -205,6 +206,17 @@ public:
     void RegisterEventHandlers(const AdMobInterstitial& ad) { attachAdmobHandlers(0, ad); }
     void RegisterEventHandlers_2(const AdMobInterstitial& ad) { attachAdmobHandlers(1, ad); }
     void RegisterEventHandlers_3(const AdMobInterstitial& ad) { attachAdmobHandlers(2, ad); }
+
+    // ---- ad revenue: every impression to SolarEngine, MAX's also to Firebase Analytics
+    /// SolarEngine's application key, a setting of the build.
+    std::string solarEngineKey;
+    void InitSE();
+    void onInitCallback(int code);
+    /// MAX's revenue handler of the rewarded ad, the app-open ad and both banners.
+    void OnAdRevenuePaidEvent(const std::string& adUnitId, const MaxInfo& impression);
+    void TrackAdImpression(const std::string& adtype, const std::string& adUnitId, const std::string& AdNetworkName,
+                           float Ecpm);
+    void TrackAdmobImpression(const std::string& adtype, const std::string& adUnitId, double Ecpm);
 
     // ---- app-open and return-to-app ads
     using AdMobAppOpen = std::shared_ptr<platform::AdMobAppOpenAd>;
@@ -295,7 +307,7 @@ private:
     void maxDisplayed(int n, const std::string& id);
     void maxDisplayFailed(int n, const std::string& id);
     void maxHidden(int n, const std::string& id);
-    void maxPaid(int n, const std::string& id);
+    void maxPaid(int n, const std::string& id, const MaxInfo& impression);
 
     void loadAdmobSlot(int n);
     void rawAdmobLoad(int n);
@@ -348,6 +360,15 @@ private:
     void loadAdmobAppOpen(bool showWhenLoaded);
     double appOpenLoadedAt_ = 0;
 
+    /// The report every MAX impression makes: Firebase's "ad_impression" and SolarEngine's record.
+    void reportMaxRevenue(const std::string& adUnitId, const MaxInfo& impression);
+    /// An AdMob impression's value, in micro-units, reported to SolarEngine as `adtype`.
+    void reportAdmobRevenue(const char* adtype, const std::string& adUnitId, const platform::AdMobAdValue& value);
+    /// The lines every SolarEngine record writes to the error log, and the record sent.
+    void sendImpression(const platform::SolarEngineImpression& record, const char* heading, const char* sent);
+
+    /// A full-screen ad is shown: no return-to-app ad may follow its close.
+    void clearAppSwitchPermission();
     /// What the close of every rewarded and app-open ad restarts: the cooldowns (by `resetTimer`) and
     /// the app-switch permission.
     void fullScreenClosed();

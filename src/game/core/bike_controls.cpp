@@ -1,45 +1,30 @@
 #include "game/core/bike_controls.h"
 
+#include "game/core/game_settings.h"
+
 namespace rr::game {
 
-ControlState controlsFromKeyboard(const Input& keys) {
-    ControlState c;
-    c.throttle = keys.held(Key::W);
-    c.brake = keys.held(Key::S);
-    c.leanBack = keys.held(Key::A);
-    c.leanForward = keys.held(Key::D);
-    c.jumpPressed = keys.pressed(Key::Space);
-    c.pausePressed = keys.pressed(Key::Escape);
-    return c;
-}
-
 namespace {
-constexpr PadButton kJumpButton = PadButton::South;
-constexpr PadButton kPauseButton = PadButton::Start;
 
-struct PadHeld {
-    bool throttle, brake, leanBack, leanForward, jump, pause;
-};
-PadHeld held(const GamepadState& p) {
-    return {p.rightTrigger >= kPadThreshold,
-            p.leftTrigger >= kPadThreshold,
-            p.leftX <= -kPadThreshold || p.button(PadButton::DpadLeft),
-            p.leftX >= kPadThreshold || p.button(PadButton::DpadRight),
-            p.button(kJumpButton),
-            p.button(kPauseButton)};
+// The ride's four held controls and two presses, from what holds and what presses each action.
+template <class Held, class Pressed>
+ControlState rideActions(Held held, Pressed pressed) {
+    return {held(Action::Throttle),    held(Action::Brake),   held(Action::LeanBack),
+            held(Action::LeanForward), pressed(Action::Jump), pressed(Action::Pause)};
 }
+
 }  // namespace
 
-ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& before) {
-    PadHeld h = held(now), was = held(before);
-    ControlState c;
-    c.throttle = h.throttle;
-    c.brake = h.brake;
-    c.leanBack = h.leanBack;
-    c.leanForward = h.leanForward;
-    c.jumpPressed = h.jump && !was.jump;
-    c.pausePressed = h.pause && !was.pause;
-    return c;
+ControlState controlsFromKeyboard(const Input& keys, const InputBindings& b) {
+    const GamepadState none;
+    return rideActions([&](Action a) { return b.held(a, keys, none); },
+                       [&](Action a) { return b.pressed(a, keys, none, none); });
+}
+
+ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& before, const InputBindings& b) {
+    const Input noKeys;
+    return rideActions([&](Action a) { return b.held(a, noKeys, now); },
+                       [&](Action a) { return b.pressed(a, noKeys, now, before); });
 }
 
 ControlState merge(const ControlState& a, const ControlState& b) {
@@ -48,14 +33,32 @@ ControlState merge(const ControlState& a, const ControlState& b) {
 }
 
 ControlState PlayerControls::controls() const {
+    const GameSettings& settings = rt_.service<GameSettings>();
+    const InputBindings& b = settings.bindings();
     const Gamepad& pad = rt_.service<Gamepad>();
-    ControlState c = controlsFromGamepad(pad.now(), pad.before());
-    // A press and release between two frames still counts: the pad keeps the press for the frame.
-    c.jumpPressed = pad.pressed(kJumpButton);
-    c.pausePressed = pad.pressed(kPauseButton);
+    const Input& keys = rt_.input();
+    ControlState c = rideActions([&](Action a) { return b.held(a, keys, pad.now()); },
+                                 [&](Action a) { return b.pressed(a, keys, pad); });
+    if (settings.values().throttleToggle) {
+        int64_t frame = rt_.time().frameCount;
+        if (latchFrame_ != frame && b.pressed(Action::Throttle, keys, pad)) {
+            throttleLatched_ = !throttleLatched_;
+            latchFrame_ = frame;
+        }
+        c.throttle = throttleLatched_;
+    }
     ControlState screen = onScreen_;
     screen.jumpPressed = jumpWaiting_;
-    return merge(merge(controlsFromKeyboard(rt_.input()), c), screen);
+    return merge(c, screen);
+}
+
+bool PlayerControls::take(Action a) {
+    int64_t frame = rt_.time().frameCount;
+    if (takenFrame_[size_t(a)] == frame) return false;
+    const GameSettings& settings = rt_.service<GameSettings>();
+    if (!settings.bindings().pressed(a, rt_.input(), rt_.service<Gamepad>())) return false;
+    takenFrame_[size_t(a)] = frame;
+    return true;
 }
 
 }  // namespace rr::game

@@ -1,7 +1,11 @@
 #pragma once
+#include <array>
+#include <cstdint>
+
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
 #include "engine/input/gamepad.h"
+#include "game/core/input_bindings.h"
 
 namespace rr::game {
 
@@ -18,22 +22,32 @@ struct ControlState {
     bool operator==(const ControlState&) const = default;
 };
 
-/// W throttle, S brake, A lean back, D lean forward, Space jump, Escape pause.
-ControlState controlsFromKeyboard(const Input& keys);
-/// Right trigger throttle, left trigger brake, stick or d-pad left/right for the leans, the south
-/// button jump and Start pause. Presses compare with the reading of the frame before.
-ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& before);
+/// The ride's actions from the keys they are bound to (by default W throttle, S brake, A lean back, D lean
+/// forward, Space jump, Escape pause).
+ControlState controlsFromKeyboard(const Input& keys, const InputBindings& b = InputBindings::defaults());
+/// The ride's actions from the pad parts they are bound to (by default right trigger throttle, left
+/// trigger brake, stick or d-pad left/right for the leans, the south button jump and Start pause).
+/// Presses compare with the reading of the frame before.
+ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& before,
+                                 const InputBindings& b = InputBindings::defaults());
 /// Either device may drive: a control is held when it is held on any of them.
 ControlState merge(const ControlState& a, const ControlState& b);
 
-/// The player's controls from the keyboard, the game controllers and the on-screen buttons together:
-/// the one state the bike reads. A pad's jump or pause counts for the whole frame it was pressed in, as
-/// a key press does.
+/// The player's controls from the keyboard, the game controllers and the on-screen buttons together,
+/// through the bindings of the player's settings: the one state the bike reads. A pad's jump or pause
+/// counts for the whole frame it was pressed in, as a key press does. With the throttle set to toggle,
+/// a press of its key or pad control holds it until the next press (the on-screen button still holds).
 class PlayerControls : public RuntimeService {
 public:
     explicit PlayerControls(Runtime& rt) : rt_(rt) {}
 
     ControlState controls() const;
+
+    /// The action's key or pad control went down this frame and nothing took that press yet: the menus'
+    /// confirm and back, and a ride's pause, each go to the first screen that asks.
+    bool take(Action a);
+    /// Every press of this frame is used up (a rebind took the key).
+    void takeAll() { takenFrame_.fill(rt_.time().frameCount); }
 
     /// The on-screen buttons: the four held controls, each held while a finger is on its button.
     const ControlState& onScreen() const { return onScreen_; }
@@ -52,12 +66,21 @@ public:
     void sceneLoading(int) override {
         releaseOnScreen();
         jumpTaken();
+        throttleLatched_ = false;
     }
 
 private:
     Runtime& rt_;
     ControlState onScreen_;
     bool jumpWaiting_ = false;
+    std::array<int64_t, kActionCount> takenFrame_ = [] {
+        std::array<int64_t, kActionCount> a;
+        a.fill(-1);
+        return a;
+    }();
+    // The toggled throttle: its state and the frame whose press last flipped it.
+    mutable bool throttleLatched_ = false;
+    mutable int64_t latchFrame_ = -1;
 };
 
 }  // namespace rr::game

@@ -64,10 +64,12 @@ public:
     void setMax(platform::MaxSdk* s) { max_ = s; }
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
-    /// The device's screen as the ad networks use it: the banners up on it (`banners()`, placed with
-    /// `platform::bannerRect`), which the game keeps its controls clear of. Null without ad networks.
+    /// The screen the networks' ads take: a full-screen ad up there has the application focus; the
+    /// banners up on it (`banners()`, placed with `platform::bannerRect`) are what the game keeps its
+    /// controls clear of. Null without ad networks.
     const platform::AdScreen* adScreen() const { return adScreen_; }
     void setAdScreen(const platform::AdScreen* s) { adScreen_ = s; }
+    bool adShowing() const { return adScreen_ && adScreen_->holdsFocus(); }
 
     /// Where the funnel logger's events go; until set (and after a null), a recorder that keeps them in
     /// memory.

@@ -38,6 +38,64 @@ float smoothstep(float e0, float e1, float x) {
 
 constexpr bool kSprite = true, kTiles = false;
 
+// The interface's icons are white shapes on clear texels, tinted by the image that shows them; each is
+// a signed distance (negative inside, in texture units) smoothed over about a texel at the edge.
+constexpr float kPi = 3.14159265f;
+Rgba iconTexel(float distance) { return Rgba{1, 1, 1, 1 - smoothstep(-0.012f, 0.012f, distance)}; }
+ImageRegistry::Maker icon(int size, float (*distance)(float u, float v)) {
+    return [size, distance] {
+        return makeImage(size, size,
+                         [distance](float u, float v, int, int) { return iconTexel(distance(u, v)); });
+    };
+}
+
+float boxDistance(float u, float v, float cx, float cy, float hx, float hy) {
+    return std::max(std::abs(u - cx) - hx, std::abs(v - cy) - hy);
+}
+
+// A five-pointed star, by its polar profile: good enough for a filled icon.
+float starDistance(float u, float v) {
+    const float x = u - 0.5f, y = v - 0.53f;
+    const float r = std::hypot(x, y), a = std::atan2(x, y);
+    const float sector = 2 * kPi / 5;
+    // 0 at a point, 1 midway between two.
+    const float t = std::abs(std::fmod(a + kPi + sector * 10, sector) - sector / 2) / (sector / 2);
+    const float outer = 0.47f, inner = 0.2f;
+    return r - (inner + (outer - inner) * (1 - t) * (1 - t) * 0.9f) - 0.02f * (1 - t);
+}
+
+// An arrow pointing right: a shaft and a head, centred.
+float arrowDistance(float u, float v) {
+    const float shaft = boxDistance(u, v, 0.36f, 0.5f, 0.22f, 0.09f);
+    const float x = u - 0.5f, y = std::abs(v - 0.5f);
+    return std::min(shaft, std::max({-x, x + y * 0.9f - 0.38f, y - 0.4f}));
+}
+
+// Three quarters of a ring with an arrow head at its open end: a flip's turn.
+float flipDistance(float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f), a = std::atan2(v - 0.5f, u - 0.5f);
+    float ring = std::abs(r - 0.3f) - 0.07f;
+    if (a > 0 && a < kPi / 2) ring = std::max(ring, 0.05f);  // the gap the head points into
+    const float hx = u - 0.8f, hy = v - 0.56f;               // the head, pointing up at the ring's end
+    return std::min(ring, std::max({-hy, hy + std::abs(hx) * 1.1f - 0.2f, std::abs(hx) - 0.18f}));
+}
+
+float lockDistance(float u, float v) {
+    const float body = boxDistance(u, v, 0.5f, 0.33f, 0.3f, 0.23f);
+    float shackle = std::abs(std::hypot(u - 0.5f, v - 0.58f) - 0.18f) - 0.06f;
+    if (v < 0.58f) shackle = std::max(shackle, 0.58f - v);
+    const float keyhole =
+        std::min(std::hypot(u - 0.5f, v - 0.36f) - 0.06f, boxDistance(u, v, 0.5f, 0.26f, 0.025f, 0.08f));
+    return std::max(std::min(body, shackle), -keyhole);
+}
+
+float pauseDistance(float u, float v) {
+    return std::min(boxDistance(u, v, 0.33f, 0.5f, 0.1f, 0.32f), boxDistance(u, v, 0.67f, 0.5f, 0.1f, 0.32f));
+}
+
+float arrowLeftDistance(float u, float v) { return arrowDistance(1 - u, v); }
+float arrowDownDistance(float u, float v) { return arrowDistance(1 - v, u); }
+
 struct Entry {
     const char* name;
     ImageRegistry::Maker make;
@@ -132,6 +190,13 @@ void addAll() {
                  return Rgba{1, 1, 1, 1 - smoothstep(0.92f, 1.f, d)};
              });
          }, kSprite},
+        {"icon_star", icon(96, starDistance), kSprite},
+        {"icon_flip", icon(96, flipDistance), kSprite},
+        {"icon_lock", icon(96, lockDistance), kSprite},
+        {"icon_pause", icon(64, pauseDistance), kSprite},
+        {"icon_arrow_right", icon(96, arrowDistance), kSprite},
+        {"icon_arrow_left", icon(96, arrowLeftDistance), kSprite},
+        {"icon_arrow_down", icon(96, arrowDownDistance), kSprite},
         {"gloss", [] {  // a soft diagonal highlight band
              return makeImage(128, 128, [](float u, float v, int, int) {
                  float d = std::abs((u + v) * 0.5f - 0.5f) * 4;

@@ -2,8 +2,9 @@
 
 namespace rr::game {
 
-/// Adds the game's textures and sprites (asphalt, wood, coin, rounded, ...) to the process's procedural
-/// images. The game's start-up calls it before any scene is drawn; calls after the first do nothing.
+/// Adds the game's textures and sprites (asphalt, wood, coin, rounded, the interface's icons, ...) to the
+/// process's procedural images. The game's start-up calls it before any scene is drawn; calls after the
+/// first do nothing.
 void registerGameTextures();
 
 }  // namespace rr::game

@@ -56,6 +56,29 @@ inline constexpr std::string_view kLastRewardTime = "LastRewardTime";
 inline constexpr std::string_view kTimedRewardsTime = "TimedRewardsTime";
 inline constexpr std::string_view kPlayerLevel = "PlayerLevel";
 
+/// The player's settings beyond sound (GameSettings). Controls: "Keys" + an action's name ("KeysThrottle")
+/// holds its one or two key names separated by a space, "Pad" + the name ("PadJump") its controller part;
+/// "Rumble" and "ThrottleToggle" 0/1. Display: "WindowMode" 0 windowed, 1 borderless, 2 full screen;
+/// "VSync" 0/1; "FrameCap" 30, 60, 120, 144 or 0 for none; "RenderScale" 50..100 (%); the windowed
+/// window's place "WindowX", "WindowY", "WindowWidth", "WindowHeight". Accessibility: "CameraShake",
+/// "ReducedMotion", "ColorBlindHud" 0/1; "TextScale" 100..150 (%).
+inline constexpr std::string_view kBindingKeysPrefix = "Keys";
+inline constexpr std::string_view kBindingPadPrefix = "Pad";
+inline constexpr std::string_view kRumble = "Rumble";
+inline constexpr std::string_view kThrottleToggle = "ThrottleToggle";
+inline constexpr std::string_view kWindowMode = "WindowMode";
+inline constexpr std::string_view kVsync = "VSync";
+inline constexpr std::string_view kFrameCap = "FrameCap";
+inline constexpr std::string_view kRenderScale = "RenderScale";
+inline constexpr std::string_view kWindowX = "WindowX";
+inline constexpr std::string_view kWindowY = "WindowY";
+inline constexpr std::string_view kWindowWidth = "WindowWidth";
+inline constexpr std::string_view kWindowHeight = "WindowHeight";
+inline constexpr std::string_view kCameraShake = "CameraShake";
+inline constexpr std::string_view kReducedMotion = "ReducedMotion";
+inline constexpr std::string_view kTextScale = "TextScale";
+inline constexpr std::string_view kColorBlindHud = "ColorBlindHud";
+
 /// Analytics event counters: read, add one, write back, report the new value.
 inline constexpr std::array<std::string_view, 48> kEventCounters = {
     "InterRequestBig",         "InterRequestBigTimer",       "InterRequested",

@@ -4,6 +4,13 @@
 
 namespace rr::game::build {
 
+int type::forHeight(float height) {
+    int best = kSteps[0];
+    for (int step : kSteps)
+        if (float(step) <= height * 0.45f) best = step;
+    return best;
+}
+
 GameObject& canvas(Runtime& rt, const std::string& name, int sortOrder) {
     GameObject& go = rt.createObject(name);
     go.addComponent<ui::Canvas>().sortOrder = sortOrder;
@@ -54,7 +61,7 @@ ui::Button& button(Runtime& rt, const std::string& name, GameObject& parent, Vec
     ui::Image& bg = image(rt, name, parent, pos, size, palette::kAccent);
     auto& b = bg.gameObject().addComponent<ui::Button>();
     b.onClick.push_back(ui::Binding::to(target, op, std::move(arg)));
-    text(rt, "Label", bg.gameObject(), {}, size, label, int(size.y * 0.45f));
+    text(rt, "Label", bg.gameObject(), {}, size, label, type::forHeight(size.y));
     return b;
 }
 

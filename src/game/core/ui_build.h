@@ -15,6 +15,24 @@ namespace rr::game::build {
 /// blend of width and height.
 inline constexpr Vec2 kReferenceResolution{1280, 720};
 
+/// The game's type scale, in canvas units: every text of every screen takes one of these sizes, so
+/// the screens read as one set and a text-size setting has one place to act on.
+namespace type {
+inline constexpr int kCaption = 22;     // small print under a figure: "STARS", "LEVELS OPEN"
+inline constexpr int kSmall = 26;       // hints, rows of a board, small buttons
+inline constexpr int kBody = 30;        // the usual text and button labels
+inline constexpr int kLabel = 36;       // figures and read-outs: the coins, the timer's neighbours
+inline constexpr int kHeading = 44;     // panel headings, level numbers
+inline constexpr int kTitle = 56;       // screen titles
+inline constexpr int kDisplay = 72;     // the game's name, pop-ups over the ride
+inline constexpr int kHuge = 96;        // a single big figure
+inline constexpr int kCountdown = 160;  // the start's 3, 2, 1
+inline constexpr int kSteps[] = {kCaption, kSmall,   kBody, kLabel,    kHeading,
+                                 kTitle,   kDisplay, kHuge, kCountdown};
+/// The largest step whose line fits `height` canvas units: a button's label size.
+int forHeight(float height);
+}  // namespace type
+
 GameObject& canvas(Runtime& rt, const std::string& name, int sortOrder = 0);
 /// An element anchored at one point of its parent with a fixed size.
 ui::RectTransform& element(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,

@@ -4,6 +4,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/game_settings.h"
 
 namespace rr::game {
 
@@ -12,6 +13,8 @@ RR_DESCRIBE(GlossTimeScript, Component) {
 }
 
 void GlossTimeScript::update() {
+    // With reduced motion no bright band sweeps across, over and over.
+    if (runtime().service<GameSettings>().values().reducedMotion) return;
     glossTime += float(runtime().time().unscaledDeltaTime) * kRate;
     if (glossMaterial) glossMaterial->setFloat("_GlossTime", glossTime);
     // The reset shows on the next frame's write.

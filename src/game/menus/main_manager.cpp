@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
 #include "game/ads/ads_manager.h"
+#include "game/core/bike_controls.h"
 #include "game/core/funnel.h"
 #include "game/core/game_platform.h"
 #include "game/core/modes.h"
@@ -372,6 +373,28 @@ void MainManager::_On_Exit_Back() {
 
 void MainManager::timedInterstitial() {
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd_WithTimer(1);
+}
+
+void MainManager::lateUpdate() {
+    auto up = [](const Ref<GameObject>& p) { return p && p->activeInHierarchy(); };
+    PlayerControls& controls = runtime().service<PlayerControls>();
+    if (controls.take(Action::Confirm)) {
+        // Confirm answers the question in front, or plays from the main panel.
+        if (up(ExitPanel)) QuitQame();
+        else if (up(MainPanel) && !up(SettingsPanel) && !up(StorePanel)) _On_Play();
+        return;
+    }
+    if (!controls.take(Action::Back)) return;
+    if (up(ExitPanel)) {
+        _On_Exit_Back();
+        ShowExitPanel(false);
+        ShowMainPanel(true);
+    } else if (up(StorePanel)) _On_Store_Back();
+    else if (up(SettingsPanel)) _On_Settings_Back();
+    else if (up(LevelsPanel)) _On_Levels_Back();
+    else if (up(ModesPanel)) _On_Modes_Back();
+    else if (up(GaragePanel)) _On_Garage_Back();
+    else if (up(MainPanel)) _On_Exit();
 }
 
 void MainManager::QuitQame() {

@@ -177,6 +177,9 @@ class MainManager : public Component {
   protected:
     void awake() override;
     void start() override;
+    /// The back key goes back from the panel in front, as its back button does; on the main panel it
+    /// asks whether to leave the game. The confirm key plays from the main panel and says yes to leaving.
+    void lateUpdate() override;
     void onDestroy() override;
 
   private:

@@ -48,37 +48,28 @@ void TutorialsManager::start() {
     ShowRaceButton();
 }
 
-void TutorialsManager::ShowRaceButton() {
-    show(RaceButton, true);
-    show(RaceButtonArrow, true);
+void TutorialsManager::pointAt(Ref<GameObject>& button, Ref<GameObject>& arrow) {
     show(TutorialsPanel, true);
-    show(RightTiltButtonArrow, false);
-    show(LeftTiltButtonArrow, false);
+    show(button, true);
+    // One marker at a time: the one on the control the prompt is about.
+    for (auto* a : {&RaceButtonArrow, &BrakeButtonArrow, &RightTiltButtonArrow, &LeftTiltButtonArrow})
+        show(*a, a == &arrow);
+}
+
+void TutorialsManager::ShowRaceButton() {
+    pointAt(RaceButton, RaceButtonArrow);
 }
 
 void TutorialsManager::ShowTiltRight() {
-    show(TutorialsPanel, true);
-    show(RightTiltButtonArrow, true);
-    show(RightTiltButton, true);
-    show(RaceButtonArrow, false);
-    show(BrakeButtonArrow, false);
+    pointAt(RightTiltButton, RightTiltButtonArrow);
 }
 
 void TutorialsManager::ShowTiltLeft() {
-    show(TutorialsPanel, true);
-    show(LeftTiltButtonArrow, true);
-    show(LeftTiltButton, true);
-    show(RaceButtonArrow, false);
-    show(RightTiltButtonArrow, false);
-    show(BrakeButtonArrow, false);
+    pointAt(LeftTiltButton, LeftTiltButtonArrow);
 }
 
 void TutorialsManager::ShowBrake() {
-    show(TutorialsPanel, true);
-    show(BrakeButton, true);
-    show(BrakeButtonArrow, true);
-    show(RaceButtonArrow, false);
-    show(RightTiltButtonArrow, false);
+    pointAt(BrakeButton, BrakeButtonArrow);
 }
 
 void TutorialsManager::HideTutorialsPanel() {

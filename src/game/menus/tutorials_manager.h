@@ -31,6 +31,10 @@ class TutorialsManager : public Component {
     void awake() override;
     void start() override;
     void onDestroy() override;
+
+  private:
+    /// Brings up the prompt with `button` on screen and `arrow` the only marker lit.
+    void pointAt(Ref<GameObject>& button, Ref<GameObject>& arrow);
 };
 
 }  // namespace rr::game

@@ -11,7 +11,10 @@
 #include "game/core/ad_requests.h"
 #include "game/core/funnel.h"
 #include "game/core/bike_controls.h"
+#include "game/core/game_platform.h"
+#include "game/core/game_settings.h"
 #include "game/core/modes.h"
+#include "game/core/palette.h"
 #include "game/core/player_prefs.h"
 #include "game/core/show.h"
 #include "game/core/sound_manager.h"
@@ -54,6 +57,7 @@ RR_DESCRIBE(LevelManager, Component) {
         .ref("DifficultLevelEndPoints", &LevelManager::DifficultLevelEndPoints)
         .ref("GameplayPanel", &LevelManager::GameplayPanel)
         .ref("PausePanel", &LevelManager::PausePanel)
+        .ref("ControllerNotice", &LevelManager::ControllerNotice)
         .ref("ClearPanel", &LevelManager::ClearPanel)
         .ref("FailedPanel", &LevelManager::FailedPanel)
         .ref("StartingCountdownPanel", &LevelManager::StartingCountdownPanel)
@@ -360,6 +364,8 @@ void LevelManager::Pause() {
 
 void LevelManager::Resume() {
     if (phase() == RunPhase::Paused) setPhase(pausedFrom_);
+    waitingForPad_ = false;
+    show(ControllerNotice, false);
     show(PausePanel, false);
     show(GameplayPanel, true);
     NoAutoAd = false;
@@ -389,6 +395,7 @@ void LevelManager::fadeToRespawn() {
 }
 
 void LevelManager::LevelFailed() {
+    failReason = losingBall_ ? FailReason::BallLost : FailReason::Crash;
     show(GameplayPanel, false);
     NoAutoAd = true;
     fail = true;
@@ -403,6 +410,7 @@ void LevelManager::LevelFailed() {
 
 // The steel ball's failure: the checkpoint manager's count that follows decides whether this run is over.
 void LevelManager::LevelFailed(int) {
+    failReason = FailReason::BallLost;
     NoAutoAd = true;
     if (failureCount >= 5) return;
     show(GameplayPanel, false);
@@ -449,8 +457,10 @@ void LevelManager::ResetHead() {
 }
 
 void LevelManager::ballLost() {
+    losingBall_ = true;
     LevelFailed(0);
     if (CheckpointManager* cm = CheckpointManager::instance.get()) cm->FailureTriggered();
+    losingBall_ = false;
 }
 
 void LevelManager::coinCollected(int amount) {
@@ -527,7 +537,30 @@ void LevelManager::ShowMedalBar() {
         /*ignoreTimeScale=*/true);
 }
 
+void LevelManager::readPauseControls() {
+    const Gamepad& pad = runtime().service<Gamepad>();
+    PlayerControls& controls = runtime().service<PlayerControls>();
+    const bool riding = phase() == RunPhase::Riding && GameplayPanel && GameplayPanel->activeSelf();
+    const bool paused = phase() == RunPhase::Paused && PausePanel && PausePanel->activeSelf();
+    if (riding && pad.lostThisFrame() && pad.connected() == 0) {
+        Pause();
+        waitingForPad_ = true;
+        show(ControllerNotice, true);
+    } else if (paused && waitingForPad_ && pad.arrivedThisFrame()) {
+        Resume();
+    } else if (riding && controls.take(Action::Pause)) {
+        Pause();
+    } else if (paused && (controls.take(Action::Pause) || controls.take(Action::Back) || controls.take(Action::Confirm))) {
+        Resume();
+    }
+}
+
+void LevelManager::onApplicationFocus(bool focused) {
+    if (!focused && phase() == RunPhase::Riding && !GamePlatform::current().adShowing()) Pause();
+}
+
 void LevelManager::lateUpdate() {
+    readPauseControls();
     const float dt = float(runtime().time().deltaTime);
     if (canFail && canClear && StartingDistance != 0)
         if (GameObject* finish = finishPoint()) {
@@ -539,6 +572,7 @@ void LevelManager::lateUpdate() {
         timeLeft -= dt;
         if (timeLeft <= 0) {
             // Out of time: the run ends here, without a respawn.
+            failReason = FailReason::TimeUp;
             setPhase(RunPhase::Failed);
             releaseControls();
             show(FailedPanel, true);
@@ -549,18 +583,20 @@ void LevelManager::lateUpdate() {
         }
         if (canStartTimer) {
             timeTook += dt;
-            setStopWatch(timeLeft, TimerRedColor);
+            setStopWatch(timeLeft, TimerRedColor, true);
         }
     } else if (canStartTimer) {
         timeTook += dt;
-        setStopWatch(timeTook, TimerWhiteColor);
+        setStopWatch(timeTook, TimerWhiteColor, false);
     }
 }
 
-void LevelManager::setStopWatch(float seconds, Color c) {
+void LevelManager::setStopWatch(float seconds, Color c, bool limit) {
     if (!StopWatchText) return;
-    StopWatchText->text = std::to_string(int(seconds));
-    StopWatchText->color = c;
+    // The colour-blind HUD says in words that the clock is a limit running out, in a colour it can tell.
+    const bool safe = limit && runtime().service<GameSettings>().values().colorBlindHud;
+    StopWatchText->text = std::to_string(int(seconds)) + (safe ? " LEFT" : "");
+    StopWatchText->color = safe ? palette::kSafeWarning : c;
 }
 
 // ---- leaving the scene

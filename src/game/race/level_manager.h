@@ -12,6 +12,7 @@
 #include "engine/core/statics.h"
 #include "game/core/pref_keys.h"
 #include "game/core/race_run.h"
+#include "game/race/fail_reason.h"
 
 namespace rr {
 class Rigidbody;
@@ -55,6 +56,8 @@ public:
     float timeTook = 0;
     float wheelieTime = 0;
     int failureCount = 0;
+    /// Why the run last failed, for the failed screen.
+    FailReason failReason = FailReason::None;
     int GameplayCoins = 0, score = 0;
     int LC_coins = 0;
     bool canFail = false, canClear = false, canStartTimer = false, StartCountdown = false;
@@ -75,6 +78,8 @@ public:
     Ref<ui::Image> DistanceBar, BlackFade, MedalBarFillBar;
     std::vector<Ref<GameObject>> NextLevelButtons, Stars, FTUE_Panels;
     Ref<GameObject> skipbtn1, skipbtn2;
+    /// The pause panel's "Controller disconnected" line, up while a pulled-out pad holds the ride.
+    Ref<GameObject> ControllerNotice;
     Ref<ui::RectTransform> MedalBar, MedalBarSmall, RaceWinText, RaceLostText;
     Color TimerRedColor{1, 0.2f, 0.2f, 1}, TimerWhiteColor{1, 1, 1, 1};
     // Stunt UI, drawn by the gameplay HUD from the bike's meters.
@@ -168,6 +173,8 @@ protected:
     void awake() override;
     void start() override;
     void lateUpdate() override;
+    /// Another program took the window: the ride pauses (one of the game's own ads does not count).
+    void onApplicationFocus(bool focused) override;
     void onDestroy() override;
 
 private:
@@ -183,11 +190,14 @@ private:
     void setEnginePitch(float p);
     void fadeToRespawn();
     void tweenFieldOfView(float fov, float duration);
-    void setStopWatch(float seconds, Color c);
+    void setStopWatch(float seconds, Color c, bool limit);
     void hideEndPanels();
     void closeCarRewardPanel();
+    void readPauseControls();
 
     RunPhase pausedFrom_ = RunPhase::Countdown;
+    bool waitingForPad_ = false;
+    bool losingBall_ = false;  // a lost ball's failure counts as the ball's, not as a crash
 };
 
 }  // namespace rr::game

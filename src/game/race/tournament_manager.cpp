@@ -31,6 +31,9 @@ RR_DESCRIBE(TournamentManager, Component) {
         .ref("NextTournamentButton", &TournamentManager::NextTournamentButton)
         .ref("SkipLevelButton", &TournamentManager::SkipLevelButton)
         .ref("TournamentConditionText", &TournamentManager::TournamentConditionText)
+        .ref("TournamentPositionText", &TournamentManager::TournamentPositionText)
+        .ref("playerBike", &TournamentManager::playerBike)
+        .get("livePosition", [](const TournamentManager& t) { return t.livePosition(); })
         .ref("ghostManagers", &TournamentManager::ghostManagers)
         .ref("raceResult", &TournamentManager::raceResult)
         .ref("racerNames", &TournamentManager::racerNames)
@@ -110,6 +113,23 @@ void TournamentManager::start() {
     show(MedalBar, false);
 }
 
+int TournamentManager::livePosition() const {
+    if (hasShownResult) return shownPosition_;
+    if (!playerBike) return 1;
+    // The courses run along +z.
+    const float playerZ = playerBike->transform().position().z;
+    int ahead = 0;
+    for (const auto& g : ghostManagers)
+        if (g && g->GhostBike && g->GhostBike->transform().position().z > playerZ) ++ahead;
+    return 1 + ahead;
+}
+
+void TournamentManager::update() {
+    if (isTorunamentMode <= 0 || !TournamentPositionText) return;
+    const std::string place = fmt::format("{} / {}", livePosition(), ghostManagers.size() + 1);
+    if (TournamentPositionText->text != place) TournamentPositionText->text = place;
+}
+
 void TournamentManager::SetTournamentLevel() {
     runtime().log().info("SetTournamentLevel CALLED");
     for (auto& track : TournamentLevels) show(track, false);
@@ -178,6 +198,7 @@ void TournamentManager::ShowResult(int position) {
 
     if (bg) bg->color = yellowcolor;
     if (nameText) nameText->text = "YOU";
+    shownPosition_ = position;
     for (ui::Text* t : {positionText, nameText, timeText})
         if (t) t->color = Color{0, 0, 0, 1};
     if (timeText) timeText->text = raceTime();
@@ -215,7 +236,10 @@ void TournamentManager::FinishRace() {
         _UnlockNextTorunamentLevel();
         return;
     }
-    if (lm) show(lm->FailedPanel, true);
+    if (lm) {
+        lm->failReason = FailReason::Eliminated;
+        show(lm->FailedPanel, true);
+    }
     if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     if (ads && lm) ads->showInterstitialAd(2, lm->storedCurrentLevel());
     if (PlayerBody* body = PlayerBody::instance.get()) body->gameObject().setActive(false);

@@ -52,6 +52,9 @@ public:
     Ref<ui::RectTransform> ResultBoardRect;
     Ref<ui::Image> MedalBar;
     Ref<ui::Text> TournamentConditionText;
+    /// The rider's place in the race as it stands ("2 / 4"), beside the qualifying position.
+    Ref<ui::Text> TournamentPositionText;
+    Ref<GameObject> playerBike;
     std::vector<Ref<GhostManager>> ghostManagers;
     Color yellowcolor{1, 0.85f, 0.2f, 1};
     Color redColor{0.85f, 0.15f, 0.15f, 1};
@@ -64,6 +67,8 @@ public:
     void SetRecersPosition(int position, const std::string& name);
     void ShowResult(int position);
     bool iseliminated(int position) const;
+    /// 1 plus the rivals further along the course than the player, until the player's place is final.
+    int livePosition() const;
     void FinishRace();
     void NextTournament();
     void _UnlockNextTorunamentLevel();
@@ -73,12 +78,14 @@ public:
 protected:
     void awake() override { instance.set(this); }
     void start() override;
+    void update() override;
     void onDestroy() override { instance.clearIf(this); }
 
 private:
     Routine ShowLoadingAd_Admob_With_Large_Banner_Next_Tournamnet();
     const EliminationCriteria* current() const;
     int finishingCriteria() const;
+    int shownPosition_ = 0;  // the place the finish line gave the player
 };
 
 }  // namespace rr::game

@@ -86,6 +86,10 @@ RR_DESCRIBE(BikeController, Component) {
 void BikeController::awake() { instance.set(this); }
 void BikeController::onDestroy() { instance.clearIf(this); }
 
+// The bike is switched off when the rider comes off it or the level ends. A rotation under way then was
+// never ridden out: the respawn stands the bike upright, which must not finish it as a flip.
+void BikeController::onDisable() { flip = false; }
+
 void BikeController::start() {
     TotalairTime = 0;
     if (MainRigidbody) {

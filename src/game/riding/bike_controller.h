@@ -81,6 +81,7 @@ protected:
     void awake() override;
     void start() override;
     void fixedUpdate() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:

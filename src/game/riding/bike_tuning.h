@@ -19,7 +19,7 @@ struct BikeTuning {
     // The controller.
     float maxSpeed = 20;
     float speed = 35;
-    float rotatingTorque = 3;
+    float rotatingTorque = 2.8f;
     float frontRotatingTorque = 13;
     float gravity = 4;
     float sphereRadius = 0.42f;
@@ -41,7 +41,7 @@ struct BikeTuning {
     float wheelRadius = 0.38f;
     float wheelBase = 1.45f;   // between the wheel centres
     float wheelFriction = 1.2f;
-    Vec3 centerOfMass{0, 0.15f, 0};
+    Vec3 centerOfMass{0, -0.7f, 0};
     float suspensionSpring = 9000;  // N/m per wheel
     float suspensionDamper = 500;   // N s/m per wheel
     float suspensionTravel = 0.12f; // metres each way

@@ -1,6 +1,7 @@
 #include "game/riding/fall_impact.h"
 
 #include "engine/physics/physics_types.h"
+#include "game/core/game_settings.h"
 #include "game/core/race_run.h"
 #include "game/core/sound_manager.h"
 #include "game/riding/bike_controller.h"
@@ -25,8 +26,11 @@ void FallImpact::onCollisionEnter(const Collision& c) {
     RaceRun* run = RaceRun::current.get();
     BikeController* bike = BikeController::instance.get();
     if (!run || !run->crashCounts() || !bike) return;
-    if (auto volume = impactVolume(bike->airTime); volume && SoundManager::instance)
-        SoundManager::instance->PlayAudio(SoundEffect::Click, *volume);
+    if (auto volume = impactVolume(bike->airTime)) {
+        if (SoundManager::instance) SoundManager::instance->PlayAudio(SoundEffect::Click, *volume);
+        // The longer the fall, the harder it is felt; a short hop is not.
+        if (*volume >= 0.25f) impact(runtime(), *volume, 0.25f);
+    }
     bike->airTime = 0;
 }
 

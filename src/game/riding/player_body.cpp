@@ -1,6 +1,7 @@
 #include "game/riding/player_body.h"
 
 #include "engine/physics/collider.h"
+#include "game/core/game_settings.h"
 #include "game/core/race_run.h"
 #include "game/core/sound_manager.h"
 
@@ -22,6 +23,7 @@ void PlayerBody::onTriggerEnter(Collider& other) {
     if (!run || !run->crashCounts()) return;
     run->LevelFailed();
     if (SoundManager::instance) SoundManager::instance->PlayAudio(SoundEffect::Crash);
+    impact(runtime(), 1, 0.5f);
 }
 
 }  // namespace rr::game

@@ -35,6 +35,8 @@ namespace rr::game {
 
 namespace {
 
+namespace type = build::type;
+
 Static<bool> persistentObjectsCreated{false};
 
 /// How long the loading bar takes to fill: the loading scene's own length.
@@ -113,23 +115,26 @@ void buildAdsManager(Runtime& rt) {
     GameObject& root = rt.createObject("AdsManager");
     auto& ads = root.addComponent<AdsManager>();
     ads.privacy_Policy = links::kPrivacyPolicy;
+    ads.solarEngineKey = RAMPRIDER_SOLAR_ENGINE_KEY;
     // Above every screen of the game, so the notices cover whatever is up.
     GameObject& canvas = build::canvas(rt, "AdsCanvas", 100);
     canvas.transform().setParent(&root.transform());
 
     GameObject& offline = build::stretched(rt, "InternetImage", canvas).gameObject();
     offline.addComponent<ui::Image>().color = palette::kScreen;
-    build::text(rt, "Message", offline, {0, 60}, {900, 60}, "No internet connection", 44, palette::kAccent);
-    build::text(rt, "Hint", offline, {0, 0}, {900, 40}, "Connect to the internet and try again", 28);
+    build::text(rt, "Message", offline, {0, 60}, {900, 60}, "No internet connection", type::kHeading,
+                palette::kAccent);
+    build::text(rt, "Hint", offline, {0, 0}, {900, 40}, "Connect to the internet and try again",
+                type::kSmall);
     build::button(rt, "TryAgain", offline, {0, -90}, {280, 70}, "TRY AGAIN", ads, "tryAgain");
     offline.setActive(false);
 
     GameObject& checking = build::image(rt, "checkInternet", canvas, {0, -220}, {560, 60}, palette::kTrack).gameObject();
-    build::text(rt, "Message", checking, {}, {560, 60}, "Checking the connection...", 28);
+    build::text(rt, "Message", checking, {}, {560, 60}, "Checking the connection...", type::kSmall);
     checking.setActive(false);
 
     GameObject& noAd = build::image(rt, "adnotAvailible", canvas, {0, -220}, {560, 60}, palette::kTrack).gameObject();
-    build::text(rt, "Message", noAd, {}, {560, 60}, "No ad is available right now", 28);
+    build::text(rt, "Message", noAd, {}, {560, 60}, "No ad is available right now", type::kSmall);
     noAd.setActive(false);
 
     GameObject& mightAppear =
@@ -139,8 +144,8 @@ void buildAdsManager(Runtime& rt) {
 
     GameObject& countdown =
         build::image(rt, "AutoAdTimerparent", canvas, {0, 250}, {420, 90}, palette::kPanel).gameObject();
-    build::text(rt, "Caption", countdown, {0, 20}, {420, 36}, "Ad in", 26);
-    build::text(rt, "AutoAdTimer", countdown, {0, -20}, {420, 44}, "", 40, palette::kAccent);
+    build::text(rt, "Caption", countdown, {0, 20}, {420, 36}, "Ad in", type::kSmall);
+    build::text(rt, "AutoAdTimer", countdown, {0, -20}, {420, 44}, "", type::kLabel, palette::kAccent);
     countdown.setActive(false);
 
     for (const std::string& problem : wireReferences(ads, root)) rt.log().error(problem);
@@ -154,8 +159,8 @@ void buildSplashScene(Runtime& rt) {
 
     GameObject& canvas = build::canvas(rt, "Canvas");
     build::stretched(rt, "Background", canvas).gameObject().addComponent<ui::Image>().color = palette::kScreen;
-    build::text(rt, "Title", canvas, {0, 60}, {900, 140}, "RAMP RIDER", 96, palette::kAccent);
-    build::text(rt, "Subtitle", canvas, {0, -30}, {900, 50}, "motorbike stunt racing", 32);
+    build::text(rt, "Title", canvas, {0, 60}, {900, 140}, "RAMP RIDER", type::kHuge, palette::kAccent);
+    build::text(rt, "Subtitle", canvas, {0, -30}, {900, 50}, "motorbike stunt racing", type::kBody);
 
     // The start-up bar fills on its own clock; the splash stays up about as long.
     ui::Image& track = build::image(rt, "LoadingBar", canvas, {0, -160}, {520, 16}, palette::kTrack);
@@ -164,7 +169,7 @@ void buildSplashScene(Runtime& rt) {
     fill.setFillAmount(0);
     auto& bar = track.gameObject().addComponent<LoadingBar>();
     bar.fillBar = &fill;
-    bar.percentText = &build::text(rt, "percentText", canvas, {0, -200}, {300, 40}, "0 %", 28);
+    bar.percentText = &build::text(rt, "percentText", canvas, {0, -200}, {300, 40}, "0 %", type::kSmall);
     bar.loadingBar = &track.gameObject();
 }
 
@@ -195,12 +200,13 @@ void buildLoadingScene(Runtime& rt) {
     GameObject& panel = build::stretched(rt, "FakeLoadingPanel", root.gameObject()).gameObject();
     auto& fake = panel.addComponent<FakeLoadingPanel>();
     ui::Image& top = build::image(rt, "topBar", panel, {0, 300}, {1280, 120}, palette::kTrack);
-    build::text(rt, "Heading", top.gameObject(), {}, {1280, 120}, "LOADING", 56, palette::kAccent);
+    build::text(rt, "Heading", top.gameObject(), {}, {1280, 120}, "LOADING", type::kTitle, palette::kAccent);
     // The bike shows through where the picture sits.
     build::image(rt, "fakeImage", panel, {0, 40}, {360, 200}, Color{0, 0, 0, 0});
-    build::text(rt, "Tip", panel, {0, -110}, {1000, 40}, "Land on both wheels to keep your speed", 28);
+    build::text(rt, "Tip", panel, {0, -110}, {1000, 40}, "Land on both wheels to keep your speed",
+                type::kSmall);
     fillingBar(rt, panel, {0, -200}, {720, 28}, kLoadingFillSeconds);
-    build::text(rt, "percentText", panel, {0, -250}, {300, 50}, "0 %", 36);
+    build::text(rt, "percentText", panel, {0, -250}, {300, 50}, "0 %", type::kLabel);
     for (const std::string& problem : wireReferences(fake, panel)) rt.log().error(problem);
 }
 

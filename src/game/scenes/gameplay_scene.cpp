@@ -1,6 +1,7 @@
 #include "game/scenes/gameplay_scene.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -40,6 +41,7 @@
 #include "game/riding/rider_ik.h"
 #include "game/scenes/course_builder.h"
 #include "game/scenes/level_end_ui.h"
+#include "game/scenes/settings_setup.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/tutorials_ui.h"
 #include "game/scenes/world_build.h"
@@ -50,6 +52,8 @@
 namespace rr::game {
 
 namespace {
+
+namespace type = build::type;
 
 using palette::kAccent;
 using palette::kDim;
@@ -71,15 +75,31 @@ void anchorAt(GameObject& go, Vec2 anchor) {
     if (auto* r = go.getComponent<ui::RectTransform>()) r->anchorMin = r->anchorMax = anchor;
 }
 
+/// An icon over the middle of `parent`, which takes no taps of its own.
+ui::Image& icon(Runtime& rt, GameObject& parent, const std::string& sprite, Vec2 pos, float size,
+                Color color = Color::white()) {
+    ui::Image& i = build::image(rt, "Icon", parent, pos, {size, size}, color);
+    i.sprite = sprite;
+    i.raycastTarget = false;
+    return i;
+}
+
 /// A control held down while pressed: the bike's operation gets true on press and false on release.
-GameObject& holdButton(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size, Vec2 anchor,
-                       const std::string& label, BikeController& bike, const std::string& op) {
+/// It shows its label, or the icon `sprite` when it has one.
+GameObject& holdButton(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
+                       Vec2 anchor, const std::string& label, BikeController& bike, const std::string& op,
+                       const std::string& sprite = {}) {
     ui::RectTransform& r = rect(rt, name, parent, pos, size, anchor);
-    r.gameObject().addComponent<ui::Image>().color = kDim;
+    ui::Image& face = r.gameObject().addComponent<ui::Image>();
+    face.color = kDim;
+    face.sprite = "rounded";
     auto& trig = r.gameObject().addComponent<ui::EventTrigger>();
     trig.pointerDown.push_back(ui::Binding::to(bike, op, Value(true)));
     trig.pointerUp.push_back(ui::Binding::to(bike, op, Value(false)));
-    build::text(rt, "Label", r.gameObject(), {}, size, label, 30);
+    if (sprite.empty())
+        build::text(rt, "Label", r.gameObject(), {}, size, label, type::kBody);
+    else
+        icon(rt, r.gameObject(), sprite, {}, size.y * 0.6f);
     return r.gameObject();
 }
 
@@ -97,13 +117,17 @@ ControlsLayout controlsLayout(Runtime& rt, const std::string& name, GameObject& 
     float ps = right ? -1.f : 1.f;
     GameObject& race = holdButton(rt, "RaceButton", layout, {ps * 100, 110}, {150, 150}, pedals, "GAS", bike, "Race");
     GameObject& brake = holdButton(rt, "BrakeButton", layout, {ps * 260, 90}, {120, 120}, pedals, "BRAKE", bike, "Brake");
-    GameObject& tiltLeft = holdButton(rt, "TiltLeft", layout, {-ps * 90, 90}, {120, 120}, leans, "<", bike, "TiltBack");
-    GameObject& tiltRight = holdButton(rt, "TiltRight", layout, {-ps * 230, 90}, {120, 120}, leans, ">", bike, "TiltFront");
+    GameObject& tiltLeft = holdButton(rt, "TiltLeft", layout, {-ps * 90, 90}, {120, 120}, leans, "", bike,
+                                      "TiltBack", "icon_arrow_left");
+    GameObject& tiltRight = holdButton(rt, "TiltRight", layout, {-ps * 230, 90}, {120, 120}, leans, "", bike,
+                                       "TiltFront", "icon_arrow_right");
     // The jump acts on the press, as the Space key does.
     ui::RectTransform& jump = rect(rt, "JumpButton", layout, {ps * 180, 250}, {110, 110}, pedals);
-    jump.gameObject().addComponent<ui::Image>().color = kDim;
+    ui::Image& jumpFace = jump.gameObject().addComponent<ui::Image>();
+    jumpFace.color = kDim;
+    jumpFace.sprite = "rounded";
     jump.gameObject().addComponent<ui::EventTrigger>().pointerDown.push_back(ui::Binding::to(bike, "Jump"));
-    build::text(rt, "Label", jump.gameObject(), {}, {110, 110}, "JUMP", 26);
+    build::text(rt, "Label", jump.gameObject(), {}, {110, 110}, "JUMP", type::kSmall);
     if (right) {
         bike.RaceButton = &race;
         bike.BrakeButton = &brake;
@@ -119,9 +143,10 @@ void stuntMeter(Runtime& rt, GameObject& parent, const std::string& name, const 
                 const std::string& counter, Vec2 pos) {
     ui::RectTransform& r = rect(rt, name, parent, pos, {220, 60}, {0.5f, 0.75f});
     ui::Image& ring = build::image(rt, fill, r.gameObject(), {-80, 0}, {50, 50}, kAccent);
+    ring.sprite = "circle";
     ring.fillMethod = ui::FillMethod::Radial360;
     ring.setFillAmount(0);
-    build::text(rt, counter, r.gameObject(), {30, 0}, {160, 50}, "0.0", 30);
+    build::text(rt, counter, r.gameObject(), {30, 0}, {160, 50}, "0.0", type::kBody);
     r.transform().setLocalScale({0, 0, 0});
 }
 
@@ -143,14 +168,17 @@ AnimClipPtr countdownClip() {
     return clip;
 }
 
-/// The checkpoint banner pops in, stays a moment and puts itself away; showing it again replays it.
-AnimClipPtr checkpointBannerClip() {
+/// A banner that pops in, stays a moment and puts itself away; showing it again replays it.
+void addPopUp(GameObject& banner, const std::string& name, float length) {
     auto clip = std::make_shared<AnimationClip>();
-    clip->name = "CheckPointBanner";
-    clip->length = 1.8f;
+    clip->name = name;
+    clip->length = length;
     clip->track(TrackProperty::LocalScale, "", {{0, {0.6f, 0.6f, 1}}, {0.15f, {1.1f, 1.1f, 1}}, {0.3f, {1, 1, 1}}});
-    clip->track(TrackProperty::Active, "", {{0, {1, 0, 0}}, {1.8f, {0, 0, 0}}});
-    return clip;
+    clip->track(TrackProperty::Active, "", {{0, {1, 0, 0}}, {length, {0, 0, 0}}});
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->state(name, clip);
+    banner.addComponent<Animator>().setController(ctl);
+    banner.setActive(false);
 }
 
 /// A ghost rider under `parent`, replaying `path` on a see-through copy of bike look `look`, hidden until
@@ -187,18 +215,26 @@ struct BoardRow {
     ui::Image* line;
 };
 
+// The board's rows and its panel: the player's row grows by a fifth when the result comes in, and
+// still fits inside.
+constexpr float kBoardWidth = 560, kBoardRowWidth = 440;
+
 /// One row of the result board: the place, the rider and the time, and the line that strikes it out.
+/// The line runs under the texts, so a struck-out rider still reads.
 BoardRow boardRow(Runtime& rt, GameObject& rows, int index, float y) {
-    ui::Image& bg = build::image(rt, fmt::format("Row{}", index + 1), rows, {0, y}, {520, 48}, kDim);
+    ui::Image& bg =
+        build::image(rt, fmt::format("Row{}", index + 1), rows, {0, y}, {kBoardRowWidth, 48}, kDim);
     GameObject& r = bg.gameObject();
-    ui::Text& pos = build::text(rt, "racerPosition", r, {-220, 0}, {60, 44}, std::to_string(index + 1), 30, kGold);
-    pos.gameObject().addComponent<ui::Shadow>().effectDistance = {2, -2};
-    ui::Text& name = build::text(rt, "racerNames", r, {-20, 0}, {300, 44}, "-", 28);
-    ui::Text& time = build::text(rt, "racerCompletionTime", r, {190, 0}, {120, 44}, "--", 28);
-    ui::Image& line = build::image(rt, "eliminationLine", r, {}, {500, 6}, Color{1, 1, 1, 0.9f});
+    ui::Image& line =
+        build::image(rt, "eliminationLine", r, {}, {kBoardRowWidth - 20, 4}, palette::kStrikeOut);
     line.fillMethod = ui::FillMethod::Horizontal;
     line.setFillAmount(0);
     line.raycastTarget = false;
+    ui::Text& pos = build::text(rt, "racerPosition", r, {-185, 0}, {50, 44}, std::to_string(index + 1),
+                                type::kBody, kGold);
+    pos.gameObject().addComponent<ui::Shadow>().effectDistance = {2, -2};
+    ui::Text& name = build::text(rt, "racerNames", r, {-35, 0}, {210, 44}, "-", type::kSmall);
+    ui::Text& time = build::text(rt, "racerCompletionTime", r, {140, 0}, {130, 44}, "--", type::kSmall);
     return {&bg, &pos, &name, &time, &line};
 }
 
@@ -316,7 +352,7 @@ GameObject& buildMedalBar(Runtime& rt, GameObject& canvas) {
     // Its place is high on the screen, clear of the bike the camera turns to.
     GameObject& medalSmall = rect(rt, "MedalBarSmall", medal, {0, 300}, {520, 130}, {0.5f, 0.8f}).gameObject();
     medalSmall.addComponent<ui::Image>().color = kPanel;
-    build::text(rt, "Label", medalSmall, {0, 30}, {500, 50}, "LEVEL COMPLETE", 36, kGold);
+    build::text(rt, "Label", medalSmall, {0, 30}, {500, 50}, "LEVEL COMPLETE", type::kLabel, kGold);
     build::image(rt, "MedalBarTrack", medalSmall, {0, -28}, {440, 26}, kDim);
     ui::Image& medalFill = build::image(rt, "MedalBarFillBar", medalSmall, {0, -28}, {440, 26}, kGold);
     medalFill.fillMethod = ui::FillMethod::Horizontal;
@@ -328,8 +364,11 @@ GameObject& buildMedalBar(Runtime& rt, GameObject& canvas) {
 /// The riding display: pause, stopwatch, distance, level, the tournament's condition, the stunt meters
 /// and banners, the coins and the skip offer, which it returns.
 GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentManager& tm) {
-    anchorAt(build::button(rt, "PauseButton", hud, {-60, -50}, {80, 80}, "II", lm, "Pause").gameObject(), {1, 1});
-    anchorAt(build::text(rt, "StopWatchText", hud, {0, -40}, {300, 60}, "00:00", 44).gameObject(), {0.5f, 1});
+    ui::Button& pause = build::button(rt, "PauseButton", hud, {-60, -50}, {80, 80}, "", lm, "Pause");
+    anchorAt(pause.gameObject(), {1, 1});
+    icon(rt, pause.gameObject(), "icon_pause", {}, 44);
+    anchorAt(build::text(rt, "StopWatchText", hud, {0, -40}, {300, 60}, "00:00", type::kHeading).gameObject(),
+             {0.5f, 1});
     ui::RectTransform& track = rect(rt, "DistanceTrack", hud, {0, -90}, {500, 14}, {0.5f, 1});
     track.gameObject().addComponent<ui::Image>().color = kDim;
     ui::Image& dist = build::image(rt, "DistanceBar", track.gameObject(), {}, {500, 14}, kAccent);
@@ -337,32 +376,43 @@ GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentM
     dist.setFillAmount(0);
     ui::RectTransform& levelRect = rect(rt, "CurrentLevelRect", hud, {130, -45}, {240, 60}, {0, 1});
     levelRect.gameObject().addComponent<ui::Image>().color = kPanel;
-    build::text(rt, "CurrentLevelText", levelRect.gameObject(), {}, {240, 60}, "Level : 1", 32);
+    build::text(rt, "CurrentLevelText", levelRect.gameObject(), {}, {240, 60}, "Level : 1", type::kBody);
     GameObject& tc = rect(rt, "TournamentCondition", hud, {170, -45}, {320, 60}, {0, 1}).gameObject();
-    tm.TournamentConditionText = &build::text(rt, "TournamentConditionText", tc, {}, {320, 60}, "", 26);
+    tm.TournamentConditionText =
+        &build::text(rt, "TournamentConditionText", tc, {}, {320, 60}, "", type::kSmall);
+    // The place as it stands, beside the goal.
+    GameObject& place = build::image(rt, "TournamentPosition", tc, {240, 0}, {140, 60}, kPanel).gameObject();
+    tm.TournamentPositionText =
+        &build::text(rt, "TournamentPositionText", place, {}, {140, 60}, "1 / 1", type::kLabel, kGold);
     tc.setActive(false);
-    stuntMeter(rt, hud, "AirTime", "AirTime2", "AirTimeCounter", {-160, 0});
-    stuntMeter(rt, hud, "WheelieTime", "WheelieTime2", "WheelieTimeCounter", {160, 0});
+    // Out to the sides, so the banners over the middle (a flip, a checkpoint) never cover them.
+    stuntMeter(rt, hud, "AirTime", "AirTime2", "AirTimeCounter", {-420, 0});
+    stuntMeter(rt, hud, "WheelieTime", "WheelieTime2", "WheelieTimeCounter", {420, 0});
     for (const char* n : {"frontFlip", "backFlip"}) {
-        GameObject& f = build::text(rt, n, hud, {0, 80}, {500, 80}, n == std::string("frontFlip") ? "FRONT FLIP!" : "BACK FLIP!",
-                                    56, kGold).gameObject();
-        f.transform().setLocalScale({0, 0, 0});
+        const bool front = n == std::string("frontFlip");
+        GameObject& f = build::text(rt, n, hud, {30, 80}, {440, 80}, front ? "FRONT FLIP!" : "BACK FLIP!",
+                                    type::kTitle, kGold)
+                            .gameObject();
+        // The turn the bike made, beside the words: a back flip's arrow turns the other way.
+        icon(rt, f, "icon_flip", {-190, 0}, 64, kGold).transform().setLocalScale({front ? 1.f : -1.f, 1, 1});
+        addPopUp(f, front ? "FrontFlipPopUp" : "BackFlipPopUp", 1.2f);
     }
     GameObject& cpBanner = build::image(rt, "CheckPointImage", hud, {0, 160}, {460, 70}, kPanel).gameObject();
-    build::text(rt, "Label", cpBanner, {}, {460, 70}, "CHECKPOINT", 44, kAccent);
-    {
-        auto ctl = std::make_shared<AnimatorController>();
-        ctl->state("CheckPointBanner", checkpointBannerClip());
-        cpBanner.addComponent<Animator>().setController(ctl);
-    }
-    cpBanner.setActive(false);
-    for (auto [name, x] : {std::pair{"PressRacePanelLeft", -420.f}, std::pair{"PressRacePanelRight", 420.f}}) {
-        GameObject& hint = build::image(rt, name, hud, {x, 240}, {300, 70}, kPanel).gameObject();
-        build::text(rt, "Label", hint, {}, {300, 70}, "HOLD GAS!", 36, kAccent);
+    build::text(rt, "Label", cpBanner, {}, {460, 70}, "CHECKPOINT", type::kHeading, kAccent);
+    addPopUp(cpBanner, "CheckPointBanner", 1.8f);
+    // Above the throttle of each layout, clear of the jump button and of the read-outs at the top.
+    for (auto [name, x, corner] :
+         {std::tuple{"PressRacePanelLeft", 170.f, 0.f}, std::tuple{"PressRacePanelRight", -170.f, 1.f}}) {
+        GameObject& hint = build::image(rt, name, hud, {x, 380}, {300, 70}, kPanel).gameObject();
+        anchorAt(hint, {corner, 0});
+        build::text(rt, "Label", hint, {}, {300, 70}, "HOLD GAS!", type::kLabel, kAccent);
         hint.setActive(false);
     }
     // The coins under the level label, the skip offer under the pause button: both clear of the bike.
-    anchorAt(build::text(rt, "GameplayCoinsText", hud, {110, -110}, {200, 50}, "0", 36, kGold).gameObject(), {0, 1});
+    GameObject& coins = rect(rt, "GameplayCoins", hud, {110, -110}, {200, 50}, {0, 1}).gameObject();
+    icon(rt, coins, "coin", {-75, 0}, 40);
+    build::text(rt, "GameplayCoinsText", coins, {30, 0}, {140, 50}, "0", type::kLabel, kGold).alignment =
+        ui::TextAlign::MiddleLeft;
     GameObject& raceSkip =
         build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel").gameObject();
     anchorAt(raceSkip, {1, 1});
@@ -381,21 +431,37 @@ TutorialControls buildControls(Runtime& rt, Transform* R, GameObject& hud, BikeC
     return right.buttons;
 }
 
-void buildPausePanel(Runtime& rt, GameObject& canvas, LevelManager& lm) {
+void buildPausePanel(Runtime& rt, GameObject& canvas, LevelManager& lm, SoundManager& sound) {
     GameObject& pause = panel(rt, "PausePanel", canvas, false);
     pause.addComponent<ui::Image>().color = kPanel;
-    build::text(rt, "Title", pause, {0, 220}, {600, 90}, "PAUSED", 72, kAccent);
+    build::text(rt, "Title", pause, {0, 220}, {600, 90}, "PAUSED", type::kDisplay, kAccent);
+    build::text(rt, "ControllerNotice", pause, {0, 155}, {700, 44}, "Controller disconnected", type::kBody,
+                palette::kHighlight)
+        .gameObject()
+        .setActive(false);
     build::button(rt, "ResumeButton", pause, {0, 80}, {320, 80}, "RESUME", lm, "Resume");
     build::button(rt, "RestartButton", pause, {0, -20}, {320, 80}, "RESTART", lm, "Restart");
     build::button(rt, "HomeButton", pause, {0, -120}, {320, 80}, "HOME", lm, "Home");
     build::button(rt, "skipbtn2", pause, {0, -220}, {320, 80}, "SKIP LEVEL", lm, "SkipLevel");
+
+    // The settings over the paused ride; back returns to the pause panel.
+    GameObject& settings = panel(rt, "PauseSettingsPanel", canvas, false);
+    settings.addComponent<ui::Image>().color = kPanel;
+    build::text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", 52, kAccent);
+    SettingsPages& pages = build::settingsPages(rt, settings, sound);
+    pages.returnTo = &pause;
+    pages.back = ui::Binding::to(pages, "Close");
+    build::button(rt, "SettingsBack", settings, {0, -265}, {200, 60}, "BACK", pages, "Close");
+    build::button(rt, "PauseSettingsButton", pause, {0, -310}, {320, 70}, "SETTINGS", pages, "Open");
 }
 
 void buildCountdown(Runtime& rt, GameObject& canvas) {
     GameObject& countdown = panel(rt, "StartingCountdownPanel", canvas, false);
     countdown.addComponent<StartingCountdown>();
     for (auto [name, label] : {std::pair{"Three", "3"}, std::pair{"Two", "2"}, std::pair{"One", "1"}, std::pair{"Go", "GO!"}})
-        build::text(rt, name, countdown, {0, 60}, {400, 200}, label, 160, kAccent).gameObject().setActive(false);
+        build::text(rt, name, countdown, {0, 60}, {400, 200}, label, type::kCountdown, kAccent)
+            .gameObject()
+            .setActive(false);
     auto ctl = std::make_shared<AnimatorController>();
     ctl->state("Countdown", countdownClip());
     countdown.addComponent<Animator>().setController(ctl);
@@ -406,20 +472,20 @@ void buildCountdown(Runtime& rt, GameObject& canvas) {
 void buildRunOverlays(Runtime& rt, GameObject& canvas, LevelManager& lm) {
     GameObject& loading = panel(rt, "loadingPanel", canvas, false);
     loading.addComponent<ui::Image>().color = palette::kScreen;
-    build::text(rt, "Label", loading, {}, {600, 90}, "LOADING...", 60, kAccent);
+    build::text(rt, "Label", loading, {}, {600, 90}, "LOADING...", type::kTitle, kAccent);
     for (auto [name, op] : {std::pair{"TapToContinueNext", "TapToContinue_Next"},
                             std::pair{"TapToContinueHome", "TapToContinue_Home"},
                             std::pair{"TapToContinueRestart", "TapToContinue_Restart"}}) {
         GameObject& tap = panel(rt, name, canvas, false);
         tap.addComponent<ui::Image>().color = Color{0, 0, 0, 0.6f};
         tap.addComponent<ui::Button>().onClick.push_back(ui::Binding::to(lm, op));
-        build::text(rt, "Label", tap, {0, -250}, {800, 60}, "TAP TO CONTINUE", 40);
+        build::text(rt, "Label", tap, {0, -250}, {800, 60}, "TAP TO CONTINUE", type::kLabel);
     }
     rect(rt, "RaceWinText", canvas, {0, 1000}, {700, 120});
     rect(rt, "RaceLostText", canvas, {0, 1000}, {700, 120});
     GameObject& ftue = build::stretched(rt, "FTUE_Panels", canvas).gameObject();
     for (const char* hint : {"Hold GAS to ride", "Lean back in the air to flip", "Lean forward to land"}) {
-        GameObject& p = build::text(rt, "FTUE", ftue, {0, 200}, {900, 60}, hint, 36).gameObject();
+        GameObject& p = build::text(rt, "FTUE", ftue, {0, 200}, {900, 60}, hint, type::kLabel).gameObject();
         p.setActive(false);
     }
 }
@@ -436,9 +502,10 @@ void buildAchievements(Runtime& rt, Transform* R, GameObject& canvas) {
     for (auto [name, title] : {std::pair{"FrontFlipACM", "10 FRONT FLIPS"}, std::pair{"BackFlipACM", "10 BACK FLIPS"}}) {
         ui::Image& badge = build::image(rt, name, list.gameObject(), {}, {560, 110}, kPanel);
         badge.raycastTarget = false;
-        build::text(rt, "Title", badge.gameObject(), {0, 20}, {540, 56}, title, 42, kGold).raycastTarget = false;
+        build::text(rt, "Title", badge.gameObject(), {0, 20}, {540, 56}, title, type::kHeading, kGold)
+            .raycastTarget = false;
         build::text(rt, "Reward", badge.gameObject(), {0, -28}, {540, 40},
-                    fmt::format("ACHIEVEMENT  +{} COINS", AchievementManager::kAwardCoins), 28)
+                    fmt::format("ACHIEVEMENT  +{} COINS", AchievementManager::kAwardCoins), type::kSmall)
             .raycastTarget = false;
         am.AllACM.push_back(&badge.gameObject());
     }
@@ -470,8 +537,9 @@ CourseErrorView buildCourseErrorPanel(Runtime& rt, GameObject& canvas) {
     GameObject& errorPanel = panel(rt, "CourseErrorPanel", canvas, false);
     errorPanel.addComponent<ui::Image>().color = kPanel;
     auto& errorOps = errorPanel.addComponent<CourseErrorPanel>();
-    build::text(rt, "Title", errorPanel, {0, 150}, {900, 80}, "THIS COURSE CANNOT BE PLAYED", 48, kAccent);
-    ui::Text& errorText = build::text(rt, "ErrorText", errorPanel, {0, 20}, {1100, 160}, "", 26);
+    build::text(rt, "Title", errorPanel, {0, 150}, {900, 80}, "THIS COURSE CANNOT BE PLAYED", type::kHeading,
+                kAccent);
+    ui::Text& errorText = build::text(rt, "ErrorText", errorPanel, {0, 20}, {1100, 160}, "", type::kSmall);
     build::button(rt, "BackButton", errorPanel, {0, -150}, {320, 80}, "BACK", errorOps, "BackToMenu");
     return {&errorPanel, &errorText};
 }
@@ -565,10 +633,11 @@ void buildResultBoard(Runtime& rt, GameObject& canvas, const CourseIndex& index,
     GameObject& board = panel(rt, "ResultBoard", canvas, false);
     // Below the screen's middle, so the medal bar's panel above it stays in view.
     ui::RectTransform& boardRect =
-        rect(rt, "ResultBoardRect", board, {1100, 0}, {560, 120 + 52.f * float(rows)}, {0.5f, 0.4f});
+        rect(rt, "ResultBoardRect", board, {1100, 0}, {kBoardWidth, 120 + 52.f * float(rows)}, {0.5f, 0.4f});
     boardRect.gameObject().addComponent<ui::Image>().color = kPanel;
     const float top = boardRect.sizeDelta.y * 0.5f;
-    build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {520, 50}, "RESULTS", 40, kAccent);
+    build::text(rt, "Title", boardRect.gameObject(), {0, top - 30}, {kBoardRowWidth, 50}, "RESULTS",
+                type::kLabel, kAccent);
     GameObject& list = build::stretched(rt, "raceResult", boardRect.gameObject()).gameObject();
     for (int i = 0; i < rows; ++i) {
         BoardRow r = boardRow(rt, list, i, top - 80 - 52.f * float(i));
@@ -594,6 +663,7 @@ void buildRivals(Runtime& rt, Transform* R, const std::filesystem::path& courses
     for (int layer : {kBikeLayer, kRiderLayer, kGroundLayer}) physics.ignoreLayerCollision(kGhostLayer, layer);
     const std::filesystem::path ghostsDir = ghostsBeside(coursesDir);
     GameObject& rivals = rt.createObject("ghostManagers", R);
+    tm.playerBike = rig.body;
     const int tournament = PlayerPrefs::GetInt(TournamentManager::_CURRENT_TOURNAMENT_PP, 1);
     if (PlayerPrefs::GetInt(TournamentManager::_TOURNAMENT_MODE_PP, 0) > 0 && tournament >= 1 &&
         size_t(tournament) <= index.tournament.size()) {
@@ -642,7 +712,8 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     out.tournamentManager = &tm;
     LevelManager& lm = rt.createObject("LevelManager", R).addComponent<LevelManager>();
     out.levelManager = &lm;
-    build::soundManager(rt).transform().setParent(R, false);
+    SoundManager& sound = build::soundManager(rt);
+    sound.transform().setParent(R, false);
 
     GameObject& sun = buildLights(rt, R);
     const BikeTuning tuning = loadBikeTuning(rt);
@@ -656,8 +727,8 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     GameObject& hud = panel(rt, "GameplayPanel", canvas, false);
     GameObject& medal = buildMedalBar(rt, canvas);
     GameObject& raceSkip = buildHud(rt, hud, lm, tm);
-    build::tutorials(rt, canvas, lm, buildControls(rt, R, hud, *rig.controller));
-    buildPausePanel(rt, canvas, lm);
+    build::tutorials(rt, canvas, hud, lm, buildControls(rt, R, hud, *rig.controller));
+    buildPausePanel(rt, canvas, lm, sound);
     buildCountdown(rt, canvas);
     buildRunOverlays(rt, canvas, lm);
     buildAchievements(rt, R, canvas);

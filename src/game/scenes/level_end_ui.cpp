@@ -13,6 +13,7 @@
 #include "game/menus/garage_values.h"
 #include "game/race/animation_manager.h"
 #include "game/race/countdown.h"
+#include "game/race/fail_reason.h"
 #include "game/race/gift_bike_name.h"
 #include "game/race/level_manager.h"
 #include "game/race/reward_index.h"
@@ -47,7 +48,7 @@ ui::Text& statRow(Runtime& rt, GameObject& parent, const std::string& row, const
                   float anchorY, Vec2 from, const std::string& placeholder) {
     auto& r = anchoredAt(element(rt, row, parent, from, {640, 56}), {0.5f, anchorY});
     r.gameObject().addComponent<ui::Image>().color = palette::kEndRow;
-    return text(rt, textName, r.gameObject(), {}, {620, 56}, placeholder, 28);
+    return text(rt, textName, r.gameObject(), {}, {620, 56}, placeholder, type::kSmall);
 }
 
 ui::Button& bottomButton(Runtime& rt, const std::string& name, GameObject& parent, float anchorX,
@@ -70,14 +71,18 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     GameObject& p = panel.gameObject();
 
     auto& heading = anchoredAt(element(rt, "MissionSuccess", p, kRight, {700, 80}), {0.5f, 0.88f});
-    text(rt, "Heading", heading.gameObject(), {}, {700, 80}, "MISSION SUCCESS", 52, kGold);
+    text(rt, "Heading", heading.gameObject(), {}, {700, 80}, "MISSION SUCCESS", type::kTitle, kGold);
 
     GameObject& stars = anchoredAt(element(rt, "Stars", p, {}, {300, 70}), {0.5f, 0.74f}).gameObject();
     lm.Stars.clear();
     for (int i = 0; i < 3; ++i) {
-        GameObject& star =
-            image(rt, "Star" + std::to_string(i + 1), stars, {float(i - 1) * 90, 0}, {64, 64}, kGold)
-                .gameObject();
+        // Each star lights up over its dark place.
+        const Vec2 at{float(i - 1) * 90, 0};
+        image(rt, "StarPlace" + std::to_string(i + 1), stars, at, {64, 64}, palette::kTrack).sprite =
+            "icon_star";
+        ui::Image& lit = image(rt, "Star" + std::to_string(i + 1), stars, at, {64, 64}, kGold);
+        lit.sprite = "icon_star";
+        GameObject& star = lit.gameObject();
         star.setActive(false);
         lm.Stars.push_back(&star);
     }
@@ -103,7 +108,7 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
                              Ref<GameObject>& panelField, Ref<ui::Text>& textField) {
         ui::Image& received = image(rt, name, props, {}, {300, 50}, palette::kEndRow);
         anchoredAt(rectOf(received), {0.85f, 0.29f});
-        textField = &text(rt, textName, received.gameObject(), {}, {300, 50}, "+0", 30, kGold);
+        textField = &text(rt, textName, received.gameObject(), {}, {300, 50}, "+0", type::kBody, kGold);
         received.gameObject().setActive(false);
         panelField = &received.gameObject();
     };
@@ -123,7 +128,7 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
         anchoredAt(element(rt, "NextTournamentButton", p, kBelow, {200, 70}), {0.8f, 0.1f});
     nextTournament.gameObject().addComponent<ui::Image>().color = kAccent;
     nextTournament.gameObject().addComponent<ui::Button>();
-    text(rt, "Label", nextTournament.gameObject(), {}, {200, 70}, "NEXT RACE", 30);
+    text(rt, "Label", nextTournament.gameObject(), {}, {200, 70}, "NEXT RACE", type::kBody);
     nextTournament.gameObject().setActive(false);
 
     root.setActive(false);
@@ -139,13 +144,17 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
     stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = palette::kFailShade;
     auto& panel = element(rt, "LevelFailPanel", root, {}, {700, 420});
     panel.gameObject().addComponent<ui::Image>().color = palette::kEndPanel;
-    text(rt, "Heading", panel.gameObject(), {0, 90}, {660, 90}, "LEVEL FAILED", 60, palette::kFailRed);
+    text(rt, "Heading", panel.gameObject(), {0, 110}, {660, 90}, "LEVEL FAILED", type::kTitle,
+         palette::kFailRed);
+    auto& reason = panel.gameObject().addComponent<FailReasonText>();
+    reason.label = &text(rt, "FailReason", panel.gameObject(), {0, 30}, {660, 50}, "", type::kLabel);
 
-    for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.3f},
+    // The buttons slide in on their own, to a row along the panel's foot and inside its edges.
+    for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.32f},
                                       std::tuple{"FailedHomeButton", "HOME", "Home", 0.5f},
-                                      std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.7f}}) {
+                                      std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.68f}}) {
         ui::Button& b = button(rt, name, root, {}, {200, 70}, label, lm, op);
-        anchoredAt(rectOf(b), {x, 0.25f});
+        anchoredAt(rectOf(b), {x, 0.31f});
     }
     root.setActive(false);
 }
@@ -174,11 +183,11 @@ void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, const Bik
     lm.CarRewardPanel = &root;
     // Clear, so the bike's own view shows through; it still takes the taps meant for what lies behind.
     root.addComponent<ui::Image>().color = Color{0, 0, 0, 0};
-    text(rt, "Heading", root, {0, 280}, {900, 90}, "FREE BIKE!", 64, kGold);
+    text(rt, "Heading", root, {0, 280}, {900, 90}, "FREE BIKE!", type::kTitle, kGold);
 
     // The caption names the bike as the garage does, in the bike's colour.
     auto& caption = root.addComponent<GiftBikeName>();
-    caption.label = &text(rt, "BikeName", root, {0, 200}, {700, 70}, "", 48, kAccent);
+    caption.label = &text(rt, "BikeName", root, {0, 200}, {700, 70}, "", type::kHeading, kAccent);
     const GarageValues garage = loadGarageValues(rt);
     for (size_t i = 0; i < lm.CarReward.size(); ++i) {
         caption.bikes.push_back(lm.CarReward[i]);
@@ -189,9 +198,9 @@ void buildGiftPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, const Bik
     button(rt, "NoThanksButton", root, {-140, -200}, {240, 80}, "NO THANKS", lm, "GiveCarRewardNO");
 
     // Five seconds ticking down beside the offer; the panel's entrance starts it each time it opens.
-    text(rt, "OfferEndsText", root, {-40, -300}, {400, 50}, "OFFER ENDS IN", 28);
+    text(rt, "OfferEndsText", root, {-40, -300}, {400, 50}, "OFFER ENDS IN", type::kSmall);
     auto& timer = root.addComponent<TimeCounter>();
-    timer.timerText = &text(rt, "OfferTimerText", root, {150, -300}, {80, 50}, "5", 32, kGold);
+    timer.timerText = &text(rt, "OfferTimerText", root, {150, -300}, {80, 50}, "5", type::kBody, kGold);
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "GiftIn";
     clip->length = 0.3f;
@@ -216,7 +225,7 @@ void buildOfferPanel(Runtime& rt, GameObject& canvas, LevelEndUi& out) {
     static constexpr int kZones[] = {2, 3, 4, 3, 2};
     for (int i = 0; i < 5; ++i)
         text(rt, "x" + std::to_string(kZones[i]) + "_" + std::to_string(i), bar, {float(i - 2) * 120, 0},
-             {120, 60}, "x" + std::to_string(kZones[i]), 32, kGold);
+             {120, 60}, "x" + std::to_string(kZones[i]), type::kBody, kGold);
 
     ui::RectTransform& marker = rectOf(image(rt, "Indicator", bar, {-290, 45}, {16, 40}, kAccent));
     Ref<RewardIndex> target(&offer);

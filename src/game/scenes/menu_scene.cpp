@@ -32,6 +32,7 @@
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/reward_screens.h"
+#include "game/scenes/settings_setup.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/world_build.h"
 #include "game/world/bike_turntable.h"
@@ -42,11 +43,14 @@ namespace rr::game {
 
 namespace {
 
+namespace type = build::type;
+
 using palette::kAccent;
 using palette::kCard;
 using palette::kHighlight;
 using palette::kLevelButton;
 using palette::kLevelLock;
+using palette::kLockCover;
 using palette::kLockShade;
 
 /// Where the bike's stand is: between the menu camera's main and garage places, in front of both.
@@ -67,6 +71,23 @@ GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Colo
 
 GameObject& group(Runtime& rt, const std::string& name, GameObject& parent) {
     return stretched(rt, name, parent).gameObject();
+}
+
+/// A padlock over a lock's face.
+void lockIcon(Runtime& rt, GameObject& lock, Vec2 pos, float size) {
+    ui::Image& icon = image(rt, "LockIcon", lock, pos, {size, size}, kHighlight);
+    icon.sprite = "icon_lock";
+    icon.raycastTarget = false;
+}
+
+/// A square button that shows an arrow icon instead of a label.
+ui::Button& arrowButton(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos,
+                        const std::string& sprite, Component& target, const std::string& op) {
+    ui::Button& b = button(rt, name, parent, pos, {90, 90}, "", target, op);
+    ui::Image& icon = image(rt, "Icon", b.gameObject(), {}, {54, 54}, Color::white());
+    icon.sprite = sprite;
+    icon.raycastTarget = false;
+    return b;
 }
 
 void addClick(ui::Button& b, Component& target, const std::string& op,
@@ -163,17 +184,24 @@ Showroom buildShowroom(Runtime& rt, const GarageValues& values, GarageManager& g
 // ---- the canvas
 
 /// A horizontally scrolling grid of level buttons, `rows` high, each opening its level through `op`.
+/// It reads like a page of text: pages of `kPageColumns` levels a row side by side, each filled row
+/// by row, so the next level is to the right or at the start of the next row.
 ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int levels, int rows,
                           const std::string& op, std::vector<Ref<ui::Text>>& numbers,
                           std::vector<Ref<ui::Image>>& images, std::vector<Ref<ui::Image>>& locks,
                           std::vector<Ref<GameObject>>& circles) {
-    constexpr float kCell = 130;
-    int columns = (levels + rows - 1) / rows;
-    ui::RectTransform& viewport = element(rt, "Viewport", parent, {0, -10}, {1160, kCell * float(rows) + 20});
+    constexpr float kCell = 130, kViewWidth = 1160;
+    constexpr int kPageColumns = 8;
+    const int perPage = kPageColumns * rows;
+    const int pages = (levels + perPage - 1) / perPage;
+    // A page fills the view, its columns in the middle of it.
+    const float margin = (kViewWidth - kCell * float(kPageColumns)) / 2;
+    ui::RectTransform& viewport =
+        element(rt, "Viewport", parent, {0, -10}, {kViewWidth, kCell * float(rows) + 20});
     viewport.gameObject().addComponent<ui::Image>().color = {0, 0, 0, 0.2f};
     viewport.gameObject().addComponent<ui::Mask>();
     ui::RectTransform& content = element(rt, "Content", viewport.gameObject(), {0, 0},
-                                         {kCell * float(columns) + 20, kCell * float(rows) + 20}, {0, 0.5f});
+                                         {kViewWidth * float(pages), kCell * float(rows) + 20}, {0, 0.5f});
     content.pivot = {0, 0.5f};
     auto& scroll = parent.addComponent<ui::ScrollRect>();
     scroll.viewport = &viewport;
@@ -181,8 +209,9 @@ ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int 
     scroll.vertical = false;
     for (int i = 0; i < levels; ++i) {
         int n = i + 1;
-        Vec2 pos{kCell * (float(i / rows) + 0.5f) + 10 - content.sizeDelta.x / 2,
-                 kCell * (float(rows - 1) / 2 - float(i % rows))};
+        const int page = i / perPage, row = i % perPage / kPageColumns, column = i % kPageColumns;
+        Vec2 pos{kViewWidth * float(page) + margin + kCell * (float(column) + 0.5f) - content.sizeDelta.x / 2,
+                 kCell * (float(rows - 1) / 2 - float(row))};
         ui::Button& b = button(rt, fmt::format("Level{}", n), content.gameObject(), pos, {110, 110}, "", mm,
                                op, Value(n));
         auto* img = b.gameObject().getComponent<ui::Image>();
@@ -191,7 +220,8 @@ ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int 
         images.push_back(img);
         // The button's own label is replaced by the number the grid colours.
         b.gameObject().transform().find("Label")->gameObject().setActive(false);
-        numbers.push_back(&text(rt, "Number", b.gameObject(), {}, {110, 110}, std::to_string(n), 44));
+        numbers.push_back(
+            &text(rt, "Number", b.gameObject(), {}, {110, 110}, std::to_string(n), type::kHeading));
         ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, kLevelLock);
         locks.push_back(&lock);
         ui::Image& circle = image(rt, "Highlight", b.gameObject(), {40, 40}, {34, 34}, kHighlight);
@@ -232,10 +262,10 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& main = group(rt, "MainPanel", canvas);
     GameObject& top = stretched(rt, "MainMenuTopBar", main).gameObject();
     top.getComponent<ui::RectTransform>()->anchoredPosition = kAboveScreen;
-    text(rt, "Title", top, {0, 270}, {900, 110}, "RAMP RIDER", 84, kAccent);
+    text(rt, "Title", top, {0, 270}, {900, 110}, "RAMP RIDER", type::kDisplay, kAccent);
     GameObject& level = image(rt, "PlayerLevelBadge", top, {-560, 300}, {120, 80}, kCard).gameObject();
-    text(rt, "PlayerLevelLabel", level, {0, 20}, {120, 30}, "LEVEL", 20);
-    text(rt, "playerLevel", level, {0, -12}, {120, 40}, "1", 34, kAccent);
+    text(rt, "PlayerLevelLabel", level, {0, 20}, {120, 30}, "LEVEL", type::kCaption);
+    text(rt, "playerLevel", level, {0, -12}, {120, 40}, "1", type::kLabel, kAccent);
 
     ui::Image& bar = image(rt, "ProgressBar", main, {-400, -170}, {360, 20}, kCard);
     ui::Image& fill = image(rt, "CampaignPercentageFillImage", bar.gameObject(), {}, {360, 20}, kAccent);
@@ -251,14 +281,15 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     // The two captions take turns in their windows: the tap-to-play line, then the progress.
     GameObject& progressWindow = element(rt, "ProgressCaption", main, {-400, -135}, {360, 50}).gameObject();
     progressWindow.addComponent<ui::Mask>();
-    text(rt, "PercentageCompleteText2", caption(rt, "PercentageCompleteTextRT2", progressWindow, {360, 40}, false),
-         {}, {360, 40}, "0% COMPLETED", 26);
+    text(rt, "PercentageCompleteText2",
+         caption(rt, "PercentageCompleteTextRT2", progressWindow, {360, 40}, false), {}, {360, 40},
+         "0% COMPLETED", type::kSmall);
     GameObject& captions = element(rt, "Captions", main, {0, -200}, {560, 56}).gameObject();
     captions.addComponent<ui::Mask>();
     text(rt, "TapToPlayText", caption(rt, "TapToPlayTextRT", captions, {560, 50}, true), {}, {560, 50},
-         "TAP PLAY TO RIDE", 34, kHighlight);
+         "TAP PLAY TO RIDE", type::kLabel, kHighlight);
     text(rt, "PercentageCompleteText", caption(rt, "PercentageCompleteTextRT", captions, {560, 50}, false),
-         {}, {560, 50}, "0% COMPLETED", 34);
+         {}, {560, 50}, "0% COMPLETED", type::kLabel);
 
     GameObject& bottom = element(rt, "MainPanelBottom", main, {0, -290}, {1280, 120}).gameObject();
     slidingButton(rt, "PlayButton", bottom, {0, 0}, {260, 90}, kBelowScreen, "PLAY", mm, "_On_Play");
@@ -289,13 +320,14 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
         ->gameObject()
         .getComponent<ui::RectTransform>()
         ->anchoredPosition = {0, 12};
-    text(rt, "AdsUnlockText", noAds.gameObject(), {0, -18}, {150, 30}, "0/10", 22);
+    text(rt, "AdsUnlockText", noAds.gameObject(), {0, -18}, {150, 30}, "0/10", type::kCaption);
 
     GameObject& firstTime = group(rt, "FirstTimePanels", main);
     firstTime.addComponent<FirstTimeDisable>();
-    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, -120}, {520, 60}, kCard).gameObject();
+    // Under the title, above the bike on its stand.
+    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 180}, {520, 60}, kCard).gameObject();
     hint.getComponent<ui::Image>()->raycastTarget = false;
-    text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", 28, kHighlight);
+    text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", type::kSmall, kHighlight);
     hint.addComponent<TextAnimation>();
 }
 
@@ -303,7 +335,7 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
                       const GarageValues& values) {
     GameObject& gp = group(rt, "GaragePanel", canvas);
     gp.addComponent<onenablegarage>();
-    text(rt, "GarageTitle", gp, {0, 300}, {600, 70}, "GARAGE", 56, kAccent);
+    text(rt, "GarageTitle", gp, {0, 300}, {600, 70}, "GARAGE", type::kTitle, kAccent);
     button(rt, "GarageBack", gp, {-560, 300}, {130, 60}, "BACK", mm, "_On_Garage_Back");
 
     GameObject& panels = group(rt, "BikePanels", gp);
@@ -312,11 +344,11 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
         int n = int(i) + 1;
         GameObject& card =
             image(rt, fmt::format("BikePanel{}", n), panels, {430, -20}, {360, 440}, kCard).gameObject();
-        text(rt, "BikeName", card, {0, 180}, {340, 50}, b.name, 36, b.color);
+        text(rt, "BikeName", card, {0, 180}, {340, 50}, b.name, type::kLabel, b.color);
         int row = 0;
         for (auto [label, value] : {std::pair{"SPEED", b.speed}, {"GRIP", b.grip}, {"STUNTS", b.stunts}}) {
             float y = 110 - 55 * float(row++);
-            text(rt, std::string(label) + "Label", card, {-100, y}, {140, 30}, label, 22);
+            text(rt, std::string(label) + "Label", card, {-100, y}, {140, 30}, label, type::kCaption);
             ui::Image& track =
                 image(rt, std::string(label) + "Bar", card, {70, y}, {180, 14}, {0.25f, 0.27f, 0.33f, 1});
             ui::Image& f = image(rt, "Fill", track.gameObject(), {}, {180, 14}, b.color);
@@ -333,11 +365,13 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
             GameObject& badge =
                 image(rt, "BikeLock", card, {0, -80}, {220, 36}, {0.2f, 0.6f, 0.3f, 1}).gameObject();
             badge.getComponent<ui::Image>()->raycastTarget = false;
-            text(rt, "Badge", badge, {}, {220, 36}, "STARTER BIKE", 22);
+            text(rt, "Badge", badge, {}, {220, 36}, "STARTER BIKE", type::kCaption);
             garage.BikeLocks.push_back(&badge);
         } else {
-            GameObject& lock = image(rt, "BikeLock", card, {0, -120}, {340, 170}, kLockShade).gameObject();
-            text(rt, "Price", lock, {0, 55}, {320, 40}, fmt::format("{} COINS", b.price), 30, kHighlight);
+            GameObject& lock = image(rt, "BikeLock", card, {0, -120}, {340, 170}, kLockCover).gameObject();
+            lockIcon(rt, lock, {-120, 55}, 36);
+            text(rt, "Price", lock, {15, 55}, {250, 40}, fmt::format("{} COINS", b.price), type::kBody,
+                 kHighlight);
             button(rt, "BuyButton", lock, {n == 2 ? -80.f : 0.f, -20}, {150, 60}, "BUY", garage, "BuyBike",
                    Value(n));
             if (n == 2)
@@ -351,9 +385,10 @@ void buildGaragePanel(Runtime& rt, GameObject& canvas, MainManager& mm, GarageMa
 
     // The arrows sit in full-size holders that slide off and back while the next bike is revealed.
     ui::RectTransform& next = stretched(rt, "NextBikeButton", gp);
-    button(rt, "Next", next.gameObject(), {180, -20}, {90, 90}, ">", garage, "NextBike");
+    // They flank the stand below the bike, clear of its outline and of the card beside it.
+    arrowButton(rt, "Next", next.gameObject(), {110, -250}, "icon_arrow_right", garage, "NextBike");
     ui::RectTransform& prev = stretched(rt, "PreviousBikeButton", gp);
-    button(rt, "Previous", prev.gameObject(), {-440, -20}, {90, 90}, "<", garage, "PreviousBike");
+    arrowButton(rt, "Previous", prev.gameObject(), {-330, -250}, "icon_arrow_left", garage, "PreviousBike");
     garage.NextBikeButton = &next;
     garage.PreviousBikeButton = &prev;
 }
@@ -366,15 +401,17 @@ void modeCard(Runtime& rt, GameObject& parent, MainManager& mm, int mode, const 
     b.gameObject().getComponent<ui::Image>()->color = kCard;
     GameObject& card = b.gameObject();
     card.transform().find("Label")->gameObject().setActive(false);
-    text(rt, "Title", card, {0, 140}, {260, 50}, title, 32, kAccent);
-    text(rt, stars, card, {0, 40}, {260, 40}, "0/120", 30, kHighlight);
-    text(rt, "StarsLabel", card, {0, 5}, {260, 30}, "STARS", 20);
-    text(rt, count, card, {0, -60}, {260, 40}, "0/40", 30);
-    text(rt, "LevelsLabel", card, {0, -95}, {260, 30}, "LEVELS OPEN", 20);
+    text(rt, "Title", card, {0, 140}, {260, 50}, title, type::kBody, kAccent);
+    text(rt, stars, card, {0, 40}, {260, 40}, "0/120", type::kBody, kHighlight);
+    text(rt, "StarsLabel", card, {0, 5}, {260, 30}, "STARS", type::kCaption);
+    text(rt, count, card, {0, -60}, {260, 40}, "0/40", type::kBody);
+    text(rt, "LevelsLabel", card, {0, -95}, {260, 30}, "LEVELS OPEN", type::kCaption);
     if (lock.empty()) return;
-    GameObject& shade = image(rt, lock, card, {}, {270, 380}, kLockShade).gameObject();
-    text(rt, "Locked", shade, {0, 40}, {260, 40}, "LOCKED", 32);
-    button(rt, "UnlockButton", shade, {0, -60}, {200, 60}, "UNLOCK (AD)", locks, unlockOp);
+    // The lock covers the card's figures and leaves its title in view.
+    GameObject& shade = image(rt, lock, card, {0, -35}, {270, 310}, kLockCover).gameObject();
+    lockIcon(rt, shade, {0, 75}, 64);
+    text(rt, "Locked", shade, {0, 10}, {260, 40}, "LOCKED", type::kBody);
+    button(rt, "UnlockButton", shade, {0, -80}, {200, 60}, "UNLOCK (AD)", locks, unlockOp);
 }
 
 void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm, AnimationManager& am) {
@@ -384,7 +421,7 @@ void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm, Animation
     ui::Image& backdrop = stretched(rt, "ModesBGImage", modes).gameObject().addComponent<ui::Image>();
     backdrop.color = palette::kPanel;
     backdrop.setAlpha(0);
-    text(rt, "ModesTitle", modes, {0, 300}, {600, 70}, "SELECT MODE", 52, kAccent);
+    text(rt, "ModesTitle", modes, {0, 300}, {600, 70}, "SELECT MODE", type::kTitle, kAccent);
     button(rt, "ModesBack", modes, {-560, 300}, {130, 60}, "BACK", mm, "_On_Modes_Back");
     button(rt, "ModesHome", modes, {560, 300}, {130, 60}, "HOME", am, "ModesToMainMenuanimation",
            Value(Ref<GameObject>(&modes)));
@@ -422,7 +459,7 @@ void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm, Animation
 void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& levels = panel(rt, "LevelsPanel", canvas);
     levels.addComponent<levelhandler>();
-    text(rt, "LevelsTitle", levels, {0, 300}, {600, 70}, "SELECT LEVEL", 52, kAccent);
+    text(rt, "LevelsTitle", levels, {0, 300}, {600, 70}, "SELECT LEVEL", type::kTitle, kAccent);
     button(rt, "LevelsBack", levels, {-560, 300}, {130, 60}, "BACK", mm, "_On_Levels_Back");
 
     GameObject& campaign = group(rt, "CampaignLevels", levels);
@@ -459,11 +496,11 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
                                {280, 300}, "", mm, "Opentournament", Value(n));
         b.gameObject().getComponent<ui::Image>()->color = kCard;
         b.gameObject().transform().find("Label")->gameObject().setActive(false);
-        text(rt, "Title", b.gameObject(), {0, 90}, {260, 50}, "TOURNAMENT", 32, kAccent);
-        text(rt, "Number", b.gameObject(), {0, 0}, {260, 110}, std::to_string(n), 96);
+        text(rt, "Title", b.gameObject(), {0, 90}, {260, 50}, "TOURNAMENT", type::kBody, kAccent);
+        text(rt, "Number", b.gameObject(), {0, 0}, {260, 110}, std::to_string(n), type::kHuge);
         // The tournament locks are only a sign of progress: any tournament can be opened.
         GameObject& lock = image(rt, "Lock", b.gameObject(), {0, -100}, {160, 50}, kLockShade).gameObject();
-        text(rt, "Locked", lock, {}, {160, 50}, "LOCKED", 24);
+        text(rt, "Locked", lock, {}, {160, 50}, "LOCKED", type::kSmall);
         lock.getComponent<ui::Image>()->raycastTarget = false;
         mm.TournamentLocks.push_back(&lock);
     }
@@ -471,54 +508,57 @@ void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
 }
 
 void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundManager& sound) {
-    // The windows over the main panel glide in from an edge each time they open.
-    GameObject& settings = panel(rt, "SettingsPanel", canvas);
+    // The windows over the main panel glide in from an edge each time they open. They are solid: the
+    // main panel stays up behind them, and its texts and buttons must not read through.
+    constexpr Color kWindow = palette::kDeepScreen;
+    GameObject& settings = panel(rt, "SettingsPanel", canvas, kWindow);
     settings.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromAbove;
-    text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", 52, kAccent);
-    build::soundSettings(rt, settings, sound);
-    button(rt, "SettingsBack", settings, {0, -250}, {200, 70}, "BACK", mm, "_On_Settings_Back");
+    text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", type::kTitle, kAccent);
+    build::settingsPages(rt, settings, sound).back = ui::Binding::to(mm, "_On_Settings_Back");
+    button(rt, "SettingsBack", settings, {0, -265}, {200, 60}, "BACK", mm, "_On_Settings_Back");
 
-    GameObject& store = panel(rt, "StorePanel", canvas);
+    GameObject& store = panel(rt, "StorePanel", canvas, kWindow);
     store.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromBelow;
-    text(rt, "StoreTitle", store, {0, 250}, {600, 70}, "STORE", 52, kAccent);
-    text(rt, "CoinsAmountStorePannel", store, {0, 170}, {400, 50}, "0/-", 36, kHighlight);
+    text(rt, "StoreTitle", store, {0, 250}, {600, 70}, "STORE", type::kTitle, kAccent);
+    text(rt, "CoinsAmountStorePannel", store, {0, 170}, {400, 50}, "0/-", type::kLabel, kHighlight);
     button(rt, "Get500CoinsButton", store, {-180, 0}, {300, 120}, "500 COINS (AD)", mm, "Get500Coins");
     button(rt, "StoreRemoveAdsButton", store, {180, 0}, {300, 120}, "NO ADS (AD)", mm, "RemoveAdsFor10Reward");
     button(rt, "StoreBack", store, {0, -250}, {200, 70}, "BACK", mm, "_On_Store_Back");
 
-    GameObject& exit = panel(rt, "ExitPanel", canvas);
+    GameObject& exit = panel(rt, "ExitPanel", canvas, kWindow);
     exit.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromLeft;
-    text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", 48);
+    text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", type::kHeading);
     button(rt, "ExitYes", exit, {-150, -60}, {220, 80}, "YES", mm, "QuitQame");
     // The exit handler only settles the ads behind the panel; the button closes it and brings the menu back.
     ui::Button& no = button(rt, "ExitNo", exit, {150, -60}, {220, 80}, "NO", mm, "_On_Exit_Back");
     addClick(no, mm, "ShowExitPanel", Value(false));
     addClick(no, mm, "ShowMainPanel", Value(true));
 
-    GameObject& rate = panel(rt, "CustomRateUsPanel", canvas);
-    text(rt, "RateQuestion", rate, {0, 80}, {800, 70}, "ENJOYING RAMP RIDER?", 44);
+    GameObject& rate = panel(rt, "CustomRateUsPanel", canvas, kWindow);
+    text(rt, "RateQuestion", rate, {0, 80}, {800, 70}, "ENJOYING RAMP RIDER?", type::kHeading);
     button(rt, "RateNow", rate, {0, -60}, {260, 80}, "RATE US", mm, "_RateUs");
 
-    GameObject& poor = panel(rt, "NotEnoughCoinsPanel", canvas);
-    text(rt, "NotEnoughText", poor, {0, 60}, {700, 70}, "Not enough Coins", 48, kHighlight);
+    GameObject& poor = panel(rt, "NotEnoughCoinsPanel", canvas, kWindow);
+    text(rt, "NotEnoughText", poor, {0, 60}, {700, 70}, "Not enough Coins", type::kHeading, kHighlight);
     button(rt, "NotEnoughOk", poor, {0, -60}, {200, 70}, "OK", mm, "ShowNotEnougCoinsPanel", Value(false));
 
     // The coin display stays up over every panel; it comes down with the main panel's entrance.
     GameObject& coinsBar = stretched(rt, "ShowcoinsTopBar", canvas).gameObject();
     coinsBar.getComponent<ui::RectTransform>()->anchoredPosition = kAboveScreen;
     GameObject& coins = image(rt, "ShowCoins", coinsBar, {500, 310}, {240, 60}, kCard).gameObject();
-    image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, kHighlight).sprite = "circle";
-    text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", 32, kHighlight);
+    image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, Color::white()).sprite = "coin";
+    text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", type::kBody, kHighlight);
 
     GameObject& loading = panel(rt, "LoadingPanel", canvas, palette::kDeepScreen);
-    text(rt, "LoadingText", loading, {}, {600, 80}, "LOADING...", 56, kAccent);
+    text(rt, "LoadingText", loading, {}, {600, 80}, "LOADING...", type::kTitle, kAccent);
     // The dots play on real time for the second the level takes to start loading.
-    text(rt, "LoadingDots", loading, {0, -70}, {200, 60}, "...", 56, kAccent)
+    text(rt, "LoadingDots", loading, {0, -70}, {200, 60}, "...", type::kTitle, kAccent)
         .gameObject()
         .addComponent<OnEnableKillThis>();
 
     GameObject& doubled = panel(rt, "DoubleReceivedPanel", canvas);
-    text(rt, "DoubleReceivedText", doubled, {}, {800, 70}, "DAILY REWARD DOUBLED", 48, kHighlight);
+    text(rt, "DoubleReceivedText", doubled, {}, {800, 70}, "DAILY REWARD DOUBLED", type::kHeading,
+         kHighlight);
     auto& hide = doubled.addComponent<DisableMe>();
     hide.panel = &doubled;
 }
@@ -529,7 +569,7 @@ void buildShareNotice(Runtime& rt, ShareNetwork& share) {
     canvas.addComponent<SetCanvasSize>().CanvasScalar = canvas.getComponent<ui::CanvasScaler>();
     GameObject& notice = image(rt, "ShareNotice", canvas, {0, 170}, {520, 60}, kCard).gameObject();
     notice.getComponent<ui::Image>()->raycastTarget = false;
-    text(rt, "ShareNoticeText", notice, {}, {520, 60}, "Copied to the clipboard", 28, kHighlight);
+    text(rt, "ShareNoticeText", notice, {}, {520, 60}, "Copied to the clipboard", type::kSmall, kHighlight);
     notice.addComponent<DisableMe>().panel = &notice;
     share.notice = &notice;
     notice.setActive(false);

@@ -45,9 +45,9 @@ ui::Slider& volumeSlider(Runtime& rt, const std::string& name, GameObject& paren
 
 GameObject& soundSettings(Runtime& rt, GameObject& parent, SoundManager& sm) {
     GameObject& group = stretched(rt, "SoundSettings", parent).gameObject();
-    text(rt, "MusicLabel", group, {-300, 60}, {200, 40}, "MUSIC", 28);
+    text(rt, "MusicLabel", group, {-300, 60}, {200, 40}, "MUSIC", type::kSmall);
     sm.musicVolumeSlider = &volumeSlider(rt, "musicVolumeSlider", group, {0, 60}, sm, "SetMusicVolume");
-    text(rt, "SoundLabel", group, {-300, -20}, {200, 40}, "SOUND", 28);
+    text(rt, "SoundLabel", group, {-300, -20}, {200, 40}, "SOUND", type::kSmall);
     sm.soundVolumeSlider = &volumeSlider(rt, "soundVolumeSlider", group, {0, -20}, sm, "SetSoundVolume");
     // The button on show is the one that flips the switch, so "on" buttons switch on and "off" off.
     auto switchButton = [&](const std::string& name, float y, const std::string& label, const std::string& op,

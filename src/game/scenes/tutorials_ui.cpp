@@ -8,7 +8,7 @@
 
 namespace rr::game::build {
 
-TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
+TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, GameObject& hud, LevelManager& lm,
                             const TutorialControls& controls) {
     TutorialsManager* tm = nullptr;
     rt.batch([&] {
@@ -23,21 +23,24 @@ TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
         auto arrow = [&](GameObject* control, const std::string& name) -> Ref<GameObject> {
             if (!control) return {};
             // Hidden until the tutorial points at its control, so a ride without it shows none.
-            GameObject& a = text(rt, name, *control, {0, 120}, {120, 90}, "V", 80, arrowColour).gameObject();
-            a.setActive(false);
-            return &a;
+            ui::Image& a = image(rt, name, *control, {0, 115}, {90, 90}, arrowColour);
+            a.sprite = "icon_arrow_down";
+            a.raycastTarget = false;
+            a.gameObject().setActive(false);
+            return &a.gameObject();
         };
         tm->RaceButtonArrow = arrow(controls.race, "RaceButtonArrow");
         tm->BrakeButtonArrow = arrow(controls.brake, "BrakeButtonArrow");
         tm->RightTiltButtonArrow = arrow(controls.tiltRight, "RightTiltButtonArrow");
         tm->LeftTiltButtonArrow = arrow(controls.tiltLeft, "LeftTiltButtonArrow");
 
-        GameObject& panel = stretched(rt, "TutorialsPanel", canvas).gameObject();
+        GameObject& panel = stretched(rt, "TutorialsPanel", hud).gameObject();
         panel.addComponent<ui::Image>().color = Color{0, 0, 0, 0.35f};
         auto& resume = panel.addComponent<ui::Button>();
         resume.onClick.push_back(ui::Binding::to(*tm, "HideTutorialsPanel"));
         resume.onClick.push_back(ui::Binding::to(lm, "SetTimeScale"));
-        text(rt, "Hint", panel, {0, 200}, {900, 60}, "Hold the marked button - tap to continue", 36);
+        text(rt, "Hint", panel, {0, 200}, {900, 60}, "Hold the marked button - tap to continue",
+             type::kLabel);
         tm->TutorialsPanel = &panel;
         panel.setActive(false);
     });

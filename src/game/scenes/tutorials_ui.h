@@ -21,8 +21,9 @@ struct TutorialControls {
 namespace build {
 /// The tutorial's "TutorialsManager", its prompt panel and a pointer arrow on each control. The panel
 /// is one tap target: tapping it hides it and gives the ride back its time scale through the level
-/// manager.
-TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, LevelManager& lm,
+/// manager. It lies on `hud`, the riding display that holds the controls, so a prompt is never up
+/// while its control is not (during the countdown the display is down).
+TutorialsManager& tutorials(Runtime& rt, GameObject& canvas, GameObject& hud, LevelManager& lm,
                             const TutorialControls& controls);
 /// A prompt volume of `size` at `position` under `parent` (the first course), showing `direction`.
 TutorialsTrigger& tutorialTrigger(Runtime& rt, GameObject& parent, Vec3 position, Vec3 size, int direction);

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "game/core/game_settings.h"
 #include "game/riding/bike_controller.h"
 
 namespace rr::game {
@@ -42,6 +43,7 @@ void CameraFollowPrototype::lateUpdate() {
         Vec3 p = transform().position();
         transform().setPosition(p + (goal + offset - p) * s);
     }
+    transform().setPosition(transform().position() + runtime().service<CameraShake>().offset(runtime().time().unscaledTime));
     transform().lookAt(goal + LookAtOffset, Vec3::up());
 }
 

@@ -122,11 +122,16 @@ SteelBallRig buildSteelBallRig(Runtime& rt, GameObject& bikeBody, Transform* bal
         auto& group = cam.addComponent<SteelBallCamera>();
         group.MainCamera = &view;
         group.targets = {&bikeBody, &ball};
-        group.offset = {12, 4, -6};
+        // Beside the bike and a little behind, like the chase camera, looking at the road ahead of it. The
+        // view keeps the direction it is built with, and the smoothing lags the bike by its speed times
+        // smoothTime: a short smoothTime keeps that lag near a metre, so the bike stays left of the middle
+        // with the road it rides toward in view, at every speed.
+        group.offset = {12, 4, -2};
+        group.smoothTime = 0.1f;
         // From this far back a view narrower than this shows the tray and not the road ahead.
         group.maxZoom = 45;
         cam.transform().setPosition(bikeBody.transform().position() + group.offset);
-        cam.transform().lookAt(bikeBody.transform());
+        cam.transform().lookAt(bikeBody.transform().position() + Vec3{0, 1, 6});
         rig.SteelBall_Camera = &cam;
     }
     return rig;

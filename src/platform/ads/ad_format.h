@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct ShownAd {
     std::string adUnitId;
     /// The caption of the placeholder ("Test ad: MAX interstitial").
     std::string label;
+    /// A rewarded ad's moment (on the networks' clock) from which the player has watched enough to earn
+    /// the reward; what the placeholder counts down to. Empty for the other formats.
+    std::optional<double> rewardAt;
 };
 
 }  // namespace rr::platform

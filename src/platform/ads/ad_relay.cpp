@@ -21,10 +21,8 @@ void AdRelay::after(double seconds, std::function<void()> onMain) {
 
 void AdRelay::pump() {
     if (down_) return;
-    // Frame times summed in doubles land a hair short of the second they add up to; that is on time.
-    const double t = now() + 1e-9;
     std::unique_lock lock(mutex_);
-    while (!scheduled_.empty() && scheduled_.begin()->first.first <= t) {
+    while (!scheduled_.empty() && reached(scheduled_.begin()->first.first)) {
         handed_.push_back(std::move(scheduled_.begin()->second));
         scheduled_.erase(scheduled_.begin());
     }

@@ -27,6 +27,8 @@ public:
 
     void setClock(Clock c) { clock_ = std::move(c); }
     double now() const { return clock_(); }
+    /// Whether the moment `at` has come: work scheduled for it is handed over at the next `pump`.
+    bool reached(double at) const { return at <= now() + kSlack; }
 
     /// Runs `onMain` on the main thread in the first hand-over at least `seconds` after now; work due at
     /// the same time keeps the order it was scheduled in.
@@ -36,6 +38,9 @@ public:
     void pump();
     /// Ends the worker; whatever is still scheduled is dropped and nothing is posted afterwards.
     void shutDown();
+
+    /// Frame times summed in doubles land a hair short of the second they add up to; that is on time.
+    static constexpr double kSlack = 1e-9;
 
 private:
     void work();

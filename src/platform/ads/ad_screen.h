@@ -54,6 +54,9 @@ public:
     bool open(ShownAd ad, std::function<void()> onClosed);
     /// Closes the ad that is up; false when none is.
     bool close();
+    /// An ad has the focus: from the moment one opens until the game has heard that it got the focus
+    /// back, which is a frame after the close.
+    bool holdsFocus() const { return holdsFocus_; }
 
     /// Every banner view on the screen, in the order the networks put them up. The front end draws
     /// them over the game, and the game keeps its controls out of their rectangles (`bannerRect`).
@@ -66,6 +69,7 @@ private:
     FocusHandler focus_;
     std::optional<ShownAd> showing_;
     std::function<void()> onClosed_;
+    bool holdsFocus_ = false;
     std::map<std::tuple<AdNetwork, AdFormat, std::string>, std::pair<int, ShownBanner>> banners_;
     int bannerOrder_ = 0;
 };

@@ -23,6 +23,10 @@ struct AdTarget {
 /// How a simulated network answers a load.
 enum class AdAnswer { Fill, NoFill, Silent };
 
+/// When a network reports the reward of a rewarded ad that has earned it, as builds and devices differ:
+/// while the ad is up, after its close event, or not at all.
+enum class RewardTiming { BeforeClose, AfterClose, Never };
+
 /// What the two simulated networks share: when they initialise, how they answer each load (set per
 /// target; the narrowest setting wins), how many loads each format and unit has received, the relay
 /// their answers travel by and the screen their full-screen ads take.
@@ -37,6 +41,8 @@ public:
     void setAnswer(const AdTarget& t, AdAnswer a) { answer_.set(t, a); }
     void setLatency(const AdTarget& t, double seconds) { latency_.set(t, seconds < 0 ? 0 : seconds); }
     void setDisplayFail(const AdTarget& t, bool fail) { displayFail_.set(t, fail); }
+    /// For the rewarded ads shown from now on.
+    void setRewardTiming(RewardTiming t) { rewardTiming_ = t; }
 
     /// Load requests received since the start, of one unit, of one format, or of all.
     int loadRequests(const AdTarget& t) const;
@@ -67,6 +73,7 @@ protected:
     AdRelay& relay_;
     AdScreen& screen_;
     std::optional<double> initDelay_;
+    RewardTiming rewardTiming_ = RewardTiming::BeforeClose;
 
 private:
     Setting<AdAnswer> answer_{AdAnswer::Fill};

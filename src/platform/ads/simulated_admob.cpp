@@ -39,7 +39,7 @@ public:
     void destroy() override { destroyed_ = true; }
     AdMobResponseInfo responseInfo() const override { return responseFor(id_); }
 
-    void showWith(std::function<void()> beforeClosed) {
+    void showWith(std::function<void()> earn) {
         if (destroyed_ || used_) {
             auto self = this->shared_from_this();
             net_.relay_.after(0, [self, used = used_] {
@@ -49,7 +49,7 @@ public:
             return;
         }
         used_ = true;
-        net_.showFullScreen(this->shared_from_this(), format_, id_, std::move(beforeClosed));
+        net_.showFullScreen(this->shared_from_this(), format_, id_, std::move(earn));
     }
 
 protected:
@@ -239,7 +239,7 @@ std::shared_ptr<AdMobBannerView> SimulatedAdMob::createBannerView(const std::str
 }
 
 void SimulatedAdMob::showFullScreen(const std::shared_ptr<AdMobFullScreenAd>& ad, AdFormat f, const std::string& id,
-                                    std::function<void()> beforeClosed) {
+                                    std::function<void()> earn) {
     if (screen_.showing()) {
         relay_.after(0, [ad] { ad->onAdFullScreenContentFailed.raise(showError(3, "The app is not in the foreground.")); });
         return;
@@ -248,10 +248,26 @@ void SimulatedAdMob::showFullScreen(const std::shared_ptr<AdMobFullScreenAd>& ad
         relay_.after(0, [ad] { ad->onAdFullScreenContentFailed.raise(showError(0, "Internal error.")); });
         return;
     }
-    screen_.open({network_, f, id, label(f)}, [this, ad, earned = std::move(beforeClosed)] {
-        relay_.after(0, [ad, earned] {
-            if (earned) earned();
+    ShownAd shown{network_, f, id, label(f), {}};
+    const RewardTiming timing = rewardTiming_;
+    std::optional<double> due;
+    if (earn) due = shown.rewardAt = relay_.now() + rewardDelay_;
+    // A reward is settled once: paid, or lost to a close before the countdown ran out.
+    auto settled = std::make_shared<bool>(false);
+    auto pay = [earn, settled] {
+        if (*settled) return;
+        *settled = true;
+        earn();
+    };
+    screen_.open(std::move(shown), [this, ad, due, timing, settled, pay] {
+        const bool earned = due && relay_.reached(*due) && timing != RewardTiming::Never;
+        if (!earned) *settled = true;
+        relay_.after(0, [this, ad, earned, timing, pay] {
+            // Closed on the very frame the countdown ran out, the reward may not have been handed over yet;
+            // it still comes before the close.
+            if (earned && timing == RewardTiming::BeforeClose) pay();
             ad->onAdFullScreenContentClosed.raise();
+            if (earned && timing == RewardTiming::AfterClose) relay_.after(0, pay);
         });
     });
     relay_.after(0, [ad, micros = revenueMicros(f)] {
@@ -259,6 +275,7 @@ void SimulatedAdMob::showFullScreen(const std::shared_ptr<AdMobFullScreenAd>& ad
         ad->onAdImpressionRecorded.raise();
         ad->onAdPaid.raise(AdMobAdValue{AdMobAdValue::Precision::Precise, micros, "USD"});
     });
+    if (due && timing == RewardTiming::BeforeClose) relay_.after(rewardDelay_, pay);
 }
 
 int64_t SimulatedAdMob::revenueMicros(AdFormat f) const {

@@ -11,7 +11,8 @@ namespace rr::platform {
 /// AdMob as its development build behaves: a load is answered inside the call unless it has a latency
 /// or the network is asynchronous, in which case the answer comes from the SDK's thread at its time;
 /// each ad object is shown once. An ad-unit id not of the form ca-app-pub-<16 digits>/<10 digits> fails
-/// with the invalid-request error. Ad objects must not outlive the network.
+/// with the invalid-request error. A rewarded ad earns its reward once it has been up for the reward
+/// delay, on the relay's clock; closed before, it pays nothing. Ad objects must not outlive the network.
 class SimulatedAdMob : public AdMobSdk, public SimulatedAdNetwork {
 public:
     SimulatedAdMob(AdRelay& relay, AdScreen& screen);
@@ -20,6 +21,9 @@ public:
 
     /// Every answer, also one without latency, comes from the SDK's thread in a later frame.
     void setAsynchronous(bool on) { asynchronous_ = on; }
+    /// Seconds of a rewarded ad the player watches, from when it opens, to earn its reward (5 at first);
+    /// for the ads shown from now on.
+    void setRewardDelay(double seconds) { rewardDelay_ = seconds < 0 ? 0 : seconds; }
 
     /// What the next impressions of format `f` pay, in micro-dollars (by default a small test value per
     /// format).
@@ -47,10 +51,12 @@ private:
     /// Runs `answer` now or, when the load has a latency or the network is asynchronous, at its time.
     void deliver(AdFormat f, const std::string& id, std::function<void()> answer);
     std::optional<AdMobLoadAdError> loadError(AdFormat f, const std::string& id) const;
+    /// `earn` is a rewarded ad's reward callback, empty for the other formats.
     void showFullScreen(const std::shared_ptr<AdMobFullScreenAd>& ad, AdFormat f, const std::string& id,
-                        std::function<void()> beforeClosed);
+                        std::function<void()> earn);
 
     bool asynchronous_ = false;
+    double rewardDelay_ = 5;
     std::map<AdFormat, int64_t> micros_;
 };
 

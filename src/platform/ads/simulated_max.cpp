@@ -101,15 +101,26 @@ void SimulatedMax::show(AdFormat f, MaxFullScreenEvents& events, const std::stri
     ad.revenue = revenue(f);
     it->second.ad.reset();  // an ad is shown once
     if (displayFails(f, id)) return fail(MaxErrorCode::AdDisplayFailed, "Ad failed to display");
-    screen_.open({network_, f, id, label(f)}, [this, f, &events, id, ad] {
-        relay_.after(0, [this, f, &events, id, ad] {
-            if (f == AdFormat::Rewarded) rewarded.receivedReward.raise(id, MaxReward{"coins", 1}, ad);
+    ShownAd shown{network_, f, id, label(f), {}};
+    // A development build's rewarded ad has paid as soon as it is up; when MAX says so depends on the
+    // build: with the displayed event, in the frame after the hidden one, or never.
+    std::function<void()> payWhenShown, payWhenHidden;
+    if (f == AdFormat::Rewarded) {
+        shown.rewardAt = relay_.now();
+        auto pay = [this, id, ad] { rewarded.receivedReward.raise(id, MaxReward{"coins", 1}, ad); };
+        if (rewardTiming_ == RewardTiming::BeforeClose) payWhenShown = pay;
+        if (rewardTiming_ == RewardTiming::AfterClose) payWhenHidden = [this, pay] { relay_.after(0, pay); };
+    }
+    screen_.open(std::move(shown), [this, &events, id, ad, payWhenHidden] {
+        relay_.after(0, [&events, id, ad, payWhenHidden] {
             events.hidden.raise(id, ad);
+            if (payWhenHidden) payWhenHidden();
         });
     });
-    relay_.after(0, [&events, id, ad] {
+    relay_.after(0, [&events, id, ad, payWhenShown] {
         events.displayed.raise(id, ad);
         events.revenuePaid.raise(id, ad);
+        if (payWhenShown) payWhenShown();
     });
 }
 

@@ -9,7 +9,7 @@ namespace rr::platform {
 
 /// MAX as its development build behaves: initialised 0.1 s after it is asked, each load answered about
 /// 1 s later from the SDK's thread, each loaded ad shown once. An ad-unit id that is not 16 hexadecimal
-/// digits fails to load with InvalidAdUnitId.
+/// digits fails to load with InvalidAdUnitId. A rewarded ad has earned its reward as soon as it is up.
 class SimulatedMax : public MaxSdk, public SimulatedAdNetwork {
 public:
     SimulatedMax(AdRelay& relay, AdScreen& screen);

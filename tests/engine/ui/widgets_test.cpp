@@ -34,6 +34,23 @@ TEST_F(Widgets, FillAmountsClampWhetherSetTweenedOrWrittenByName) {
     EXPECT_EQ(img.fillAmount(), 1.f);
 }
 
+// With reduced motion the UI's tweens land on their end state in the next frame and its shakes stay put.
+TEST_F(Widgets, ReducedMotionEndsTweensAtOnceAndStillsShakes) {
+    Image& img = image("Panel", nullptr, {}, {100, 10});
+    RectTransform& r = *img.gameObject().getComponent<RectTransform>();
+    rt.service<UiSystem>().reducedMotion = true;
+    doFade(img, 0.25f, 2);
+    doAnchorPos(r, {40, 0}, 2);
+    host.frame();
+    EXPECT_FLOAT_EQ(img.color.a, 0.25f);
+    EXPECT_EQ(r.anchoredPosition, (Vec2{40, 0}));
+    doShakeAnchorPos(r, 1, 30.f);
+    for (int i = 0; i < 5; ++i) {
+        host.frame();
+        EXPECT_EQ(r.anchoredPosition, (Vec2{40, 0}));
+    }
+}
+
 struct TagCase {
     const char* source;
     const char* text;

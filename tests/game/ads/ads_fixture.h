@@ -196,10 +196,34 @@ private:
     }
 };
 
+class FakeFirebase : public platform::FirebaseAnalytics {
+public:
+    struct Event {
+        std::string name;
+        std::vector<platform::FirebaseParameter> parameters;
+    };
+    std::vector<Event> events;
+    void logEvent(const std::string& name, std::span<const platform::FirebaseParameter> parameters) override {
+        events.push_back({name, {parameters.begin(), parameters.end()}});
+    }
+};
+
+class FakeSolarEngine : public platform::SolarEngine {
+public:
+    std::string preInitKey;
+    platform::SolarEngineConfig config;
+    std::vector<platform::SolarEngineImpression> impressions;
+    void preInitSeSdk(const std::string& key) override { preInitKey = key; }
+    void initSeSdk(const std::string&, const platform::SolarEngineConfig& c) override { config = c; }
+    void trackAdImpression(const platform::SolarEngineImpression& i) override { impressions.push_back(i); }
+};
+
 struct AdsFixture : ::testing::Test {
     Runtime rt;
     FakeMax max;
     FakeAdMob admob;
+    FakeFirebase firebase;
+    FakeSolarEngine solar;
     platform::SettableReachability reach{platform::NetworkReachability::ViaWifi};
     FireBaseRemoteConfig* remote = nullptr;
     AdsManager* ads = nullptr;
@@ -209,6 +233,8 @@ struct AdsFixture : ::testing::Test {
         p.setReachability(&reach);
         p.setMax(&max);
         p.setAdMob(&admob);
+        p.setFirebase(&firebase);
+        p.setSolarEngine(&solar);
         remote = &rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
     }
     ~AdsFixture() override {

@@ -58,5 +58,23 @@ TEST_F(AppOpen, AnAdMobAppOpenAdExpiresFourHoursAfterItLoads) {
     EXPECT_EQ(admob.appOpenLoads.size(), 3u);
 }
 
+TEST_F(AppOpen, AnAdShownSoonAfterAnotherClosedBringsNoReturnToAppAdWhenItCloses) {
+    remote->AppSwitch = "3";
+    startOnNetworks();
+    max.fillReady(ads->InterstitialAdUnitId_2);
+    max.rewarded.loaded.raise(ads->RewardedAdUnitId, FakeMax::info(ads->RewardedAdUnitId));
+    max.rewardedReady = true;
+    max.close(ads->InterstitialAdUnitId_2);  // an interstitial closes: returns are served 2 s later
+    run(1);
+    AdRequests::rewardType = 0;
+    ads->ShowRewardedAd();  // another ad within those 2 s
+    run(2);
+    EXPECT_FALSE(ads->isOpenAdAllow);
+    rt.setFocus(false);
+    rt.setFocus(true);  // the rewarded ad closes
+    rt.frame(0.05);
+    EXPECT_TRUE(max.shows.empty());
+}
+
 }  // namespace
 }  // namespace rr::game::test

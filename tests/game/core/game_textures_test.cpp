@@ -16,10 +16,13 @@ TEST(GameTextures, EveryImageIsFilledAndRepeatableAndShapesAreSprites) {
         bool sprite;
     };
     // Shapes with clear edges are clamped; surfaces tile across a mesh.
-    const Case cases[] = {{"checker", false}, {"grid", false},    {"stripes", false}, {"asphalt", false},
-                          {"dirt", false},    {"wood", false},    {"gradient", false}, {"particle", true},
-                          {"flame", true},    {"blob", true},     {"circle", true},    {"coin", true},
-                          {"rounded", true},  {"gloss", true}};
+    const Case cases[] = {
+        {"checker", false},       {"grid", false},      {"stripes", false},         {"asphalt", false},
+        {"dirt", false},          {"wood", false},      {"gradient", false},        {"particle", true},
+        {"flame", true},          {"blob", true},       {"circle", true},           {"coin", true},
+        {"rounded", true},        {"gloss", true},      {"icon_star", true},        {"icon_flip", true},
+        {"icon_lock", true},      {"icon_pause", true}, {"icon_arrow_right", true}, {"icon_arrow_left", true},
+        {"icon_arrow_down", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto img = images.make(c.name);
@@ -30,6 +33,41 @@ TEST(GameTextures, EveryImageIsFilledAndRepeatableAndShapesAreSprites) {
         EXPECT_EQ(images.make(c.name)->rgba, img->rgba);
     }
     EXPECT_EQ(images.names().size(), std::size(cases) + 1);  // and the engine's "white"
+}
+
+// The interface's icons are white shapes on clear ground, so an image's colour tints them; the arrows
+// point where their names say.
+TEST(GameTextures, IconsAreWhiteShapesOnClearGround) {
+    registerGameTextures();
+    auto alpha = [](const Image& img, float u, float v) {
+        return img
+            .rgba[(size_t(v * float(img.height - 1)) * size_t(img.width) + size_t(u * float(img.width - 1))) *
+                      4 +
+                  3];
+    };
+    for (const char* name : {"icon_star", "icon_flip", "icon_lock", "icon_pause", "icon_arrow_right",
+                             "icon_arrow_left", "icon_arrow_down"}) {
+        SCOPED_TRACE(name);
+        Image img = *proceduralImages().make(name);
+        size_t solid = 0, tinted = 0;
+        for (size_t i = 0; i < img.rgba.size(); i += 4) {
+            solid += img.rgba[i + 3] > 250;
+            tinted += img.rgba[i] != 255 || img.rgba[i + 1] != 255 || img.rgba[i + 2] != 255;
+        }
+        EXPECT_EQ(tinted, 0u);
+        for (auto [u, v] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}})
+            EXPECT_EQ(alpha(img, u, v), 0);
+        EXPECT_GT(solid, img.rgba.size() / 4 / 8) << "a shape a player can see";
+    }
+    // Each arrow's head is at the side it points to: just off the middle, the head is wider than the shaft.
+    Image right = *proceduralImages().make("icon_arrow_right"),
+          left = *proceduralImages().make("icon_arrow_left");
+    Image down = *proceduralImages().make("icon_arrow_down");
+    EXPECT_GT(alpha(right, 0.6f, 0.35f), 200);
+    EXPECT_EQ(alpha(right, 0.4f, 0.35f), 0);
+    EXPECT_GT(alpha(left, 0.4f, 0.35f), 200);
+    EXPECT_GT(alpha(down, 0.35f, 0.4f), 200);  // rows run from the bottom up
+    EXPECT_EQ(alpha(down, 0.35f, 0.6f), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/game_settings.h"
 #include "game/menus/fill_effects.h"
 #include "game/menus/self_hiding.h"
 #include "game/menus/text_animation.h"
@@ -143,6 +144,17 @@ TEST_F(SmallUi, TheIconRidesTheFillsEdgeAndTheGlossSweepsOnRealTime) {
     // Past the end the sweep starts again from its restart point, on real time while the game is paused.
     EXPECT_NEAR(gloss.glossTime, GlossTimeScript::kRestart + 0.02f * 0.5f, 0.002f);
     EXPECT_FLOAT_EQ(gloss.glossMaterial->getFloat("_GlossTime"), gloss.glossTime);
+}
+
+TEST_F(SmallUi, ReducedMotionHoldsTheGlossStill) {
+    auto& gloss = uiObject("Bar").addComponent<GlossTimeScript>();
+    gloss.glossMaterial = makeMaterial("Gloss");
+    gloss.glossTime = 1;
+    Settings s;
+    s.reducedMotion = true;
+    rt.service<GameSettings>().set(s);
+    host.seconds(1);
+    EXPECT_FLOAT_EQ(gloss.glossTime, 1);
 }
 
 TEST_F(SmallUi, ANoticeHidesItselfAfterItsTime) {

@@ -32,7 +32,7 @@ struct TutorialScene {
             for (int i = 0; i < 5; ++i)
                 *slots[i] = &build::element(s.rt, kButtons[i], *canvas, {float(i) * 150, -300}, {120, 120})
                                  .gameObject();
-            tm = &build::tutorials(s.rt, *canvas, *s.lm, c);
+            tm = &build::tutorials(s.rt, *canvas, *canvas, *s.lm, c);
         });
         s.begin();
     }
@@ -110,6 +110,23 @@ TEST(Tutorials, EachPromptFreezesTheGameOnceAndItsButtonStays) {
         t.tapToContinue();
         EXPECT_DOUBLE_EQ(t.s.rt.time().timeScale, kRide);
         EXPECT_FALSE(t.shown("TutorialsPanel"));
+    }
+}
+
+// The first course asks for the leans before the brake; whatever the order, only the control the
+// prompt is about keeps its marker.
+TEST(Tutorials, OnlyThePromptedControlKeepsItsMarker) {
+    TutorialScene t(1, 1, 1);
+    t.tapToContinue();
+    Collider& wheel = t.s.collider("Wheel", "FrontWheel");
+    for (auto [direction, arrow] : {std::pair{TutorialsTrigger::kTiltLeft, "LeftTiltButtonArrow"},
+                                    std::pair{TutorialsTrigger::kTiltRight, "RightTiltButtonArrow"},
+                                    std::pair{TutorialsTrigger::kBrake, "BrakeButtonArrow"}}) {
+        SCOPED_TRACE(arrow);
+        build::tutorialTrigger(t.s.rt, *t.s.root, {0, 0, 40}, {4, 4, 1}, direction).onTriggerEnter(wheel);
+        for (const char* a : kArrows) EXPECT_EQ(t.shown(a), a == std::string(arrow)) << a;
+        t.tapToContinue();
+        t.s.host.frame();
     }
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "game/core/game_settings.h"
 #include "game/core/modes.h"
+#include "game/core/palette.h"
+#include "platform/ads/ad_screen.h"
 #include "game/core/sound_manager.h"
 #include "race_fixture.h"
 
@@ -134,6 +139,80 @@ TEST(LevelManagerPause, FreezesTheClocksAndBodiesAndResumesAtRideSpeed) {
     EXPECT_LT(s.lm->timeLeft, left);
 }
 
+// The pause key and a pad's Start pause a ride and resume it, as the pause and resume buttons do; so does
+// a key the player bound to pause.
+TEST(LevelManagerPause, ThePauseKeyAndStartPauseAndResumeTheRide) {
+    struct Press {
+        const char* name;
+        std::function<void(RaceScene&, bool)> hold;
+    };
+    const Press presses[] = {
+        {"Escape", [](RaceScene& s, bool down) { s.rt.input().setKey(Key::Escape, down); }},
+        {"Start",
+         [](RaceScene& s, bool down) {
+             GamepadState p;
+             p.setButton(PadButton::Start, down);
+             s.rt.service<Gamepad>().set(p);
+         }},
+        {"a key bound to pause",
+         [](RaceScene& s, bool down) {
+             InputBindings b;
+             b.bindKey(Action::Pause, 0, Key::F4);
+             s.rt.service<GameSettings>().setBindings(b);
+             s.rt.input().setKey(Key::F4, down);
+         }},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.name);
+        RaceScene s;
+        s.begin();
+        auto tap = [&] {
+            p.hold(s, true);
+            s.host.frame();
+            p.hold(s, false);
+            s.host.frame();
+        };
+        tap();
+        EXPECT_EQ(s.lm->phase(), RunPhase::Countdown) << "nothing to pause before the ride";
+        s.lm->StartGame();
+        tap();
+        EXPECT_EQ(s.lm->phase(), RunPhase::Paused);
+        EXPECT_TRUE(s.active("PausePanel"));
+        EXPECT_DOUBLE_EQ(s.rt.time().timeScale, 0);
+        tap();
+        EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
+        EXPECT_FALSE(s.active("PausePanel"));
+        EXPECT_DOUBLE_EQ(s.rt.time().timeScale, 1.2);
+    }
+}
+
+// Another program taking the window pauses the ride; one of the game's own full-screen ads does not.
+TEST(LevelManagerPause, LosingTheWindowToAnotherProgramPausesButAnAdDoesNot) {
+    RaceScene s;
+    s.begin();
+    s.lm->StartGame();
+    platform::AdRelay relay(s.rt.service<GamePlatform>().mainThread());
+    platform::AdScreen screen(relay);
+    s.rt.service<GamePlatform>().setAdScreen(&screen);
+    ASSERT_TRUE(screen.open({}, {}));
+    s.rt.setFocus(false);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
+    screen.close();
+    // A loss that reaches the game after the close but before it hears of it is still the ad's.
+    s.rt.setFocus(true);
+    s.rt.setFocus(false);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Riding);
+    relay.pump();  // the game hears of the close
+    s.rt.frame(0.02);
+    s.rt.setFocus(true);
+    s.rt.setFocus(false);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Paused);
+    EXPECT_TRUE(s.active("PausePanel"));
+    s.rt.setFocus(true);
+    EXPECT_EQ(s.lm->phase(), RunPhase::Paused) << "the player resumes, not the window";
+    s.rt.service<GamePlatform>().setAdScreen(nullptr);
+}
+
 TEST(LevelManagerPause, SilencesTheSceneAndResumeReappliesTheStoredSwitches) {
     for (int soundOn : {1, 0}) {
         SCOPED_TRACE(soundOn);
@@ -151,6 +230,27 @@ TEST(LevelManagerPause, SilencesTheSceneAndResumeReappliesTheStoredSwitches) {
         s.lm->Resume();
         EXPECT_EQ(loop.activeSelf(), soundOn == 1);
         EXPECT_TRUE(music.activeSelf());
+    }
+}
+
+// With the colour-blind HUD the running limit says so in words, in a colour it can tell from the
+// stopwatch's white; the stopwatch of the other modes stays as it is.
+TEST(LevelManagerTimeLimit, TheColourBlindHudTellsTheLimitByWordAndSafeColour) {
+    for (int m : {mode::kTime, mode::kClassic}) {
+        SCOPED_TRACE(m);
+        RaceScene s({.timeLimit = 30});
+        s.setPrefs({{"CurrentMode", m}, {"TimeCurrentLevel", 1}, {"ColorBlindHud", 1}});
+        s.begin();
+        s.lm->StartGame();
+        s.seconds(1);
+        const ui::Text& t = *s.obj("StopWatchText").getComponent<ui::Text>();
+        if (m == mode::kTime) {
+            EXPECT_EQ(t.text, "28 LEFT");
+            EXPECT_EQ(t.color, palette::kSafeWarning);
+        } else {
+            EXPECT_EQ(t.text, "1");
+            EXPECT_EQ(t.color, s.lm->TimerWhiteColor);
+        }
     }
 }
 

@@ -102,13 +102,13 @@ private:
               "BallBalancer", "SteelBall_Camera", "BallSpawnPosition", "RedFloodLight", "GreenFloodLight", "MidPoint",
               "CoinsParticleSystem", "CheckPointImage", "PressRacePanelLeft", "PressRacePanelRight",
               "DoubleRewardReceivedPanel", "DoubleRewardReceivedPanel2", "CarRewardParent", "CarRewardPanel",
-              "CarRewardPanelCamera", "CarRewardPanelCanvas"})
+              "CarRewardPanelCamera", "CarRewardPanelCanvas", "ControllerNotice"})
             child(*root, n);
         // Screens that a scene keeps hidden until they are called for.
         for (const char* n : {"PausePanel", "ClearPanel", "FailedPanel", "loadingPanel", "TapToContinueNext",
                               "TapToContinueHome", "TapToContinueRestart", "DoubleRewardReceivedPanel",
                               "DoubleRewardReceivedPanel2", "CarRewardParent", "CarRewardPanel", "CarRewardPanelCamera",
-                              "CarRewardPanelCanvas"})
+                              "CarRewardPanelCanvas", "ControllerNotice"})
             obj(n).setActive(false);
         for (const char* n : {"CurrentLevelText", "StopWatchText", "AirTimeCounter", "WheelieTimeCounter", "RewardAmount",
                               "AirTimeAmount", "WheelieAmount", "FlipsAmount", "GameplayCoinsText",

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "../scenes/layout_check.h"
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
 #include "engine/core/wiring.h"
@@ -28,6 +29,8 @@
 
 namespace rr::game::test {
 namespace {
+
+using layout::listed;
 
 // A data folder of its own: two tournaments on one small track whose finish line is 20 m out, a
 // classic level 5, and the riders' paths. Ana rides through the finish line; Bo's file is refused and
@@ -97,6 +100,7 @@ struct TournamentRun {
 TEST(TournamentScene, RivalsRaceTheirPathsThroughTheFinishLineOntoTheBoard) {
     TournamentRun run({{"CurrentMode", 3}, {"TournamentMode", 1}, {"CurrentTournament", 1}});
     TournamentManager& tm = run.tm();
+    const Ref<TournamentManager> before(&tm);
     EXPECT_TRUE(run.scene.problems.empty()) << ::testing::PrintToString(run.scene.problems);
     EXPECT_TRUE(run.scene.tournamentSlots[0]->built);
     EXPECT_FALSE(run.scene.tournamentSlots[1]->built);
@@ -136,8 +140,9 @@ TEST(TournamentScene, RivalsRaceTheirPathsThroughTheFinishLineOntoTheBoard) {
     ASSERT_TRUE(clicks.click(tm.NextTournamentButton).ok);
     EXPECT_EQ(run.store.getInt("CurrentTournament", 0), 2);
     run.host.seconds(5.2);
-    // The scene came back with the second tournament and its track.
-    ASSERT_NE(run.scene.tournamentManager, &tm);
+    // The scene came back with the second tournament and its track. (A new controller may take the
+    // old one's address, so the handle tells whether the old one is gone.)
+    ASSERT_FALSE(before);
     EXPECT_EQ(run.tm().currentTournamentLevel, 2);
     EXPECT_TRUE(run.scene.tournamentSlots[1]->built);
     EXPECT_EQ(run.tm().TournamentConditionText->text, "Reach Position 1");
@@ -169,6 +174,59 @@ TEST(TournamentScene, LevelFiveOfAnyModeRacesTheOpponent) {
         EXPECT_TRUE(rex.GhostBike->activeInHierarchy());
         EXPECT_GT(rex.GhostBike->transform().position().z, 10);
     }
+}
+
+// The place as it stands shows beside the goal while the race is on, and the finish line's place after.
+TEST(TournamentScene, TheRidersPlaceShowsBesideTheGoal) {
+    TournamentRun run({{"CurrentMode", 3}, {"TournamentMode", 1}, {"CurrentTournament", 1}});
+    TournamentManager& tm = run.tm();
+    run.host.frame();
+    EXPECT_EQ(tm.TournamentPositionText->text, "1 / 2");
+    ASSERT_TRUE(run.host.until([&] { return run.lm().canStartTimer; }, 6));
+    // Ana rides off while the player's bike stands.
+    run.host.seconds(1.5);
+    EXPECT_EQ(tm.TournamentPositionText->text, "2 / 2");
+    tm.ShowResult(1);
+    run.host.frame();
+    EXPECT_EQ(tm.TournamentPositionText->text, "1 / 2");
+}
+
+// The board as it ends: the player's grown row inside the panel, and struck-out rows that still read.
+TEST(TournamentScene, TheBoardHoldsItsRowsStrikesOutUnderTheNamesAndAKnockOutSaysSo) {
+    TournamentRun run({{"CurrentMode", 3}, {"TournamentMode", 1}, {"CurrentTournament", 1}});
+    TournamentManager& tm = run.tm();
+    ASSERT_TRUE(run.host.until([&] { return run.lm().canStartTimer; }, 6));
+    run.host.seconds(1);
+    tm.SetRecersPosition(1, "Ana");
+    tm.SetRecersPosition(3, "Bo");
+    tm.ShowResult(4);
+    run.host.seconds(1.5);
+    EXPECT_EQ(listed(layout::layoutFaults(run.rt)), "");
+    EXPECT_EQ(listed(layout::outsideOf(run.rt, tm.ResultBoardRect->gameObject())), "");
+    // Each struck-out row draws its line before its texts.
+    const ui::DrawList& list = run.rt.service<ui::UiSystem>().drawList();
+    for (int row : {2, 3}) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(tm.eliminationLine[size_t(row)]->fillAmount(), 1.f);
+        auto at = [&](const Component& c) {
+            return std::find_if(list.begin(), list.end(),
+                                [&](const ui::DrawCmd& d) { return d.source == &c; }) -
+                   list.begin();
+        };
+        const auto line = at(*tm.eliminationLine[size_t(row)]);
+        ASSERT_LT(size_t(line), list.size());
+        for (const auto* t : {tm.racerNames[size_t(row)].get(), tm.racerPosition[size_t(row)].get(),
+                              tm.racerCompletionTime[size_t(row)].get()})
+            EXPECT_LT(line, at(*t));
+    }
+    // Fourth of four with two to qualify: the board's control ends the race on the failed screen,
+    // which says why.
+    ASSERT_TRUE(run.rt.service<ui::UiSystem>().click(findDescendant(*tm.ResultBoard, "FinishRaceButton")).ok);
+    run.host.seconds(2.5);
+    ASSERT_TRUE(run.lm().FailedPanel->activeInHierarchy());
+    EXPECT_EQ(findDescendant(*run.lm().FailedPanel, "FailReason")->getComponent<ui::Text>()->text,
+              "KNOCKED OUT OF THE RACE");
+    EXPECT_EQ(listed(layout::layoutFaults(run.rt)), "");
 }
 
 }  // namespace

@@ -99,6 +99,43 @@ TEST(RideFeel, AWheelieHoldsOnFlatGround) {
     EXPECT_FALSE(s.lm->fail);
 }
 
+// Lean back held at full throttle lifts the front at once and takes the bike over backwards only after
+// well over a second, whether it is still gathering speed or at top speed; a rider who leans forward
+// against it once the nose is high holds the wheelie instead.
+TEST(RideFeel, HoldingLeanBackLiftsTheFrontAndLoopsOverOnlyAfterWellOverASecond) {
+    for (int runUpFrames : {60, 240}) {
+        SCOPED_TRACE(testing::Message() << "lean back after " << runUpFrames << " frames of throttle");
+        RideScene s;
+        s.addLevelManager();
+        s.frames(30);
+        s.key(Key::W, true);
+        s.frames(runUpFrames);
+        s.key(Key::A, true);
+        int lift = s.until([&] { return !s.bike().isFrontGround; }, 120);
+        EXPECT_LT(lift * kFrame, 0.4);
+        int over = lift + s.until([&] { return (s.bike().x > 90 && s.bike().x < 270) || s.lm->fail; }, 600);
+        EXPECT_GT(over * kFrame, 1.3);
+    }
+}
+
+TEST(RideFeel, LeaningForwardHoldsTheWheelieThatLeaningBackLifted) {
+    RideScene s;
+    s.addLevelManager();
+    s.frames(30);
+    s.key(Key::W, true);
+    s.frames(120);
+    int wheelie = 0;
+    for (int i = 0; i < 60 * 6; ++i) {
+        float noseUp = s.bike().x > 180 ? 360 - s.bike().x : -s.bike().x;
+        s.key(Key::A, noseUp < 15);
+        s.key(Key::D, noseUp > 35);
+        s.frames(1);
+        if (s.bike().isBackGround && !s.bike().isFrontGround) ++wheelie;
+    }
+    EXPECT_GT(wheelie * kFrame, 5.5);
+    EXPECT_FALSE(s.lm->fail);
+}
+
 // The springs carry the bike at rest a little below the axle drop they were built at, and a flat drop
 // from 5 m sits down on them without the wheels leaving the ground again.
 TEST(RideFeel, TheSuspensionCarriesTheBikeAndSoaksUpADrop) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/wiring.h"
+#include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "game/menus/tutorials_manager.h"
 #include "game/race/animation_manager.h"
@@ -177,6 +178,34 @@ TEST(GameplayScene, ARefusedCourseFileSaysWhereItWentWrong) {
         EXPECT_EQ(run.scene.classicSlots[0]->transform().childCount(), 0u);
     }
     std::filesystem::remove_all(dir);
+}
+
+// Where the bike sits across the picture a player sees, sampled over the first seconds of riding: the
+// camera frames it left of the middle, with the road it rides toward on the right. The difficult mode's
+// group camera draws over the chase camera.
+TEST(GameplayScene, TheCameraShowsTheRoadAheadInEveryMode) {
+    const std::tuple<int, int> levels[] = {{mode::kClassic, 1},   {mode::kDifficult, 1},  {mode::kDifficult, 3},
+                                           {mode::kDifficult, 10}, {mode::kDifficult, 20}};
+    constexpr int kWidth = 1280, kHeight = 720;
+    for (auto [m, level] : levels) {
+        SCOPED_TRACE(testing::Message() << "mode " << m << " level " << level);
+        GameplayRun run(m, level);
+        GameObject* shown = m == mode::kDifficult ? run.lm().SteelBall_Camera.get() : run.lm().Main_Camera.get();
+        ASSERT_TRUE(shown);
+        std::vector<float> xs;
+        for (int f = 0; f < 60 * 20 && xs.size() < 60 * 6; ++f) {
+            run.rideFrame();
+            if (!run.lm().canStartTimer || run.lm().phase() != RunPhase::Riding) continue;
+            Vec3 p = shown->getComponent<Camera>()->worldToScreenPoint(run.lm().MainRigidBody->position(), kWidth, kHeight);
+            ASSERT_GT(p.z, 0) << "the bike is behind the camera";
+            xs.push_back(p.x);
+        }
+        ASSERT_GT(xs.size(), 60u);
+        std::nth_element(xs.begin(), xs.begin() + long(xs.size() / 2), xs.end());
+        const float median = xs[xs.size() / 2];
+        EXPECT_GT(median, 0.2f * kWidth);
+        EXPECT_LT(median, 0.45f * kWidth);
+    }
 }
 
 }  // namespace

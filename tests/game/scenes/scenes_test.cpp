@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../platform/scratch_dir.h"
 #include "engine/core/host.h"
 #include "engine/core/runtime.h"
 #include "engine/render/mesh_renderer.h"
@@ -22,7 +23,7 @@
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/scene_values.h"
 #include "game/services/fire_base_remote_config.h"
-#include "../../platform/scratch_dir.h"
+#include "layout_check.h"
 
 namespace rr::game {
 namespace {
@@ -159,6 +160,7 @@ TEST_F(GameScenes, ScenesLayOutOnScreen) {
             }
         }
         EXPECT_GE(texts, 2u);
+        for (const std::string& fault : layout::layoutFaults(rt)) ADD_FAILURE() << fault;
     }
 }
 
