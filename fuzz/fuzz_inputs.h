@@ -1,6 +1,7 @@
 #pragma once
 // The reader paths the fuzz targets drive, shared with the test that replays the inputs they found.
 // Refusals are expected; only a crash or a sanitizer report is a fault.
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "game/menus/garage_values.h"
 #include "game/menus/reward_values.h"
 #include "game/race/ghost_manager.h"
+#include "game/race/replay.h"
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/scene_values.h"
 #include "platform/remote/desktop_remote_config.h"
@@ -47,6 +49,13 @@ inline void readScript(std::string_view text) {
     app::script::parseScript(text, lang, error);
 }
 
+/// A replay file. One it takes must write back to the same bytes: each replay has one way of being
+/// written, so what the reader kept is all the file said.
+inline void readReplayFile(std::string_view bytes) {
+    game::ReplayError error;
+    if (auto r = game::decodeReplay(bytes, "ride.rreplay", error); r && game::encodeReplay(*r) != bytes) std::abort();
+}
+
 /// Every target: its name (the fuzz/regressions folder of the inputs it crashed on) and its reader.
 struct Target {
     const char* name;
@@ -58,6 +67,7 @@ inline constexpr Target kTargets[] = {
     {"ghost_path", readGhostPath},
     {"data_files", readDataFiles},
     {"script_reader", readScript},
+    {"replay_reader", readReplayFile},
 };
 
 }  // namespace rr::fuzz

@@ -6,6 +6,7 @@
 #   ghost_path     a recorded rider's path (data/ghosts)
 #   data_files     the bike's tuning and the menus' data (data/tuning, data/menu, data/scenes)
 #   script_reader  a scenario script (tests/scenarios)
+#   replay_reader  a replay file (tests/replays)
 # An input that crashes a target is kept in fuzz/regressions/TARGET/ (the unit tests replay that
 # folder) and the script fails.
 #
@@ -19,7 +20,7 @@ rr_ensure_packages
 
 seconds=${1:-15}
 shift || true
-all=(course_loader remote_answer ghost_path data_files script_reader)
+all=(course_loader remote_answer ghost_path data_files script_reader replay_reader)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 parallel=${RR_FUZZ_PARALLEL:-1}
@@ -35,6 +36,7 @@ seeds() {
         ghost_path) echo "$RR_ROOT"/data/ghosts/*.json ;;
         data_files) echo "$RR_ROOT"/data/tuning/*.json "$RR_ROOT"/data/menu/*.json "$RR_ROOT"/data/scenes/*.json ;;
         script_reader) echo "$RR_ROOT"/tests/scenarios/*.rrs ;;
+        replay_reader) echo "$RR_ROOT"/tests/replays/*.rreplay ;;
         *) echo "fuzz: no target named $1 (${all[*]})" >&2; return 1 ;;
     esac
 }

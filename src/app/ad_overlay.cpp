@@ -61,7 +61,7 @@ void drawAdOverlay(const platform::ShownAd& ad, double now, int w, int h, ui::Dr
     const float hint = close.h * 0.35f;
     ui::DrawCmd warning =
         overlayText({close.x - fw * 0.4f, close.y + (close.h - hint) * 0.5f, fw * 0.4f - close.w * 0.3f, hint},
-                    "Close now and lose the reward", hint, {0.8f, 0.8f, 0.8f, 1});
+             "Close now and lose the reward", hint, {0.8f, 0.8f, 0.8f, 1});
     warning.align = ui::TextAlign::MiddleRight;
     out.push_back(warning);
 }

@@ -18,6 +18,7 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "app/replay/rival_courses.h"
 #include "game/content/course.h"
 #include "game/content/data_file.h"
 #include "game/core/modes.h"
@@ -261,6 +262,10 @@ int runCheckCourses(const CheckOptions& opts) {
     if (auto why = judgeFlips(runs)) {
         ++failures;
         std::printf("FAIL %s\n", why->c_str());
+    }
+    for (const std::string& p : rivalCourseProblems(coursesDir, *index)) {
+        ++failures;
+        std::printf("FAIL %s\n", p.c_str());
     }
     for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

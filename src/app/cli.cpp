@@ -14,6 +14,7 @@
 #include "app/play.h"
 #include "app/bench/bench_command.h"
 #include "app/prefs_stress.h"
+#include "app/replay/replay_ride.h"
 #include "app/script/runner.h"
 #include "app/sim.h"
 
@@ -125,6 +126,32 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--record-ghost", simGhost, "Write the bike's path to this file for a recorded rider");
     simCmd->add_option("--pace", sim.pace, "The autopilot's share of top speed")->check(finiteWithin(0.5, 1));
     simCmd->add_option("--trace", simTrace, "Write what the autopilot saw and did each frame to this file");
+    std::string simReplay;
+    simCmd->add_option("--record-replay", simReplay, "Write the ride's replay to this file");
+
+    auto* replayCmd = cli.add_subcommand("replay", "Check or watch a recorded ride");
+    replayCmd->require_subcommand(1);
+    ReplayVerifyOptions verify;
+    verify.coursesDir = std::filesystem::path(RAMPRIDER_DATA_DIR_DEFAULT) / "courses";
+    auto* verifyCmd = replayCmd->add_subcommand(
+        "verify", "Ride a replay again headless; exit 0 when it ends as recorded, 1 when not, 2 when it cannot be used");
+    verifyCmd->add_option("FILE", verify.file, "The replay")->required();
+    verifyCmd->add_flag("--json", verify.json, "Print the result as one JSON object");
+    verifyCmd->add_option("--repeat", verify.repeat, "Ride it this many times in this process; all must agree")
+        ->check(CLI::Range(1, 100000));
+    verifyCmd->add_option("--courses-dir", verify.coursesDir, "Ride the courses of this folder's index.json");
+    ReplayPlayOptions watch;
+    watch.coursesDir = verify.coursesDir;
+    double watchPauseAt = -1;
+    auto* watchCmd = replayCmd->add_subcommand(
+        "play", "Watch a replay in the window: Space plays and pauses, Up and Down change the speed");
+    watchCmd->add_option("FILE", watch.file, "The replay")->required();
+    watchCmd->add_option("--speed", watch.speed, "0.25, 0.5, 1, 2 or 4 times the ride's own speed")
+        ->check(CLI::IsMember({0.25, 0.5, 1.0, 2.0, 4.0}));
+    watchCmd->add_option("--pause-at", watchPauseAt, "Pause when the race clock reaches this, and close")
+        ->check(finiteWithin(0, kMaxSeconds));
+    watchCmd->add_option("--screenshot", watch.screenshot, "With --pause-at: write the paused picture to this PNG");
+    watchCmd->add_option("--courses-dir", watch.coursesDir, "Ride the courses of this folder's index.json");
 
     CheckOptions check;
     check.dataDir = RAMPRIDER_DATA_DIR_DEFAULT;
@@ -154,7 +181,13 @@ int runCli(int argc, char** argv) {
         if (!simCoursesDir.empty()) sim.coursesDir = simCoursesDir;
         if (!simGhost.empty()) sim.recordGhost = simGhost;
         if (!simTrace.empty()) sim.trace = simTrace;
+        if (!simReplay.empty()) sim.recordReplay = simReplay;
         return runSimCommand(sim);
+    }
+    if (*verifyCmd) return runReplayVerify(verify);
+    if (*watchCmd) {
+        if (watchPauseAt >= 0) watch.pauseAt = watchPauseAt;
+        return runReplayPlay(watch);
     }
     if (*checkCmd) {
         std::error_code ec;

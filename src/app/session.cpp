@@ -11,6 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/game_platform.h"
 #include "game/menus/daily_rewards.h"
+#include "game/race/replay_recorder.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
 #include "platform/analytics/local_event_log.h"
@@ -65,6 +66,8 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     platform.setPrefs(store_);
     platform.setReachability(&reachability_);
     platform.setDevKeys(opts_.devKeys);
+    platform.setDataDir(dataDir_);
+    rt_->service<game::ReplayDesk>().seed = opts_.seed;
     if (opts_.remoteConfigSource) {
         // Fetch failures are reported on the fetch's thread; the log belongs to the main thread.
         auto* queue = &platform.mainThread();
@@ -115,6 +118,7 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
     solarEngine_ = std::make_unique<platform::LocalSolarEngine>(stateDir_, unixSeconds, logError, platform.mainThread());
     platform.setSolarEngine(solarEngine_.get());
     crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
+    crashReporter_->holdChecks(opts_.waitForFetches);
     platform.setCrashReporter(crashReporter_.get());
     consent_ = std::make_unique<platform::SimulatedConsent>(dataDir_, platform.mainThread());
     if (opts_.consent) useConsent();
@@ -143,7 +147,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::frame() {
-    if (opts_.waitForFetches) remote_->waitIdle();
+    if (opts_.waitForFetches) {
+        remote_->waitIdle();
+        crashReporter_->waitIdle();
+    }
     host_->frame();
     if (frameObserver_) frameObserver_();
 }

@@ -37,9 +37,9 @@ struct SessionOptions {
     platform::PreferenceStore* store = nullptr;
     /// The development keys work (C clears the level, G drops falling balls).
     bool devKeys = false;
-    /// Each frame first waits for the fetches under way, so their answers land on the same frame in
-    /// every run (scripts, tests). The window's session lets them finish in the background instead: a
-    /// slow server must not hold the game's first frames.
+    /// Each frame first waits for the fetches (and the crash reporter's check) under way, so their
+    /// answers land on the same frame in every run (scripts, tests). The window's session lets them
+    /// finish in the background instead: a slow server must not hold the game's first frames.
     bool waitForFetches = true;
     /// Where the analytics event log and crash reports go; without it, the data directory.
     std::optional<std::filesystem::path> stateDir;

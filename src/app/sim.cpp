@@ -20,6 +20,7 @@
 #include "game/race/course_slot.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
+#include "game/race/replay_recorder.h"
 #include "game/riding/bike_controller.h"
 #include "game/scenes/gameplay_scene.h"
 
@@ -188,9 +189,20 @@ std::optional<SimResult> runSim(const SimOptions& opts, std::string& error) {
     }
     if (ghost) {
         std::ofstream out(*opts.recordGhost);
-        out << game::ghostPathText(ghost->recordedGhostTransform);
+        // The path says which course it was ridden on, so a rider of an older course is noticed.
+        std::optional<uint64_t> course;
+        if (auto* recorder = game::ReplayRecorder::instance.get()) course = recorder->courseHash();
+        out << game::ghostPathText(ghost->recordedGhostTransform, course);
         if (!out) {
             error = fmt::format("{}: cannot be written", opts.recordGhost->string());
+            return std::nullopt;
+        }
+    }
+    if (opts.recordReplay) {
+        const auto& recorded = rt.service<game::ReplayDesk>().recorded;
+        std::string why = "the ride did not end";
+        if (!recorded || !game::writeReplayAtomically(*opts.recordReplay, *recorded, why)) {
+            error = fmt::format("{}: {}", opts.recordReplay->string(), why);
             return std::nullopt;
         }
     }

@@ -25,6 +25,8 @@ struct SimOptions {
     float pace = 1;
     /// Writes the bike's path here, for a recorded rider.
     std::optional<std::filesystem::path> recordGhost;
+    /// Writes the ride's replay here.
+    std::optional<std::filesystem::path> recordReplay;
     /// A line per frame of what the autopilot saw and did, for tuning it.
     std::optional<std::filesystem::path> trace;
 };

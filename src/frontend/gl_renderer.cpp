@@ -39,7 +39,9 @@ void main() {
 }
 )";
 
-// Kinds: 0 lit, 1 unlit, 2 reveal, 3 gloss.
+// Kinds: 0 lit, 1 unlit, 2 reveal, 3 gloss. Only the program built with CUT draws the reveal: a
+// shader that may discard keeps the driver from testing depth before it shades, and every other
+// surface is drawn without one, so hidden pixels cost nothing (Mesa's software renderer most of all).
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -58,6 +60,8 @@ uniform vec3 uFogParams;
 uniform vec4 uPlaneDir;
 uniform float uGlossTime;
 uniform vec4 uTexST;
+uniform float uSpecular;
+uniform float uWorldUv;
 out vec4 oColor;
 
 float fogFactor(float d) {
@@ -67,15 +71,30 @@ float fogFactor(float d) {
     return 0.0;
 }
 
+// Course pieces of every size share one texel scale: their texture is laid on by the world position,
+// across the face's dominant axis, instead of stretched once over each face.
+vec2 surfaceUv(vec3 n) {
+    if (uWorldUv <= 0.0) return vUv;
+    vec3 a = abs(n);
+    vec2 p = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
+    return p * uWorldUv;
+}
+
 void main() {
-    vec4 albedo = texture(uTex, vUv * uTexST.xy + uTexST.zw) * uColor;
+    vec4 albedo = texture(uTex, surfaceUv(normalize(vNormal)) * uTexST.xy + uTexST.zw) * uColor;
     vec3 emissive = vec3(0.0);
+#if CUT
     if (uKind == 2) {
         // The body shows on one side of the cutting plane; a glowing seam marks the cut.
         float side = dot(uPlaneDir.xyz, vLocal) - uPlaneDir.w;
         if (side > 0.0) discard;
-        emissive = vec3(0.3, 0.8, 1.0) * (1.0 - smoothstep(0.0, 0.06, -side)) * 2.0;
+        float seam = 1.0 - smoothstep(0.0, 0.06, -side);
+        emissive = vec3(0.3, 0.8, 1.0) * seam * 2.0;
+        // The shell sits just outside the bike it reveals: a sheen over it, not a second coat of paint
+        // that would show round its edges.
+        albedo.a = mix(0.3, 1.0, seam);
     }
+#endif
     if (uKind == 3) {
         float band = (vUv.x + vUv.y) * 0.5 - (uGlossTime - 1.0);
         emissive = vec3(0.7) * (1.0 - smoothstep(0.0, 0.08, abs(band)));
@@ -87,10 +106,14 @@ void main() {
         color = albedo.rgb;
     } else {
         float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 toEye = normalize(uCamPos - vWorld);
-        float specular = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 32.0) * 0.25;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        color = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular * diffuse;
+        color = albedo.rgb * (ambient + uLightColor * diffuse);
+        // Matte surfaces (the scenery, most of the picture) skip the highlight altogether.
+        if (uSpecular > 0.0) {
+            vec3 toEye = normalize(uCamPos - vWorld);
+            float specular = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 32.0) * 0.25 * uSpecular;
+            color += uLightColor * specular * diffuse;
+        }
     }
     color += emissive;
     color = mix(color, uFogColor, fogFactor(length(vWorld - uCamPos)));
@@ -108,31 +131,43 @@ void main() {
 )";
 
 // The sky sits on the far plane, so drawn after the opaque surfaces it shades only the pixels they left.
+// Each corner carries its point on the far plane; across a plane of one depth that point moves evenly
+// with the screen position, so the pixels get their view rays without a matrix each.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vFar;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vFar = far.xyz / far.w;
     gl_Position = vec4(p, 0.99999, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vFar;
+uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform sampler2D uClouds;
+uniform float uCloudCover;
 out vec4 oColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uGround, pow(-dir.y, 0.4));
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 600.0) * 2.0 + pow(sun, 12.0) * 0.15);
+    vec3 dir = normalize(vFar - uEye);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, sqrt(dir.y)) : mix(uHorizon, uGround, sqrt(-dir.y));
+    // The sun's disc and glow from one logarithm.
+    float l = log2(max(dot(dir, -uSunDir), 1e-4));
+    c += uSunColor * (exp2(600.0 * l) * 2.0 + exp2(12.0 * l) * 0.15);
+    if (dir.y > 0.0 && uCloudCover > 0.0) {
+        // A layer of cloud overhead, seen flatter toward the horizon, where it thins into the haze.
+        vec2 uv = dir.xz / (dir.y + 0.12) * 0.18;
+        float cloud = smoothstep(0.75 - 0.4 * uCloudCover, 0.95 - 0.3 * uCloudCover, texture(uClouds, uv).r);
+        cloud *= smoothstep(0.0, 0.12, dir.y);
+        c = mix(c, mix(vec3(1.0), uHorizon, 0.25) + uSunColor * 0.08, cloud * 0.85);
+    }
     oColor = vec4(c, 1.0);
 }
 )";
@@ -356,7 +391,13 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string* error) {
-    if (!meshProgram_.build(kMeshVertex, kMeshFragment, error)) return false;
+    auto variant = [](const char* define) {
+        std::string src = kMeshFragment;
+        src.insert(src.find('\n') + 1, define);
+        return src;
+    };
+    if (!meshProgram_.build(kMeshVertex, variant("#define CUT 0\n").c_str(), error)) return false;
+    if (!cutProgram_.build(kMeshVertex, variant("#define CUT 1\n").c_str(), error)) return false;
     if (!skyProgram_.build(kSkyVertex, kSkyFragment, error)) return false;
     if (!effectProgram_.build(kFullScreenVertex, kEffectFragment, error)) return false;
     if (!spriteProgram_.build(kSpriteVertex, kSpriteFragment, error)) return false;
@@ -484,13 +525,14 @@ void GlRenderer::drawEffects(Camera& cam, GlTarget& source, GlTarget& dest) {
     }
 }
 
-void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj) {
+void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj, Vec3 eye) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
     skyProgram_.use();
     setMatrix(skyProgram_, "uInvViewProj", viewProj.inverse());
+    setVec3(skyProgram_, "uEye", eye);
     const RenderSettings& s = world.settings;
     setRgb(skyProgram_, "uTop", s.skyTop);
     setRgb(skyProgram_, "uHorizon", s.skyHorizon);
@@ -498,6 +540,10 @@ void GlRenderer::drawSky(RenderWorld& world, const Mat4& viewProj) {
     Light* sun = world.light();
     setVec3(skyProgram_, "uSunDir", sun ? sun->direction() : Vec3{0, -1, 0});
     setRgb(skyProgram_, "uSunColor", sun ? sun->color : Color::black(), sun ? sun->intensity : 0);
+    gl::Uniform1i(skyProgram_.loc("uClouds"), 0);
+    gl::Uniform1f(skyProgram_.loc("uCloudCover"), s.cloudCover);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, textures_.get(s.cloudCover > 0 ? "clouds" : ""));
     drawFullScreenTriangle();
     gl::DepthMask(GL_TRUE);
 }
@@ -529,30 +575,39 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
     gl::FrontFace(GL_CW);
 
     const RenderSettings& s = world.settings;
-    meshProgram_.use();
-    setMatrix(meshProgram_, "uViewProj", viewProj);
     Light* sun = world.light();
-    setVec3(meshProgram_, "uLightDir", sun ? sun->direction().normalized() : Vec3{0, -1, 0});
-    setRgb(meshProgram_, "uLightColor", sun ? sun->color : Color::black(), sun ? sun->intensity : 0);
-    setRgb(meshProgram_, "uAmbient", s.ambientLight);
-    setVec3(meshProgram_, "uCamPos", eye);
-    gl::Uniform1i(meshProgram_.loc("uFogMode"), s.fog ? int(s.fogMode) : -1);
-    setRgb(meshProgram_, "uFogColor", s.fogColor);
-    gl::Uniform3f(meshProgram_.loc("uFogParams"), s.fogDensity, s.fogStartDistance, s.fogEndDistance);
-    gl::Uniform1i(meshProgram_.loc("uTex"), 0);
+    for (GlProgram* p : {&cutProgram_, &meshProgram_}) {
+        GlProgram& prog = *p;
+        prog.use();
+        setMatrix(prog, "uViewProj", viewProj);
+        setVec3(prog, "uLightDir", sun ? sun->direction().normalized() : Vec3{0, -1, 0});
+        setRgb(prog, "uLightColor", sun ? sun->color : Color::black(), sun ? sun->intensity : 0);
+        setRgb(prog, "uAmbient", s.ambientLight);
+        setVec3(prog, "uCamPos", eye);
+        gl::Uniform1i(prog.loc("uFogMode"), s.fog ? int(s.fogMode) : -1);
+        setRgb(prog, "uFogColor", s.fogColor);
+        gl::Uniform3f(prog.loc("uFogParams"), s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+        gl::Uniform1i(prog.loc("uTex"), 0);
+    }
     gl::ActiveTexture(GL_TEXTURE0);
 
     Frustum frustum(viewProj);
     std::vector<std::pair<float, MeshRenderer*>> transparent;
+    GlProgram* inUse = &meshProgram_;
     auto draw = [&](MeshRenderer& r) {
         const Material& m = *r.material;
+        GlProgram& prog = m.shader() == ShaderKind::Reveal ? cutProgram_ : meshProgram_;
+        if (&prog != inUse) {
+            prog.use();
+            inUse = &prog;
+        }
         Mat4 model = r.localToWorld();
-        setMatrix(meshProgram_, "uModel", model);
-        setMatrix(meshProgram_, "uNormalMat", transpose(model.inverse()));
+        setMatrix(prog, "uModel", model);
+        setMatrix(prog, "uNormalMat", transpose(model.inverse()));
         Color c = m.color();
-        gl::Uniform4f(meshProgram_.loc("uColor"), c.r, c.g, c.b, c.a);
+        gl::Uniform4f(prog.loc("uColor"), c.r, c.g, c.b, c.a);
         Vec4 st = m.getVector("_MainTex_ST", {1, 1, 0, 0});
-        gl::Uniform4f(meshProgram_.loc("uTexST"), st.x, st.y, st.z, st.w);
+        gl::Uniform4f(prog.loc("uTexST"), st.x, st.y, st.z, st.w);
         int kind = 0;
         switch (m.shader()) {
         case ShaderKind::Unlit:
@@ -561,13 +616,15 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
         case ShaderKind::Gloss: kind = 3; break;
         default: kind = 0;
         }
-        gl::Uniform1i(meshProgram_.loc("uKind"), kind);
+        gl::Uniform1i(prog.loc("uKind"), kind);
         if (kind == 2) {
             Vec4 p = m.getVector("_PlaneDir", {0, 1, 0, 1e6f});
-            gl::Uniform4f(meshProgram_.loc("uPlaneDir"), p.x, p.y, p.z, p.w);
+            gl::Uniform4f(prog.loc("uPlaneDir"), p.x, p.y, p.z, p.w);
             gl::Disable(GL_CULL_FACE);  // a cut body shows its inside
         }
-        if (kind == 3) gl::Uniform1f(meshProgram_.loc("uGlossTime"), m.getFloat("_GlossTime", 0));
+        if (kind == 3) gl::Uniform1f(prog.loc("uGlossTime"), m.getFloat("_GlossTime", 0));
+        gl::Uniform1f(prog.loc("uSpecular"), m.getFloat("_Specular", 1));
+        gl::Uniform1f(prog.loc("uWorldUv"), m.getFloat("_WorldUV", 0));
         gl::BindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture()));
         GpuMesh& g = upload(r.mesh);
         gl::BindVertexArray(g.vao);
@@ -581,16 +638,18 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
         Bounds b = r->worldBounds();
         if (!frustum.intersects(b)) continue;
-        (r->material->transparent() ? transparent : opaque).emplace_back((b.center() - eye).sqrLength(), r);
+        bool blended = r->material->transparent() || r->material->shader() == ShaderKind::Reveal;
+        float centre = (b.center() - eye).length();
+        // Opaque surfaces go near to far, so the depth test throws hidden pixels away before they are
+        // shaded; a big one (the ground, the hills) counts by its far side, so it comes after what
+        // stands on it instead of being shaded first and painted over.
+        if (blended) transparent.emplace_back(centre * centre, r);
+        else opaque.emplace_back(centre + b.size().length() * 0.5f, r);
     }
-    // Near to far, so the depth test throws hidden pixels away before they are shaded.
     std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [d, r] : opaque) draw(*r);
 
-    if (cam.clearFlags == CameraClear::Skybox) {
-        drawSky(world, viewProj);
-        meshProgram_.use();
-    }
+    if (cam.clearFlags == CameraClear::Skybox) drawSky(world, viewProj, eye);
     gl::Enable(GL_CULL_FACE);
 
     drawBillboards(world, viewProj, cam);
@@ -598,6 +657,7 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, GlTarget& target) {
     if (!transparent.empty()) {
         std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
         meshProgram_.use();
+        inUse = &meshProgram_;
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl::DepthMask(GL_FALSE);

@@ -91,12 +91,12 @@ private:
     };
     GpuMesh& upload(const MeshRef& mesh);
     void drawCamera(RenderWorld& world, Camera& cam, GlTarget& target);
-    void drawSky(RenderWorld& world, const Mat4& viewProj);
+    void drawSky(RenderWorld& world, const Mat4& viewProj, Vec3 eye);
     void drawEffects(Camera& cam, GlTarget& source, GlTarget& dest);
     void drawBillboards(RenderWorld& world, const Mat4& viewProj, const Camera& cam);
     void purgeMeshes();
 
-    GlProgram meshProgram_, skyProgram_, spriteProgram_, effectProgram_;
+    GlProgram meshProgram_, cutProgram_, skyProgram_, spriteProgram_, effectProgram_;
     GLuint emptyVao_ = 0;
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GlTarget frame_, scratch_[2];

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,11 @@ std::string run(const std::string& args, int& status) {
 // One run of the real command: every figure the tracker asks for is there and plausible, or, for the
 // allocation count in a build without the counting allocator, null with the reason.
 TEST(BenchCommand, OneRunPrintsEveryFigureAsJson) {
+    // The window's figures come from a child with the GL driver loaded: as the window smoke test runs
+    // it, every access is still checked in a sanitizer build, but not leaks, which the driver and D-Bus
+    // leave at exit from modules already unloaded.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     int status = 0;
     std::string out = run("bench --json --repetitions 1", status);
     ASSERT_TRUE(WIFEXITED(status)) << out;
@@ -31,7 +37,8 @@ TEST(BenchCommand, OneRunPrintsEveryFigureAsJson) {
     EXPECT_EQ(j.value("repetitions", 0), 1);
     for (const char* key :
          {"physics_wrapper_ratio", "frame_vs_physics_ratio", "scene3_build_ms", "ride_speed_x", "peak_rss_mb",
-          "start_to_menu_ms", "prefs_write_us", "prefs_read_us", "frame_pacing_ratio"}) {
+          "start_to_menu_ms", "window_first_frame_ms", "window_fps", "prefs_write_us", "prefs_read_us",
+          "frame_pacing_ratio"}) {
         ASSERT_TRUE(j.contains(key)) << key;
         ASSERT_TRUE(j[key].is_number()) << key << ": " << j[key];
         EXPECT_GT(j[key].get<double>(), 0) << key;

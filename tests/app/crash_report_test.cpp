@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 
 #include <stdexcept>
@@ -34,8 +35,9 @@ TEST(CrashReportChild, StartsAndCrashes) {
     ASSERT_TRUE(runUntilLogged(game, "Firebase Crashlytics initialized successfully.", 5));
     const std::string how = std::getenv("RR_CRASH_HOW");
     if (how == "segv") {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A page the process may not touch: a real fault, which no sanitizer check stops first.
+        auto* page = static_cast<volatile int*>(mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        *page = 1;
     } else if (how == "abort") {
         std::abort();
     } else {

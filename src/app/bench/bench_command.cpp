@@ -24,7 +24,9 @@
 #include "app/bench/lent_world.h"
 #include "app/bench/physics_rig.h"
 #include "app/bench/prefs_fixture.h"
+#include "app/bench/replay_figures.h"
 #include "app/bench/ride.h"
+#include "app/bench/window_bench.h"
 #include "app/session.h"
 #ifdef RAMPRIDER_HAS_FRONTEND
 #include "frontend/window.h"
@@ -174,7 +176,7 @@ struct ChildRun {
 
 // A fresh copy of this very binary, so a figure about a process start or a process's memory is one
 // of the game itself and not of whatever this process has built up.
-ChildRun spawnSelf(std::vector<std::string> args, bool stampSpawn) {
+ChildRun spawnSelf(std::vector<std::string> args, bool stampSpawn, std::vector<std::string> wrapper = {}) {
     ChildRun run;
     std::error_code ec;
     std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
@@ -189,11 +191,13 @@ ChildRun spawnSelf(std::vector<std::string> args, bool stampSpawn) {
     ::posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     args.insert(args.begin(), {exe, "bench"});
     if (stampSpawn) args.insert(args.end(), {"--spawned-at", std::to_string(monotonicNs())});
+    // A wrapper (xvfb-run) is found on the PATH and runs this binary itself.
+    args.insert(args.begin(), wrapper.begin(), wrapper.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = ::posix_spawnp(&pid, args.front().c_str(), &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {
@@ -231,6 +235,23 @@ std::optional<double> measureStartToMenuMs(std::string& problem) {
     int64_t ns = -1;
     if (auto r = childReport(run, "menu_ns"); run.ok && r && (*r >> ns) && ns >= 0) return double(ns) * 1e-6;
     problem = "start_to_menu_ms: the child did not reach the menu: " + run.output;
+    return std::nullopt;
+}
+
+struct WindowFigures {
+    double firstFrameMs = 0, fps = 0;
+};
+
+// The window's child; on a machine with no display it runs on a virtual screen of its own.
+std::optional<WindowFigures> measureWindow(std::string& problem) {
+    std::vector<std::string> wrapper;
+    if (bench::windowChildLaunch().needsVirtualScreen) wrapper = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
+    ChildRun run = spawnSelf({"--child", "window"}, false, wrapper);
+    long long firstNs = 0, wallNs = 0;
+    int frames = 0;
+    if (auto r = childReport(run, "window"); run.ok && r && (*r >> firstNs >> frames >> wallNs) && wallNs > 0 && frames > 0)
+        return WindowFigures{double(firstNs) * 1e-6, double(frames) / (double(wallNs) * 1e-9)};
+    problem = "window_fps: the window's child failed: " + run.output;
     return std::nullopt;
 }
 
@@ -288,7 +309,8 @@ int runChild(const BenchOptions& opts) {
                     static_cast<long long>(peakResidentKb()));
         return 0;
     }
-    std::fprintf(stderr, "ramprider: bench --child is \"menu\" or \"ride\"\n");
+    if (opts.child == "window") return bench::runWindowChild(kChildMark);
+    std::fprintf(stderr, "ramprider: bench --child is \"menu\", \"ride\" or \"window\"\n");
     return 2;
 }
 
@@ -338,11 +360,20 @@ int runBench(const BenchOptions& opts) {
     if (!opts.child.empty()) return runChild(opts);
 
     std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio,
-        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, pacing, pacingWorst;
+        timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, pacing, pacingWorst,
+        replayVerifyX, replaySeekMs, windowFirstMs, windowFps;
     std::vector<std::string> problems;
+    std::optional<double> replayBytesPerMin;
     bool allCleared = true, allRiding = true;
     {
         bench::LongRoad road;
+        std::string replayProblem;
+        std::optional<bench::ReplayFixture> replay = bench::ReplayFixture::record(game::courseDataDir(), replayProblem);
+        if (replay) replayBytesPerMin = replay->bytesPerMinute();
+        else problems.push_back(replayProblem);
+        // The long road ridden for over three minutes, to seek in.
+        std::optional<bench::ReplayFixture> longRide = bench::ReplayFixture::record(road.dir, replayProblem);
+        if (!longRide) problems.push_back(replayProblem);
         // Each run measures everything once, so a slow spell of the machine touches one run of each figure.
         for (int rep = 0; rep < opts.repetitions; ++rep) {
             PhysicsFigures p = measurePhysics();
@@ -374,6 +405,21 @@ int runBench(const BenchOptions& opts) {
                 menuMs.push_back(*m);
             else
                 problems.push_back(problem);
+
+            if (replay) {
+                if (auto x = replay->verifySpeedX(problem)) replayVerifyX.push_back(*x);
+                else problems.push_back(problem);
+            }
+            if (longRide) {
+                if (auto ms = longRide->seekToMiddleMs(problem)) replaySeekMs.push_back(*ms);
+                else problems.push_back(problem);
+            }
+            if (auto w = measureWindow(problem)) {
+                windowFirstMs.push_back(w->firstFrameMs);
+                windowFps.push_back(w->fps);
+            } else {
+                problems.push_back(problem);
+            }
 
             PrefsFigures pr = measurePrefs();
             writeUs.push_back(pr.writeUs);
@@ -410,12 +456,17 @@ int runBench(const BenchOptions& opts) {
     j["ride_speed_x"] = figure(median(rideSpeed));
     j["peak_rss_mb"] = figure(median(rss));
     j["start_to_menu_ms"] = figure(median(menuMs));
+    j["window_first_frame_ms"] = figure(median(windowFirstMs));
+    j["window_fps"] = figure(median(windowFps));
     j["prefs_write_us"] = figure(median(writeUs));
     j["prefs_read_us"] = figure(median(readUs));
     j["allocs_per_frame"] = figure(median(allocs));
     j["frame_pacing_ratio"] = figure(median(pacing));
     j["frame_pacing_worst_ratio"] = figure(median(pacingWorst));
     j["frame_pacing_cap"] = kPacingCap;
+    j["replay_verify_x"] = figure(median(replayVerifyX));
+    j["replay_seek_ms"] = figure(median(replaySeekMs));
+    j["replay_bytes_per_min"] = figure(replayBytesPerMin);
     j["allocs_counted"] = counted;
     if (!counted) j["allocs_note"] = "this build has no counting allocator (RAMPRIDER_COUNT_ALLOCS is off)";
     j["physics_step_us"] = figure(median(wrapperUs));
@@ -450,11 +501,19 @@ int runBench(const BenchOptions& opts) {
             shown(m(firstBuildMs), "%.1f ms").c_str());
         std::printf("  riding course 1 headless                 %s real time%s\n",
                     shown(m(rideSpeed), "%.0fx").c_str(), allCleared ? "" : " (not cleared)");
+        std::printf("  verifying a replay of that ride          %s real time\n",
+                    shown(m(replayVerifyX), "%.0fx").c_str());
+        std::printf("  a seek to the middle of a 3-minute ride  %s (no snapshots: the ride again to there)\n",
+                    shown(m(replaySeekMs), "%.0f ms").c_str());
+        std::printf("  replay file per minute of riding         %s\n", shown(replayBytesPerMin, "%.0f bytes").c_str());
         std::printf("  peak resident size of that ride          %s (its own process)\n",
                     shown(m(rss), "%.1f MB").c_str());
         std::printf("  process start to the menu's first frame  %s\n", shown(m(menuMs), "%.1f ms").c_str());
         std::printf("  frame interval at a %d cap, over 1/%d s   %s  (the longest of a run %s)\n", kPacingCap,
                     kPacingCap, shown(m(pacing), "%.3f").c_str(), shown(m(pacingWorst), "%.3f").c_str());
+        std::printf("  process start to the window's first frame %s\n", shown(m(windowFirstMs), "%.1f ms").c_str());
+        std::printf("  gameplay frames a second, software GL    %s (1280 x 720, no vsync)\n",
+                    shown(m(windowFps), "%.1f").c_str());
         std::printf("  preference write / read                  %s / %s\n",
                     shown(m(writeUs), "%.1f us").c_str(), shown(m(readUs), "%.3f us").c_str());
         if (counted)

@@ -34,6 +34,8 @@ struct RenderSettings {
     Color skyTop{0.25f, 0.48f, 0.85f, 1};
     Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
     Color skyGround{0.42f, 0.4f, 0.38f, 1};
+    /// How much of the sky the clouds cover, 0 (a clear sky) to 1; the renderer's "clouds" texture.
+    float cloudCover = 0;
 
     /// How much of a surface at `distance` the fog hides, 0..1.
     float fogFactor(float distance) const;

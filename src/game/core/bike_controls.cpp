@@ -61,4 +61,14 @@ bool PlayerControls::take(Action a) {
     return true;
 }
 
+ControlState PlayerControls::stepControls() {
+    if (!tape_) return controls();
+    const int64_t step = rt_.time().physicsStepCount;
+    if (step != tapeStep_) {
+        tapeStep_ = step;
+        tapeControls_ = tape_->step(controls());
+    }
+    return tapeControls_;
+}
+
 }  // namespace rr::game

@@ -33,6 +33,15 @@ ControlState controlsFromGamepad(const GamepadState& now, const GamepadState& be
 /// Either device may drive: a control is held when it is held on any of them.
 ControlState merge(const ControlState& a, const ControlState& b);
 
+/// Stands between the player's controls and the bike at each physics step: a replay's recorder keeps
+/// what the bike was given, a replay's player gives it what was kept instead.
+class ControlTape {
+public:
+    virtual ~ControlTape() = default;
+    /// The controls for the physics step about to run, given the player's own.
+    virtual ControlState step(const ControlState& live) = 0;
+};
+
 /// The player's controls from the keyboard, the game controllers and the on-screen buttons together,
 /// through the bindings of the player's settings: the one state the bike reads. A pad's jump or pause
 /// counts for the whole frame it was pressed in, as a key press does. With the throttle set to toggle,
@@ -42,6 +51,14 @@ public:
     explicit PlayerControls(Runtime& rt) : rt_(rt) {}
 
     ControlState controls() const;
+    /// What the bike rides on in the current physics step: the controls, through the tape when one is
+    /// laid in. The first ask of a step winds the tape on; every later ask of that step gets the same.
+    ControlState stepControls();
+    void setTape(ControlTape* tape) {
+        tape_ = tape;
+        tapeStep_ = -1;
+    }
+    const ControlTape* tape() const { return tape_; }
 
     /// The action's key or pad control went down this frame and nothing took that press yet: the menus'
     /// confirm and back, and a ride's pause, each go to the first screen that asks.
@@ -81,6 +98,9 @@ private:
     // The toggled throttle: its state and the frame whose press last flipped it.
     mutable bool throttleLatched_ = false;
     mutable int64_t latchFrame_ = -1;
+    ControlTape* tape_ = nullptr;
+    int64_t tapeStep_ = -1;  // the physics step `tapeControls_` belongs to
+    ControlState tapeControls_;
 };
 
 }  // namespace rr::game

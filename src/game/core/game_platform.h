@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -7,8 +8,8 @@
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/max_sdk.h"
 #include "platform/analytics/firebase_analytics.h"
-#include "platform/analytics/game_analytics.h"
 #include "platform/analytics/solar_engine.h"
+#include "platform/analytics/game_analytics.h"
 #include "platform/consent/consent_sdk.h"
 #include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
@@ -71,6 +72,12 @@ public:
     void setAdScreen(const platform::AdScreen* s) { adScreen_ = s; }
     bool adShowing() const { return adScreen_ && adScreen_->holdsFocus(); }
 
+    /// The services told of every ad impression's revenue; null when the session has none.
+    platform::FirebaseAnalytics* firebase() const { return firebase_; }
+    void setFirebase(platform::FirebaseAnalytics* s) { firebase_ = s; }
+    platform::SolarEngine* solarEngine() const { return solarEngine_; }
+    void setSolarEngine(platform::SolarEngine* s) { solarEngine_ = s; }
+
     /// Where the funnel logger's events go; until set (and after a null), a recorder that keeps them in
     /// memory.
     platform::GameAnalytics& analytics() { return *analytics_; }
@@ -84,16 +91,15 @@ public:
     platform::CrashReporter* crashReporter() const { return crashReporter_; }
     void setCrashReporter(platform::CrashReporter* r) { crashReporter_ = r; }
 
-    /// The services told of every ad impression's revenue; null when the session has none.
-    platform::FirebaseAnalytics* firebase() const { return firebase_; }
-    void setFirebase(platform::FirebaseAnalytics* s) { firebase_ = s; }
-    platform::SolarEngine* solarEngine() const { return solarEngine_; }
-    void setSolarEngine(platform::SolarEngine* s) { solarEngine_ = s; }
-
     /// The development keys (C clears the level, G drops a course's falling balls) answer only in a
     /// session started for development.
     bool devKeys() const { return devKeys_; }
     void setDevKeys(bool on) { devKeys_ = on; }
+
+    /// Where the game keeps files beside the preference store (the replays of best runs); empty keeps
+    /// none.
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
 
     /// Work that other threads hand to the game (SDK callbacks, their error lines); run every frame after
     /// the updates.
@@ -113,12 +119,13 @@ private:
     platform::MaxSdk* max_ = nullptr;
     platform::AdMobSdk* admob_ = nullptr;
     const platform::AdScreen* adScreen_ = nullptr;
+    platform::FirebaseAnalytics* firebase_ = nullptr;
+    platform::SolarEngine* solarEngine_ = nullptr;
     platform::GameAnalytics* analytics_ = nullptr;
     platform::CrashReporter* crashReporter_ = nullptr;
     platform::ConsentSdk* consent_ = nullptr;
-    platform::FirebaseAnalytics* firebase_ = nullptr;
-    platform::SolarEngine* solarEngine_ = nullptr;
     bool devKeys_ = false;
+    std::filesystem::path dataDir_;
 };
 
 }  // namespace rr::game

@@ -7,4 +7,8 @@ namespace rr::game {
 /// first do nothing.
 void registerGameTextures();
 
+/// The world's textures: the sky's clouds, the course themes' grounds and roads, the stadium's stands
+/// and barriers (world_textures.cpp). registerGameTextures adds them.
+void addWorldTextures();
+
 }  // namespace rr::game

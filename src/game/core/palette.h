@@ -16,6 +16,8 @@ inline constexpr Color kFailRed{0.85f, 0.2f, 0.2f, 1};
 /// The heads-up display's warning in the colour-blind palette: an orange that neither kind of red-green
 /// colour blindness confuses with the white and blue beside it (the running time limit).
 inline constexpr Color kSafeWarning{0.9f, 0.6f, 0.0f, 1};
+/// Ahead of the best run.
+inline constexpr Color kAheadGreen{0.3f, 0.9f, 0.4f, 1};
 
 /// The splash and loading screens' backdrop.
 inline constexpr Color kScreen{0.08f, 0.09f, 0.12f, 1};

@@ -55,6 +55,8 @@ inline constexpr std::string_view kLastReward = "LastReward";
 inline constexpr std::string_view kLastRewardTime = "LastRewardTime";
 inline constexpr std::string_view kTimedRewardsTime = "TimedRewardsTime";
 inline constexpr std::string_view kPlayerLevel = "PlayerLevel";
+/// 0 turns off the ghost of the player's own best run (on by default).
+inline constexpr std::string_view kOwnBestGhost = "OwnBestGhost";
 
 /// The player's settings beyond sound (GameSettings). Controls: "Keys" + an action's name ("KeysThrottle")
 /// holds its one or two key names separated by a space, "Pad" + the name ("PadJump") its controller part;

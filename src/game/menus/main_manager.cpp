@@ -263,8 +263,8 @@ void MainManager::ShowModesPanel(bool show) {
     game::show(ModesPanel, show);
     if (AnimationManagerInstance) AnimationManagerInstance->ShowModesPanelAnimation(show);
     click();
-    reportVersionCode(runtime(), "SelectClicked");
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 2);
+    reportVersionCode(runtime(), "SelectClicked");
 }
 
 void MainManager::ShowSettingPanel(bool show) {
@@ -302,8 +302,8 @@ void MainManager::ShowNotEnougCoinsPanel(bool show) {
 void MainManager::_On_Play() {
     ShowMainPanel(false);
     ShowGaragePanel(true);
-    reportVersionCode(runtime(), "Play");
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 1);
+    reportVersionCode(runtime(), "Play");
 }
 
 void MainManager::_On_Garage() {
@@ -334,8 +334,8 @@ void MainManager::_On_Levels_Back() {
 
 void MainManager::_On_Settings() {
     ShowSettingPanel(true);
-    reportVersionCode(runtime(), "Setting");
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
+    reportVersionCode(runtime(), "Setting");
 }
 
 void MainManager::_On_Settings_Back() {
@@ -347,8 +347,8 @@ void MainManager::_On_Settings_Back() {
 }
 
 void MainManager::_On_Store() {
-    reportVersionCode(runtime(), "Store");
     if (AdsManager* ads = AdsManager::instance.get(); ads && isActive(SettingsPanel)) ads->ShowSmallBanner(1);
+    reportVersionCode(runtime(), "Store");
     game::show(SettingsPanel, false);
 }
 
@@ -362,8 +362,8 @@ void MainManager::_On_Store_Back() {
 void MainManager::_On_Exit() {
     ShowExitPanel(true);
     ShowMainPanel(false);
-    reportVersionCode(runtime(), "Exit");
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowLargeBanner(1);
+    reportVersionCode(runtime(), "Exit");
 }
 
 void MainManager::_On_Exit_Back() {
@@ -522,8 +522,8 @@ void MainManager::SelectMode(int mode) {
     const Ref<GameObject>* groups[] = {&CampaignLevels, &TimeLevels, &TournamentLevels, &DifficultLevels};
     game::show(*groups[mode - 1], true);
     _SetTournamentMode(mode);
-    reportVersionCode(runtime(), "LevelScreen");
     if (AdsManager* ads = AdsManager::instance.get()) ads->showInterstitialAd(1, 3);
+    reportVersionCode(runtime(), "LevelScreen");
 }
 
 void MainManager::_SetTournamentMode(int mode) {

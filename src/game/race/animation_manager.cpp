@@ -200,10 +200,10 @@ void AnimationManager::ShowLevelClearAnimation() {
 void AnimationManager::RemainingClearFunction() {
     LevelManager* lm = LevelManager::instance.get();
     if (lm) show(lm->ClearPanel, true);
-    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     AdRequests* ads = adRequests();
     if (ads) ads->ShowLargeBanner(2);
     if (ads && lm && knownMode(lm->Current_Mode)) ads->show2xPanel();
+    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
 
     Ref<ui::RectTransform> medalBarSmall = lm ? lm->MedalBarSmall : Ref<ui::RectTransform>{};
     Tween medalOut = medalBarSmall ? ui::doAnchorPos(*medalBarSmall, Vec2{-500, 0.5f}, 0.5f) : timer(0.5f);

@@ -107,8 +107,8 @@ void CheckpointManager::finalFailure() {
     show(lm.GameplayPanel, false);
     show(lm.FailedPanel, true);
     lm.fail = true;
-    reportLevelProgress(runtime(), false, lm.Current_Mode, lm.cl);
     requestLevelEndAd(lm);
+    reportLevelProgress(runtime(), false, lm.Current_Mode, lm.cl);
     show(lm.bikebodyMain, false);
     fadeOut(lm);
 }
@@ -146,8 +146,8 @@ void CheckpointManager::FailureTriggered() {
     lm->setPhase(RunPhase::Failed);
     show(lm->GameplayPanel, false);
     show(lm->FailedPanel, true);
-    reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     requestLevelEndAd(*lm);
+    reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     show(lm->bikebodyMain, false);
 }
 

@@ -90,7 +90,7 @@ void PressRace::onTriggerExit(Collider& other) {
 void PressRace::fixedUpdate() {
     if (!pressRace) return;
     // Any throttle counts: the on-screen button, a key or a game controller's trigger.
-    bool throttle = runtime().service<PlayerControls>().controls().throttle;
+    bool throttle = runtime().service<PlayerControls>().stepControls().throttle;
     runtime().setTimeScale(throttle ? kRideTimeScale : 1.0);
     showPanels(!throttle);
 }

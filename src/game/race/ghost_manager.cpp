@@ -1,5 +1,6 @@
 #include "game/race/ghost_manager.h"
 
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -86,7 +87,7 @@ constexpr double kUnitTolerance = 1e-3;
 }  // namespace
 
 std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text, const std::string& file,
-                                                          GhostPathError& error) {
+                                                          GhostPathError& error, std::optional<uint64_t>* course) {
     using nlohmann::json;
     auto fail = [&](std::string place, std::string reason) {
         error = {file, std::move(place), std::move(reason)};
@@ -108,11 +109,22 @@ std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text,
     const json& j = *doc;
     if (!j.is_object()) return fail("/", "expected an object with \"format\" and \"poses\"");
     for (auto& [key, v] : j.items())
-        if (key != "format" && key != "poses") return fail("/" + key, "not a key of a ghost path");
+        if (key != "format" && key != "poses" && key != "course") return fail("/" + key, "not a key of a ghost path");
     if (!j.contains("format")) return fail("/format", "missing");
     if (!j.contains("poses")) return fail("/poses", "missing");
     if (!j["format"].is_number() || j["format"].get<double>() != 1)
         return fail("/format", "this game reads format 1, not " + briefJson(j["format"]));
+    std::optional<uint64_t> recordedOn;
+    if (j.contains("course")) {
+        const json& c = j["course"];
+        uint64_t h = 0;
+        const std::string* hex = c.get_ptr<const std::string*>();
+        const bool isHash = hex && hex->size() == 16 &&
+                            std::from_chars(hex->data(), hex->data() + 16, h, 16).ptr == hex->data() + 16 &&
+                            hex->find_first_of("ABCDEF+-") == std::string::npos;
+        if (!isHash) return fail("/course", "expected the course's hash, 16 hexadecimal digits, not " + briefJson(c));
+        recordedOn = h;
+    }
     const json& poses = j["poses"];
     if (!poses.is_array()) return fail("/poses", "expected a list of poses, not " + briefJson(poses));
     if (poseCount > kMaxPoses) return fail("/poses", fmt::format("more than {} poses", kMaxPoses));
@@ -138,6 +150,7 @@ std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text,
         out.push_back({Vec3{float(v[0]), float(v[1]), float(v[2])},
                        Quat{float(v[3] / len), float(v[4] / len), float(v[5] / len), float(v[6] / len)}});
     }
+    if (course) *course = recordedOn;
     return out;
 }
 
@@ -154,8 +167,10 @@ std::optional<std::vector<GhostTransform>> loadGhostPath(Runtime& rt, const std:
     return path;
 }
 
-std::string ghostPathText(const std::vector<GhostTransform>& poses) {
-    std::string s = "{\"format\": 1, \"poses\": [";
+std::string ghostPathText(const std::vector<GhostTransform>& poses, std::optional<uint64_t> course) {
+    std::string s = "{\"format\": 1, ";
+    if (course) s += fmt::format("\"course\": \"{:016x}\", ", *course);
+    s += "\"poses\": [";
     for (size_t i = 0; i < poses.size(); ++i) {
         const GhostTransform& g = poses[i];
         s += fmt::format("{}\n[{}, {}, {}, {}, {}, {}, {}]", i ? "," : "", g.position.x, g.position.y, g.position.z,

@@ -57,12 +57,14 @@ struct GhostPathError {
 
 /// Checks `text` (the contents of `file`) as a ghost path:
 /// {"format": 1, "poses": [[px, py, pz, qx, qy, qz, qw], ...]}. Every number is range-checked before
-/// it is converted, and each rotation must be a unit quaternion.
+/// it is converted, and each rotation must be a unit quaternion. A path may say which course it was
+/// recorded on ("course": the course file's content hash, 16 hexadecimal digits), given in `course`.
 std::optional<std::vector<GhostTransform>> parseGhostPath(std::string_view text, const std::string& file,
-                                                          GhostPathError& error);
+                                                          GhostPathError& error,
+                                                          std::optional<uint64_t>* course = nullptr);
 
-/// The path in the form parseGhostPath reads, for the recorder.
-std::string ghostPathText(const std::vector<GhostTransform>& poses);
+/// The path in the form parseGhostPath reads, for the recorder, with the course's hash when given.
+std::string ghostPathText(const std::vector<GhostTransform>& poses, std::optional<uint64_t> course = std::nullopt);
 
 /// Reads and checks the path file of `rider` (a name for the message). A file that cannot be read or
 /// is refused is logged once, naming the file, the place in it and the reason, and gives nullopt: that

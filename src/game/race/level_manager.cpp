@@ -358,8 +358,8 @@ void LevelManager::Pause() {
         for (auto& src : s->allaudioSources) show(src, false);
         if (s->Music && s->Music->activeSelf()) s->Music->setActive(false);
     }
-    reportVersionCode(runtime(), "Pause");
     if (AdRequests* ads = adRequests()) ads->showInterstitialAd_WithTimer(2);
+    reportVersionCode(runtime(), "Pause");
 }
 
 void LevelManager::Resume() {
@@ -375,6 +375,10 @@ void LevelManager::Resume() {
     if (SoundManager* s = SoundManager::instance.get()) {
         s->SetSound(PlayerPrefs::GetInt(SoundManager::_SOUND_PP, 1));
         s->SetMusic(PlayerPrefs::GetInt(SoundManager::_MUSIC_PP, 1));
+    }
+    if (AdRequests* ads = adRequests()) {
+        ads->ShowSmallBanner(2);
+        ads->HideLargeBanner();
     }
 }
 

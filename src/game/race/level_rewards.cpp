@@ -164,6 +164,7 @@ void LevelManager::_SkipLevel() {
 Routine LevelManager::skipRoutine() {
     show(loadingPanel, true);
     show(ClearPanel, false);
+    if (AdRequests* ads = adRequests()) ads->ShowLargeBanner(2);
     _IncreaseCurrentLevel();
     co_await waitRealSeconds(7);
     runtime().scenes().loadScene(scene::kGameplay);

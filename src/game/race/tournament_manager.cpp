@@ -240,8 +240,8 @@ void TournamentManager::FinishRace() {
         lm->failReason = FailReason::Eliminated;
         show(lm->FailedPanel, true);
     }
-    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     if (ads && lm) ads->showInterstitialAd(2, lm->storedCurrentLevel());
+    if (lm) reportLevelProgress(runtime(), false, lm->Current_Mode, lm->cl);
     if (PlayerBody* body = PlayerBody::instance.get()) body->gameObject().setActive(false);
     show(NextTournamentButton, false);
     if (screens) screens->ShowLevelFailedAnimations();

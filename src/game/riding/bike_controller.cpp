@@ -124,7 +124,7 @@ void BikeController::fixedUpdate() {
     const float dt = float(rt.time().deltaTime);
     const float realDt = float(rt.time().unscaledDeltaTime);
     PlayerControls& controls = rt.service<PlayerControls>();
-    const ControlState in = controls.controls();
+    const ControlState in = controls.stepControls();
     RaceRun* run = RaceRun::current.get();
 
     // Pitch over the full circle.

@@ -19,9 +19,11 @@
 #include "engine/render/particle_system.h"
 #include "game/core/game_sounds.h"
 #include "game/riding/bike_controller.h"
+#include "game/riding/bike_looks.h"
 #include "game/riding/bike_manager.h"
 #include "game/riding/fall_impact.h"
 #include "game/riding/player_body.h"
+#include "game/riding/ride_effects.h"
 #include "game/riding/rider_ik.h"
 #include "game/riding/suspension.h"
 
@@ -41,25 +43,7 @@ constexpr Vec3 kRiderFramePos{0, 0.2f, 0.25f};
 // How far above the ground the main body's origin sits when the wheels stand on it.
 float standHeight(const BikeTuning& t) { return kAxleDrop + t.wheelRadius; }
 
-struct Look {
-    Color color;
-    Color trim;
-    float length, height;      // of the body shell
-    PrimitiveType tank;        // the shape on top that tells the bikes apart at a glance
-    float wheelWidth;
-    float forkRake;            // degrees
-};
-
-// Six bikes on the one rig: a dirt bike, a racer, a chopper, a trials bike, a cruiser and a rocket.
-// The garage shows these looks; its names and reveal tints (data/menu/garage.json) follow these colours.
-const std::array<Look, 6> kLooks{{
-    {{0.95f, 0.45f, 0.1f, 1}, {0.15f, 0.15f, 0.15f, 1}, 1.05f, 0.35f, PrimitiveType::Box, 0.18f, 20},
-    {{0.1f, 0.35f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1}, 1.25f, 0.3f, PrimitiveType::Wedge, 0.22f, 24},
-    {{0.15f, 0.15f, 0.15f, 1}, {0.85f, 0.7f, 0.2f, 1}, 1.35f, 0.25f, PrimitiveType::Capsule, 0.26f, 34},
-    {{0.2f, 0.8f, 0.25f, 1}, {0.1f, 0.1f, 0.1f, 1}, 0.9f, 0.3f, PrimitiveType::Sphere, 0.16f, 18},
-    {{0.75f, 0.1f, 0.15f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1.3f, 0.4f, PrimitiveType::Cylinder, 0.24f, 28},
-    {{0.6f, 0.2f, 0.85f, 1}, {0.2f, 0.95f, 0.95f, 1}, 1.2f, 0.28f, PrimitiveType::Wedge, 0.2f, 22},
-}};
+BikeFrame frameOf(const BikeTuning& t) { return {-kAxleDrop, t.wheelBase, t.wheelRadius}; }
 
 class Builder {
 public:
@@ -84,7 +68,26 @@ public:
             color.a *= alpha;
             mat->setColor(color);
         }
-        go.addComponent<MeshRenderer>(mesh(type), mat);
+        go.addComponent<MeshRenderer>(mesh(type), mat).receiveShadows = false;
+        return go;
+    }
+
+    // A part of a bike look: its mesh drawn in the finish's colour and shine.
+    GameObject& part(const std::string& name, Transform& parent, const MeshRef& m, BikeFinish finish,
+                     const BikeLookMeshes& look) {
+        GameObject& go = object(name, &parent, {}, parent.gameObject().layer);
+        MaterialRef mat = every;
+        if (!mat) {
+            ShaderKind shader = alpha < 1 ? ShaderKind::Transparent
+                                          : (finish == BikeFinish::Glow ? ShaderKind::Unlit : ShaderKind::Lit);
+            mat = std::make_shared<Material>(name, shader);
+            Color c = finishColor(finish, look);
+            c.a *= alpha;
+            mat->setColor(c);
+            mat->setFloat("_Specular", finishSpecular(finish));
+        }
+        // The bike's shadow falls on the ground below it, never on the bike or its rider.
+        go.addComponent<MeshRenderer>(m, mat).receiveShadows = false;
         return go;
     }
 
@@ -114,31 +117,48 @@ struct LookParts {
     GameObject *shell, *fork, *swing, *frontWheel, *backWheel;
 };
 
-LookParts buildLook(Builder& b, size_t i, Transform& body, Transform& back, Transform& front, float wheelRadius) {
-    const Look& l = kLooks[i];
+const char* finishName(BikeFinish f) {
+    switch (f) {
+        case BikeFinish::Paint: return "Paint";
+        case BikeFinish::Trim: return "Trim";
+        case BikeFinish::Chrome: return "Chrome";
+        case BikeFinish::Rubber: return "Rubber";
+        case BikeFinish::Glow: return "Glow";
+    }
+    return "Part";
+}
+
+// Each part list becomes one object carrying the first finish's mesh, with the others as its children,
+// so the bike manager switches a whole part with one object.
+GameObject& partGroup(Builder& b, const std::string& name, Transform& parent, const std::vector<BikeLookMesh>& parts,
+                      const BikeLookMeshes& look) {
+    GameObject& first = b.part(name, parent, parts.front().mesh, parts.front().finish, look);
+    for (size_t i = 1; i < parts.size(); ++i)
+        b.part(name + finishName(parts[i].finish), first.transform(), parts[i].mesh, parts[i].finish, look);
+    return first;
+}
+
+LookParts buildLook(Builder& b, size_t i, Transform& body, Transform& back, Transform& front, const BikeFrame& frame) {
+    const BikeLookMeshes look = bikeLookMeshes(int(i), frame);
     const std::string n = std::to_string(i + 1);
-    GameObject& shell =
-        b.shape("BikeBody" + n, body, PrimitiveType::Box, {0, 0.15f, 0}, {0.32f, l.height, l.length}, l.color);
-    b.shape("Tank" + n, shell.transform(), l.tank, {0, 0.7f, 0.15f}, {0.9f, 0.8f, 0.45f}, l.trim);
-    b.shape("Seat" + n, shell.transform(), PrimitiveType::Box, {0, 0.6f, -0.25f}, {0.8f, 0.3f, 0.35f},
-            Color{0.1f, 0.1f, 0.1f, 1});
-    GameObject& fork = b.shape("FrontFork" + n, body, PrimitiveType::Cylinder, {0, 0.05f, 0.6f},
-                               {0.06f, 0.32f, 0.06f}, l.trim, {-l.forkRake, 0, 0});
-    GameObject& swing = b.shape("BackFork" + n, body, PrimitiveType::Box, {0, -0.12f, -0.38f},
-                                {0.12f, 0.07f, 0.7f}, l.trim, {-12, 0, 0});
-    // Wheels lie on their side: the cylinder's axis turns from y onto the axle's x.
-    float d = 2 * wheelRadius;
-    GameObject& fw = b.shape("FrontWheel" + n, front, PrimitiveType::Cylinder, {}, {d, l.wheelWidth * 0.5f, d},
-                             Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
-    GameObject& bw = b.shape("BackWheel" + n, back, PrimitiveType::Cylinder, {}, {d, l.wheelWidth * 0.5f, d},
-                             Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
+    GameObject& shell = partGroup(b, "BikeBody" + n, body, look.body, look);
+    GameObject& fork = partGroup(b, "FrontFork" + n, body, look.fork, look);
+    GameObject& swing = partGroup(b, "BackFork" + n, body, look.swing, look);
+    // The tyres turn with the wheel bodies, and their rims and spokes with them.
+    auto wheel = [&](const std::string& name, Transform& axle) -> GameObject& {
+        GameObject& tyre = b.part(name, axle, look.tyre, BikeFinish::Rubber, look);
+        for (const BikeLookMesh& m : look.wheel) b.part(name + finishName(m.finish), tyre.transform(), m.mesh, m.finish, look);
+        return tyre;
+    };
+    GameObject& fw = wheel("FrontWheel" + n, front);
+    GameObject& bw = wheel("BackWheel" + n, back);
     return {&shell, &fork, &swing, &fw, &bw};
 }
 
-void buildLooks(Builder& b, BikeRig& rig, GameObject& body, GameObject& back, GameObject& front, float wheelRadius) {
+void buildLooks(Builder& b, BikeRig& rig, GameObject& body, GameObject& back, GameObject& front, const BikeFrame& frame) {
     BikeManager& bm = *rig.bikes;
-    for (size_t i = 0; i < kLooks.size(); ++i) {
-        LookParts p = buildLook(b, i, body.transform(), back.transform(), front.transform(), wheelRadius);
+    for (size_t i = 0; i < size_t(kBikeLooks); ++i) {
+        LookParts p = buildLook(b, i, body.transform(), back.transform(), front.transform(), frame);
         bm.BikeBodies.push_back(p.shell);
         bm.FrontForks.push_back(p.fork);
         bm.BackFroks.push_back(p.swing);
@@ -204,32 +224,57 @@ void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, co
     ik.RightFootTarget = &rft;
     ik.BikeFrame = &body;
 
-    const Color suit{0.15f, 0.2f, 0.35f, 1}, skin{0.95f, 0.75f, 0.6f, 1}, helmet{0.9f, 0.9f, 0.95f, 1};
-    auto part = [&](const char* name, float length, float radius, Color c) -> GameObject& {
+    const Color jersey{0.12f, 0.22f, 0.5f, 1}, pants{0.16f, 0.16f, 0.18f, 1}, glove{0.9f, 0.25f, 0.12f, 1},
+        boot{0.1f, 0.1f, 0.11f, 1}, helmet{0.95f, 0.95f, 0.97f, 1};
+    // A part's collider and body are what the ragdoll needs; how it looks is `look`'s business, in the
+    // part's own frame (z along the bone, y toward the bike's front or top).
+    auto part = [&](const char* name, float length, float radius, auto&& look) -> GameObject& {
         GameObject& go = b.object(name, &riderRoot.transform(), {}, kRiderLayer);
         go.tag = "Player";
         auto& col = go.addComponent<CapsuleCollider>();
         col.radius = radius;
         col.height = length + 2 * radius;
         col.direction = 2;
-        b.shape(std::string(name) + "Mesh", go.transform(), PrimitiveType::Capsule, {},
-                {2 * radius, (length + 2 * radius) * 0.5f, 2 * radius}, c, {90, 0, 0});
+        look(go.transform(), length, radius);
         auto& rb = b.body(go, t.riderPartMass);
         rb.setIsKinematic(true);
         rig.ragdoll.push_back(&rb);
         return go;
     };
-    GameObject& pelvis = part("Character", 0.17f, 0.13f, suit);
-    GameObject& chest = part("Chest", ik.spineLength - 0.05f, 0.15f, suit);
-    GameObject& head = part("Head", ik.neckLength * 0.4f, 0.12f, helmet);
-    GameObject& lua = part("LeftUpperArm", ik.upperArmLength, 0.05f, suit);
-    GameObject& lfa = part("LeftForearm", ik.forearmLength, 0.045f, skin);
-    GameObject& rua = part("RightUpperArm", ik.upperArmLength, 0.05f, suit);
-    GameObject& rfa = part("RightForearm", ik.forearmLength, 0.045f, skin);
-    GameObject& lth = part("LeftThigh", ik.thighLength, 0.07f, suit);
-    GameObject& lsh = part("LeftShin", ik.shinLength, 0.06f, suit);
-    GameObject& rth = part("RightThigh", ik.thighLength, 0.07f, suit);
-    GameObject& rsh = part("RightShin", ik.shinLength, 0.06f, suit);
+    // A limb: a capsule along the bone, a little slimmer than its collider so the joints tuck in.
+    auto limb = [&](Color c, Color end = {}, Vec3 endSize = {}) {
+        return [&b, c, end, endSize](Transform& at, float length, float radius) {
+            const std::string n = at.gameObject().name;
+            b.shape(n + "Mesh", at, PrimitiveType::Capsule, {}, {1.8f * radius, (length + 2 * radius) * 0.5f, 1.8f * radius}, c,
+                    {90, 0, 0});
+            if (endSize.x > 0)
+                b.shape(n + "End", at, PrimitiveType::Sphere, {0, endSize.y * 0.2f, length * 0.5f}, endSize, end);
+        };
+    };
+    auto torso = [&](Transform& at, float length, float) {
+        b.shape("ChestMesh", at, PrimitiveType::Sphere, {0, 0, 0.02f}, {0.38f, 0.26f, length + 0.18f}, jersey);
+        b.shape("ChestStripe", at, PrimitiveType::Box, {0, 0.12f, 0.02f}, {0.08f, 0.04f, length}, helmet);
+        for (float s : {-1.f, 1.f})
+            b.shape(s < 0 ? "LeftShoulder" : "RightShoulder", at, PrimitiveType::Sphere, {s * 0.16f, 0, length * 0.45f},
+                    {0.16f, 0.16f, 0.16f}, jersey);
+    };
+    auto hips = [&](Transform& at, float length, float radius) {
+        b.shape("CharacterMesh", at, PrimitiveType::Sphere, {}, {0.34f, 0.26f, length + 2 * radius}, pants);
+    };
+    auto neckLook = [&](Transform& at, float, float) {
+        b.shape("HeadMesh", at, PrimitiveType::Capsule, {0, 0, -0.06f}, {0.1f, 0.08f, 0.1f}, pants, {90, 0, 0});
+    };
+    GameObject& pelvis = part("Character", 0.17f, 0.13f, hips);
+    GameObject& chest = part("Chest", ik.spineLength - 0.05f, 0.15f, torso);
+    GameObject& head = part("Head", ik.neckLength * 0.4f, 0.12f, neckLook);
+    GameObject& lua = part("LeftUpperArm", ik.upperArmLength, 0.05f, limb(jersey));
+    GameObject& lfa = part("LeftForearm", ik.forearmLength, 0.045f, limb(jersey, glove, {0.1f, 0.1f, 0.12f}));
+    GameObject& rua = part("RightUpperArm", ik.upperArmLength, 0.05f, limb(jersey));
+    GameObject& rfa = part("RightForearm", ik.forearmLength, 0.045f, limb(jersey, glove, {0.1f, 0.1f, 0.12f}));
+    GameObject& lth = part("LeftThigh", ik.thighLength, 0.07f, limb(pants));
+    GameObject& lsh = part("LeftShin", ik.shinLength, 0.06f, limb(pants, boot, {0.12f, 0.2f, 0.16f}));
+    GameObject& rth = part("RightThigh", ik.thighLength, 0.07f, limb(pants));
+    GameObject& rsh = part("RightShin", ik.shinLength, 0.06f, limb(pants, boot, {0.12f, 0.2f, 0.16f}));
     rig.character = &pelvis;
     ik.Pelvis = &pelvis;
     ik.Chest = &chest;
@@ -245,8 +290,13 @@ void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, co
 
     // The head's face turns on the neck; HeadReset holds where the face belongs.
     GameObject& neck = b.object("Neck", &head.transform(), {}, kRiderLayer);
-    GameObject& face = b.shape("CharactersHead", neck.transform(), PrimitiveType::Sphere, {0, 0, 0.02f},
-                               {0.22f, 0.22f, 0.22f}, skin);
+    // The helmet, its dark visor toward the bike's front and a chin guard under it.
+    GameObject& face = b.shape("CharactersHead", neck.transform(), PrimitiveType::Sphere, {0, 0, 0.04f},
+                               {0.3f, 0.3f, 0.31f}, helmet);
+    b.shape("HelmetStripe", face.transform(), PrimitiveType::Sphere, {0, 0, 0.02f}, {0.25f, 1.02f, 1.0f}, glove);
+    b.shape("Visor", face.transform(), PrimitiveType::Sphere, {0, 0.3f, 0.02f}, {0.78f, 0.42f, 0.42f},
+            Color{0.05f, 0.06f, 0.09f, 1}).getComponent<MeshRenderer>()->material->setFloat("_Specular", 4);
+    b.shape("ChinGuard", face.transform(), PrimitiveType::Box, {0, 0.32f, -0.3f}, {0.5f, 0.3f, 0.25f}, helmet, {-20, 0, 0});
     GameObject& headReset = b.object("HeadReset", &neck.transform(), {0, 0, 0.02f}, kRiderLayer);
     rig.charactersHead = &face;
     rig.headReset = &headReset;
@@ -315,6 +365,48 @@ void buildRider(Builder& b, BikeRig& rig, GameObject& root, GameObject& body, co
     pose.PoseRightFoot = &poseRf;
 }
 
+// Dust from the back wheel, sparks for a crash, and the shadows of the bike and the rider on the ground
+// below them, so that a jump's height reads.
+void buildEffects(Builder& b, BikeRig& rig, GameObject& root, const BikeTuning& t) {
+    GameObject& dustObj = b.object("WheelDust", &root.transform(), {});
+    dustObj.transform().setEulerAngles({-25, 180, 0});
+    auto& dust = dustObj.addComponent<ParticleSystem>();
+    dust.emissionRate = 0;
+    dust.startLifetime = 0.9f;
+    dust.startSpeed = 2.5f;
+    dust.startSize = 0.3f;
+    dust.endSize = 3;
+    dust.coneAngle = 35;
+    dust.gravityModifier = -0.02f;
+    dust.startColor = {0.72f, 0.62f, 0.48f, 0.55f};
+    dust.endColor = {0.75f, 0.68f, 0.58f, 0};
+    dust.additive = false;
+    GameObject& sparkObj = b.object("CrashSparks", &root.transform(), {});
+    sparkObj.transform().setEulerAngles({-90, 0, 0});
+    auto& sparks = sparkObj.addComponent<ParticleSystem>();
+    sparks.emissionRate = 0;
+    sparks.startLifetime = 0.7f;
+    sparks.startSpeed = 6;
+    sparks.startSize = 0.16f;
+    sparks.endSize = 0.4f;
+    sparks.coneAngle = 75;
+    sparks.gravityModifier = 1.2f;
+    sparks.startColor = {1, 0.85f, 0.35f, 1};
+    sparks.endColor = {1, 0.3f, 0.05f, 0};
+    auto& fx = b.object("RideEffects", &root.transform(), {}).addComponent<RideEffects>();
+    fx.bike = rig.controller;
+    fx.rider = rig.ik;
+    fx.dust = &dust;
+    fx.sparks = &sparks;
+    fx.wheelRadius = t.wheelRadius;
+    auto& bikeShadow = rig.body->addComponent<BlobShadow>();
+    bikeShadow.radius = 1.1f;
+    bikeShadow.opacity = 0.7f;
+    auto& riderShadow = rig.character->addComponent<BlobShadow>();
+    riderShadow.radius = 0.55f;
+    riderShadow.opacity = 0.45f;
+}
+
 }  // namespace
 
 GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& name, int bike, const BikeTuning& t,
@@ -325,8 +417,8 @@ GameObject& buildBikeLook(Runtime& rt, Transform* parent, const std::string& nam
     GameObject& body = b.object(name, parent, {0, standHeight(t), 0}, layer);
     GameObject& back = b.object("BackWheel", &body.transform(), {0, -kAxleDrop, -t.wheelBase * 0.5f}, layer);
     GameObject& front = b.object("FrontWheel", &body.transform(), {0, -kAxleDrop, t.wheelBase * 0.5f}, layer);
-    size_t look = size_t(std::clamp(bike, 1, int(kLooks.size())) - 1);
-    buildLook(b, look, body.transform(), back.transform(), front.transform(), t.wheelRadius);
+    size_t look = size_t(std::clamp(bike, 1, kBikeLooks) - 1);
+    buildLook(b, look, body.transform(), back.transform(), front.transform(), frameOf(t));
     return body;
 }
 
@@ -384,7 +476,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
     rig.backWheel = &back;
     rig.frontWheel = &front;
 
-    buildLooks(b, rig, body, back.gameObject(), front.gameObject(), t.wheelRadius);
+    buildLooks(b, rig, body, back.gameObject(), front.gameObject(), frameOf(t));
 
     // Engine loop and exhaust.
     GameObject& engine = b.object("EngineSound", &body.transform(), {0, 0, 0});
@@ -450,6 +542,7 @@ BikeRig buildBikeRig(Runtime& rt, Transform* parent, Vec3 position, const BikeTu
     bc.FlipParticles = &flipFx;
     bc.jumpPower = t.jumpPower;
     bc.isPlayer = true;
+    buildEffects(b, rig, root, t);
     return rig;
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/course_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -14,6 +15,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
+#include "game/scenes/stadium_build.h"
+#include "game/world/environment.h"
 
 namespace rr::game {
 
@@ -23,15 +26,26 @@ constexpr float kRadToDeg = 57.2957795f;
 
 class Builder {
 public:
-    Builder(Runtime& rt, const CourseSpec& plan, CourseError& error) : rt_(rt), spec_(plan), error_(error) {
+    Builder(Runtime& rt, const CourseSpec& plan, CourseError& error)
+        : rt_(rt), spec_(plan), error_(error), theme_(courseThemeOf(plan.file)) {
         RenderWorld& world = rt.service<RenderWorld>();
         for (const CourseMaterial& m : plan.materials) {
             // Materials are per course so two courses may use one name for different looks.
             MaterialRef mat = world.createMaterial(plan.name + "/" + m.name, ShaderKind(m.shader), m.color);
             if (!m.texture.empty()) mat->setMainTexture(m.texture);
+            themeMaterial(*mat, m.name, theme_);
+            // Pieces of every size show their texture at one scale, laid on in metres; textured ground,
+            // wood and stone are matte.
+            if (!mat->mainTexture().empty()) {
+                mat->setFloat("_WorldUV", 0.25f);
+                mat->setFloat("_Specular", 0);
+            }
             materials_.emplace(m.name, std::move(mat));
+            insets_.emplace(m.name, kInsetStep * float(insets_.size()));
         }
     }
+
+    CourseTheme theme() const { return theme_; }
 
     GameObject* piece(const CoursePiece& p, Transform& parent) {
         GameObject& go = rt_.createObject(p.name, &parent);
@@ -58,7 +72,12 @@ public:
         if (p.visible && p.shape != "empty") {
             MaterialRef mat;
             if (auto it = materials_.find(p.material); it != materials_.end()) mat = it->second;
-            go.addComponent<MeshRenderer>(Mesh::primitiveMesh(primitive(p.shape)), mat);
+            float inset = 0;
+            if (auto it = insets_.find(p.material); it != insets_.end()) inset = it->second;
+            MeshRef mesh = p.shape == "ramp"  ? rampLook(go.transform(), inset)
+                           : p.shape == "box" ? insetBox(scale, inset)
+                                              : Mesh::primitiveMesh(primitive(p.shape));
+            go.addComponent<MeshRenderer>(std::move(mesh), mat);
         }
         std::string collider = p.collider;
         if (collider.empty()) collider = p.trigger && empty ? "box" : defaultCollider(p.shape);
@@ -133,6 +152,67 @@ public:
     }
 
 private:
+    /// A ramp is drawn as the solid wedge a rider sees, not as its tilted slab: the slab's sides would
+    /// lie in the very planes of the road's sides below the ground and flicker through them. The wedge
+    /// keeps the slab's top face and stands on the level of its lower edge, with an upright face under
+    /// the higher edge; it is made in the slab's own unit frame, so the collider stays the slab.
+    static MeshRef rampLook(const Transform& slab, float inset) {
+        const Mat4 toParent = Mat4::trs(slab.localPosition(), slab.localRotation(), slab.localScale());
+        const Mat4 toSlab = toParent.inverse();
+        Vec3 a0 = toParent.transformPoint({-0.5f, 0.5f, -0.5f}), a1 = toParent.transformPoint({0.5f, 0.5f, -0.5f});
+        Vec3 b0 = toParent.transformPoint({-0.5f, 0.5f, 0.5f}), b1 = toParent.transformPoint({0.5f, 0.5f, 0.5f});
+        // a is the low edge, b the high one.
+        if (a0.y > b0.y) {
+            std::swap(a0, b0);
+            std::swap(a1, b1);
+        }
+        Vec3 c0{b0.x, a0.y, b0.z}, c1{b1.x, a1.y, b1.z};
+        // The sides come in by the material's inset, like a box's.
+        const float narrow = 1 - 2 * inset / std::max(slab.localScale().x, 4 * inset);
+        auto in = [&](Vec3 p) {
+            Vec3 q = toSlab.transformPoint(p);
+            q.x *= narrow;
+            return q;
+        };
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "Ramp";
+        const Vec3 centre = (a0 + a1 + b0 + b1 + c0 + c1) / 6;
+        // A face from its corners in the parent's frame, turned to face away from the wedge's middle.
+        auto face = [&](std::vector<Vec3> c) {
+            Vec3 n = cross(c[1] - c[0], c[2] - c[0]);
+            Vec3 mid{};
+            for (Vec3 p : c) mid += p;
+            if (dot(n, mid / float(c.size()) - centre) < 0) n = -n;
+            // Normals go into the slab's frame by the transpose of its placement (the inverse
+            // transpose of the way back).
+            const Mat4& t = toParent;
+            Vec3 local = Vec3{t.at(0, 0) * n.x + t.at(1, 0) * n.y + t.at(2, 0) * n.z,
+                              t.at(0, 1) * n.x + t.at(1, 1) * n.y + t.at(2, 1) * n.z,
+                              t.at(0, 2) * n.x + t.at(1, 2) * n.y + t.at(2, 2) * n.z}
+                             .normalized();
+            std::vector<Vec3> q;
+            for (Vec3 p : c) q.push_back(in(p));
+            // The mesh winds each face to its normal, whatever order the corners come in.
+            if (q.size() == 4) mesh->addQuad(q[0], q[1], q[2], q[3], local);
+            else mesh->addTriangle({q[0], local, {0, 0}}, {q[1], local, {1, 0}}, {q[2], local, {0, 1}});
+        };
+        face({a0, a1, b1, b0});  // the riding surface
+        face({b0, b1, c1, c0});  // the upright face under the high edge
+        face({a0, a1, c1, c0});  // the bottom
+        face({a0, b0, c0});      // the sides
+        face({a1, b1, c1});
+        return mesh;
+    }
+
+    /// A box drawn `inset` metres inside its own faces (and never less than half its size).
+    static MeshRef insetBox(Vec3 size, float inset) {
+        MeshRef box = Mesh::primitiveMesh(PrimitiveType::Box);
+        if (inset <= 0) return box;
+        for (Vertex& v : box->vertices)
+            for (int a = 0; a < 3; ++a) v.position[a] *= std::max(0.5f, 1 - 2 * inset / std::max(size[a], 1e-3f));
+        return box;
+    }
+
     struct Pending {
         Component* comp;
         const CourseComponent* plan;
@@ -206,10 +286,38 @@ private:
     Runtime& rt_;
     const CourseSpec& spec_;
     CourseError& error_;
+    CourseTheme theme_;
+    // Pieces of different looks often meet in one plane: a kicker as wide as the road it stands on, a
+    // table-top sunk into it. Each material draws its pieces a few millimetres further inside their own
+    // faces than the one before it, so two looks never share a plane and the depth test always has a
+    // winner; pieces of one look draw the same pixels either way.
+    static constexpr float kInsetStep = 0.004f;
+    std::map<std::string, float, std::less<>> insets_;
     std::map<std::string, MaterialRef, std::less<>> materials_;
     std::vector<Pending> pending_;
     std::map<const GameObject*, std::map<std::string, GameObject*, std::less<>>> names_;
 };
+
+}  // namespace
+
+namespace {
+
+// The stretch the course's top-level pieces cover, and the lowest ground plane under it.
+StadiumExtent sceneryExtent(const CourseSpec& plan) {
+    StadiumExtent e{0, plan.finish.z, 0};
+    bool ground = false;
+    for (const CoursePiece& p : plan.pieces) {
+        float half = p.shape == "plane" ? p.size.z * 5 : p.size.z * 0.5f;
+        e.zMin = std::min(e.zMin, p.position.z - half);
+        e.zMax = std::max(e.zMax, p.position.z + half);
+        if (p.shape == "plane" && (!ground || p.position.y < e.floorY)) {
+            e.floorY = p.position.y;
+            ground = true;
+        }
+    }
+    if (!ground) e.floorY = -8;
+    return e;
+}
 
 }  // namespace
 
@@ -230,6 +338,9 @@ bool buildCourse(Runtime& rt, const CourseSpec& plan, Transform& parent, CourseE
         rt.destroy(holder);
         return false;
     }
+    GameObject& stadium = buildStadium(rt, holder.transform(), sceneryExtent(plan), b.theme());
+    // The grey world of one classic level keeps its stadium hidden until the colours come back.
+    if (EnvironmentManager* env = EnvironmentManager::instance.get()) env->AdoptStadium(stadium);
     holder.setActive(true);
     return true;
 }

@@ -41,6 +41,7 @@
 #include "game/riding/rider_ik.h"
 #include "game/scenes/course_builder.h"
 #include "game/scenes/level_end_ui.h"
+#include "game/scenes/replay_ui.h"
 #include "game/scenes/settings_setup.h"
 #include "game/scenes/sound_setup.h"
 #include "game/scenes/tutorials_ui.h"
@@ -757,6 +758,12 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     buildResultBoard(rt, canvas, index, tm, *error.panel);
     buildRivals(rt, R, coursesDir, index, rig, tuning, tm, out);
     refuseUnknownMode(rt, R, error);
+
+    std::vector<CourseSlot*> slots = out.classicSlots;
+    slots.insert(slots.end(), out.difficultSlots.begin(), out.difficultSlots.end());
+    slots.insert(slots.end(), out.tournamentSlots.begin(), out.tournamentSlots.end());
+    buildReplayRecorder(rt, R, rig, slots);
+    buildOwnBestGhost(rt, R, hud, tuning);
 
     for (const std::string& p : wireReferences(lm, root)) out.problems.push_back("LevelManager: " + p);
     return out;

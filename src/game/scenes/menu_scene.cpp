@@ -325,7 +325,7 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& firstTime = group(rt, "FirstTimePanels", main);
     firstTime.addComponent<FirstTimeDisable>();
     // Under the title, above the bike on its stand.
-    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 180}, {520, 60}, kCard).gameObject();
+    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 220}, {520, 60}, kCard).gameObject();
     hint.getComponent<ui::Image>()->raycastTarget = false;
     text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", type::kSmall, kHighlight);
     hint.addComponent<TextAnimation>();

@@ -47,6 +47,7 @@ void EnvironmentManager::onDestroy() {
 }
 
 void EnvironmentManager::setGrey(bool grey) {
+    grey_ = grey;
     if (greyscale) greyscale->setEnabled(grey);
     if (MainCamera) MainCamera->clearFlags = grey ? CameraClear::SolidColor : CameraClear::Skybox;
     runtime().service<RenderWorld>().settings.fog = grey;
@@ -62,6 +63,11 @@ void EnvironmentManager::start() {
     setGrey(true);
     show(StadiumEnvironment, false);
     if (DirectionalLight) DirectionalLight->transform().setEulerAngles({43, 172, 0});
+}
+
+void EnvironmentManager::AdoptStadium(GameObject& stadium) {
+    StadiumEnvironment = &stadium;
+    if (grey_) show(StadiumEnvironment, false);
 }
 
 void EnvironmentManager::ResetColors() {

@@ -46,6 +46,8 @@ class EnvironmentManager : public Component {
 
     /// Back to the coloured world: sky, stadium, no fog, the daylight angle.
     void ResetColors();
+    /// The stadium a course built around itself: hidden at once while the world is grey.
+    void AdoptStadium(GameObject& stadium);
 
   protected:
     void awake() override;
@@ -54,6 +56,7 @@ class EnvironmentManager : public Component {
 
   private:
     void setGrey(bool grey);
+    bool grey_ = false;
 };
 
 /// A zone that flashes white and gives the world its colours back, retexturing the ramps.

@@ -34,6 +34,8 @@ char reportPath[4096];
 struct sigaction earlier[32];
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 std::terminate_handler earlierTerminate = nullptr;
+// The first fault is the crash: the abort a sanitizer's report or a terminate handler ends with keeps it.
+volatile sig_atomic_t reported = 0;
 
 const char* signalName(int sig) {
     switch (sig) {
@@ -57,6 +59,8 @@ void writeAll(int fd, const char* s) {
 
 /// Writes the report; `what` and `detail` are plain text the caller owns.
 void writeReport(const char* what, const char* detail) {
+    if (reported) return;
+    reported = 1;
     int fd = ::open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
     writeAll(fd, "fatal: ");
@@ -88,8 +92,6 @@ void onTerminate() {
         }
     }
     writeReport("uncaught exception", detail.c_str());
-    // The abort that follows is this crash, not a second one.
-    sigaction(SIGABRT, &earlier[SIGABRT], nullptr);
     if (earlierTerminate) earlierTerminate();
     std::abort();
 }
@@ -98,12 +100,15 @@ void installHandlers(const std::filesystem::path& file) {
     static std::once_flag once;
     std::call_once(once, [&] {
         std::strncpy(reportPath, file.c_str(), sizeof reportPath - 1);
-        // A stack overflow leaves no stack to report it on.
-        static char altStack[1 << 16];
-        stack_t ss{};
-        ss.ss_sp = altStack;
-        ss.ss_size = sizeof altStack;
-        sigaltstack(&ss, nullptr);
+        // A stack overflow leaves no stack to report it on; a sanitizer may have given this thread one.
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+            static char altStack[1 << 16];
+            stack_t ss{};
+            ss.ss_sp = altStack;
+            ss.ss_size = sizeof altStack;
+            sigaltstack(&ss, nullptr);
+        }
         struct sigaction sa {};
         sa.sa_handler = onFatalSignal;
         sa.sa_flags = SA_ONSTACK;
@@ -118,8 +123,17 @@ void installHandlers(const std::filesystem::path& file) {
 LocalCrashReporter::LocalCrashReporter(std::filesystem::path stateDir, bool catchCrashes)
     : dir_(std::move(stateDir)), catchCrashes_(catchCrashes) {}
 
-LocalCrashReporter::~LocalCrashReporter() {
-    for (auto& t : checks_) t.join();
+LocalCrashReporter::~LocalCrashReporter() { waitIdle(); }
+
+void LocalCrashReporter::waitIdle() {
+    std::vector<std::thread> running;
+    {
+        std::lock_guard lk(m_);
+        for (auto& job : held_) checks_.emplace_back(std::move(job));
+        held_.clear();
+        running.swap(checks_);
+    }
+    for (auto& t : running) t.join();
 }
 
 void LocalCrashReporter::setDependencyStatus(DependencyStatus s) {
@@ -129,7 +143,9 @@ void LocalCrashReporter::setDependencyStatus(DependencyStatus s) {
 
 void LocalCrashReporter::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
     std::lock_guard lk(m_);
-    checks_.emplace_back([done = std::move(done), status = status_] { done(status); });
+    auto job = [done = std::move(done), status = status_] { done(status); };
+    if (hold_) held_.emplace_back(std::move(job));
+    else checks_.emplace_back(std::move(job));
 }
 
 void LocalCrashReporter::setReportUncaughtExceptionsAsFatal(bool on) {

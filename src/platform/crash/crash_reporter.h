@@ -52,6 +52,11 @@ public:
 
     void setDependencyStatus(DependencyStatus s);
     void checkAndFixDependencies(std::function<void(DependencyStatus)> done) override;
+    /// Held checks start only in `waitIdle`, so that their answers reach the game on the same frame in
+    /// every run (scripts, tests); otherwise each starts at once.
+    void holdChecks(bool hold) { hold_ = hold; }
+    /// Runs the held checks and waits for every check under way.
+    void waitIdle();
     /// Installs the handlers process-wide (once); those of an earlier owner of the signals (a sanitizer)
     /// run after ours.
     void setReportUncaughtExceptionsAsFatal(bool on) override;
@@ -68,6 +73,8 @@ private:
     DependencyStatus status_ = DependencyStatus::Available;
     std::vector<std::string> log_;
     std::vector<std::thread> checks_;
+    bool hold_ = false;
+    std::vector<std::function<void()>> held_;
 };
 
 }  // namespace rr::platform

@@ -22,7 +22,11 @@ TEST(GameTextures, EveryImageIsFilledAndRepeatableAndShapesAreSprites) {
         {"flame", true},          {"blob", true},       {"circle", true},           {"coin", true},
         {"rounded", true},        {"gloss", true},      {"icon_star", true},        {"icon_flip", true},
         {"icon_lock", true},      {"icon_pause", true}, {"icon_arrow_right", true}, {"icon_arrow_left", true},
-        {"icon_arrow_down", true}};
+        {"icon_arrow_down", true},
+        // the world's
+        {"clouds", false},        {"grass", false},     {"track", false},           {"sand", false},
+        {"rock", false},          {"concrete", false},  {"barrier", false},         {"crowd", false},
+        {"hills", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto img = images.make(c.name);

@@ -143,6 +143,9 @@ TEST(GhostPath, RefusesAFileWithWhereAndWhy) {
         {R"({"format": 2, "poses": []})", "/format", "format 1"},
         {R"({"format": 1})", "/poses", "missing"},
         {R"({"format": 1, "poses": [], "speed": 2})", "/speed", "not a key"},
+        {R"({"format": 1, "course": "12ab", "poses": []})", "/course", "16 hexadecimal digits"},
+        {R"({"format": 1, "course": "00000000000000AB", "poses": []})", "/course", "16 hexadecimal digits"},
+        {R"({"format": 1, "course": 12, "poses": []})", "/course", "16 hexadecimal digits"},
         {"[1, 2]", "/", "expected an object"},
         {"{\"format\": 1,\n \"poses\": [}", "2:12", "not valid JSON"},
     };
@@ -166,8 +169,12 @@ TEST(GhostPath, AWrittenPathReadsBackPoseForPose) {
                                          {Vec3{0, 2.5f, 9999}, Quat::euler(359, 0, 0)},
                                          {Vec3{-3, 1, 40}, Quat::euler(5, -30, 12)}};
     GhostPathError err;
-    auto back = parseGhostPath(ghostPathText(poses), "rival.json", err);
+    std::optional<uint64_t> course;
+    auto back = parseGhostPath(ghostPathText(poses, 0x00ab'cdef'0123'4567), "rival.json", err, &course);
     ASSERT_TRUE(back) << err.message();
+    EXPECT_EQ(course, 0x00ab'cdef'0123'4567u);
+    ASSERT_TRUE(parseGhostPath(ghostPathText(poses), "rival.json", err, &course));
+    EXPECT_FALSE(course) << "a path of no known course";
     ASSERT_EQ(back->size(), poses.size());
     for (size_t i = 0; i < poses.size(); ++i) {
         EXPECT_EQ((*back)[i].position, poses[i].position) << i;

@@ -1,0 +1,195 @@
+#include "app/replay/replay_ride.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/session.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/course.h"
+#include "game/content/data_file.h"
+#include "game/core/modes.h"
+#include "game/core/pref_keys.h"
+#include "game/menus/tutorials_manager.h"
+#include "game/race/replay_recorder.h"
+#include "game/riding/bike_tuning.h"
+#include "game/scenes/gameplay_scene.h"
+#include "platform/prefs/memory_store.h"
+
+namespace rr::app {
+
+std::optional<std::filesystem::path> courseFileOf(const std::filesystem::path& coursesDir, int mode, int level,
+                                                  std::string& error) {
+    const std::filesystem::path indexFile = coursesDir / "index.json";
+    auto text = game::readDataFile(indexFile, &error);
+    if (!text) {
+        error = fmt::format("{}: {}", indexFile.string(), error);
+        return std::nullopt;
+    }
+    game::CourseError err;
+    auto index = game::parseCourseIndex(*text, indexFile.string(), err);
+    if (!index) {
+        error = err.message();
+        return std::nullopt;
+    }
+    std::string file;
+    const size_t i = size_t(level - 1);
+    if (mode == game::mode::kTournament) {
+        if (level >= 1 && i < index->tournament.size()) file = index->tournament[i].file;
+    } else {
+        const auto& list = mode == game::mode::kDifficult ? index->difficult : index->classic;
+        if (level >= 1 && i < list.size()) file = list[i].file;
+    }
+    if (file.empty()) {
+        error = fmt::format("{}: mode {} has no course for level {}", indexFile.string(), mode, level);
+        return std::nullopt;
+    }
+    return coursesDir / file;
+}
+
+std::optional<std::string> replayRefusal(const game::Replay& r, const std::filesystem::path& coursesDir) {
+    std::string error;
+    auto course = courseFileOf(coursesDir, r.mode, r.level, error);
+    if (!course) return error;
+    return game::replayMismatch(r, game::fileContentHash(game::bikeTuningFile()), game::fileContentHash(*course));
+}
+
+void prepareReplaySession(GameSession& session, const game::Replay& r, const std::filesystem::path& coursesDir) {
+    Runtime& rt = session.runtime();
+    rt.scenes().registerScene(game::scene::kGameplay, "Gameplay", [coursesDir](Runtime& run) {
+        game::GameplayScene s = game::buildGameplay(run, coursesDir);
+        for (const std::string& p : s.problems) run.log().error(p);
+    });
+    // Set up as `ramprider sim` sets up the rides it records: no ad network is starting, and the rider
+    // has launched the game before.
+    game::mode::storeChoice(session.prefs(), r.mode, r.level);
+    session.prefs().setInt(game::PrefKeys::_CURRENT_BIKE_PP, r.bike);
+    session.prefs().setInt(game::keys::kFirstTimer, 1);
+    session.max().setInitDelay(std::nullopt);
+    session.admob().setInitDelay(std::nullopt);
+    game::ReplayDesk& desk = rt.service<game::ReplayDesk>();
+    desk.toPlay = r;
+    desk.keepBest = false;
+}
+
+void answerPrompts(Runtime& rt) {
+    if (auto* tm = game::TutorialsManager::instance.get();
+        tm && tm->TutorialsPanel && tm->TutorialsPanel->activeInHierarchy())
+        rt.service<ui::UiSystem>().click(tm->TutorialsPanel);
+}
+
+std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error,
+                                     uint32_t stopAtStep) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    // Nothing of the re-ride is kept: its progress stays in memory.
+    platform::MemoryPreferenceStore store;
+    SessionOptions so;
+    so.seed = r.seed;
+    so.frameRate = r.frameRate;
+    so.store = &store;
+    GameSession session(so);
+    Runtime& rt = session.runtime();
+    prepareReplaySession(session, r, coursesDir);
+    game::ReplayDesk& desk = rt.service<game::ReplayDesk>();
+    if (!session.load(game::scene::kGameplay)) {
+        error = "the gameplay scene is not in this build";
+        return std::nullopt;
+    }
+    game::ReplayRecorder* recorder = game::ReplayRecorder::instance.get();
+    if (!recorder) {
+        error = "the gameplay scene has no replay recorder";
+        return std::nullopt;
+    }
+    // Frames stop being physics steps only while a prompt or a pause holds the ride; a minute of
+    // those is more than any ride needs.
+    const int64_t frameCap = int64_t((r.end.steps / 50.0 + 60) * r.frameRate);
+    ReplayRide ride;
+    const uint32_t lastStep = stopAtStep ? stopAtStep : r.end.steps + 50;
+    for (int64_t f = 0; f < frameCap && !desk.ended && recorder->stepsTaken() < lastStep; ++f) {
+        answerPrompts(rt);
+        session.frame();
+        ++ride.frames;
+        recorder = game::ReplayRecorder::instance.get();
+        if (!recorder) break;
+    }
+    if (desk.ended) ride.end = *desk.ended;
+    else if (recorder) ride.end.steps = recorder->stepsTaken();
+    ride.divergedAt = desk.divergedAt;
+    ride.ranOut = desk.ranOut;
+    ride.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    return ride;
+}
+
+namespace {
+
+nlohmann::ordered_json endJson(const game::ReplayEnd& e) {
+    nlohmann::ordered_json j;
+    j["outcome"] = game::outcomeName(e.outcome);
+    j["time"] = e.time;
+    j["pose_hash"] = game::hashText(e.poseHash);
+    j["steps"] = e.steps;
+    return j;
+}
+
+std::string endText(const game::ReplayEnd& e) {
+    return fmt::format("{} at {:.3f} s after {} steps, pose {}", game::outcomeName(e.outcome), e.time, e.steps,
+                       game::hashText(e.poseHash));
+}
+
+}  // namespace
+
+int runReplayVerify(const ReplayVerifyOptions& opts) {
+    game::ReplayError readError;
+    auto replay = game::readReplay(opts.file, readError);
+    if (!replay) {
+        std::fprintf(stderr, "ramprider replay verify: %s\n", readError.message().c_str());
+        return 2;
+    }
+    if (auto refusal = replayRefusal(*replay, opts.coursesDir)) {
+        std::fprintf(stderr, "ramprider replay verify: %s: refused: %s\n", opts.file.c_str(), refusal->c_str());
+        return 2;
+    }
+    std::optional<ReplayRide> first;
+    bool agree = true;
+    double wallMs = 0;
+    for (int i = 0; i < opts.repeat; ++i) {
+        std::string error;
+        auto ride = rideReplay(*replay, opts.coursesDir, error);
+        if (!ride) {
+            std::fprintf(stderr, "ramprider replay verify: %s: %s\n", opts.file.c_str(), error.c_str());
+            return 2;
+        }
+        wallMs += ride->wallMs;
+        if (!first) first = ride;
+        else agree = agree && ride->end == first->end && ride->divergedAt == first->divergedAt;
+    }
+    const bool matches = agree && first->matches(*replay);
+    if (opts.json) {
+        nlohmann::ordered_json j;
+        j["file"] = opts.file;
+        j["matches"] = matches;
+        j["claimed"] = endJson(replay->end);
+        j["replayed"] = endJson(first->end);
+        j["diverged_at_step"] = first->divergedAt ? nlohmann::json(*first->divergedAt) : nlohmann::json();
+        j["ran_out"] = first->ranOut;
+        j["rides"] = opts.repeat;
+        j["rides_agree"] = agree;
+        j["speed_x"] = wallMs > 0 ? double(first->frames) / replay->frameRate * 1000 * opts.repeat / wallMs : 0;
+        std::printf("%s\n", j.dump().c_str());
+    } else if (matches) {
+        std::printf("%s: matches: %s\n", opts.file.c_str(), endText(first->end).c_str());
+    } else {
+        std::printf("%s: does not match\n  the file claims %s\n  the re-ride gave %s\n", opts.file.c_str(),
+                    endText(replay->end).c_str(), endText(first->end).c_str());
+        if (first->divergedAt)
+            std::printf("  the bike's state first differs at step %u (it is checked every %u steps)\n", *first->divergedAt,
+                        game::kReplayHashEvery);
+        if (first->ranOut) std::printf("  the ride went on past the replay's last step\n");
+        if (!agree) std::printf("  the %d rides in this process did not all end the same\n", opts.repeat);
+    }
+    return matches ? 0 : 1;
+}
+
+}  // namespace rr::app

@@ -1,0 +1,38 @@
+#include "game/scenes/replay_ui.h"
+
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/layers.h"
+#include "game/core/player_prefs.h"
+#include "game/core/pref_keys.h"
+#include "game/core/ui_build.h"
+#include "game/race/course_slot.h"
+#include "game/race/replay_ghost.h"
+#include "game/race/replay_recorder.h"
+#include "game/riding/bike_rig.h"
+
+namespace rr::game {
+
+void buildReplayRecorder(Runtime& rt, Transform* parent, const BikeRig& rig, const std::vector<CourseSlot*>& slots) {
+    ReplayRecorder& recorder = rt.createObject("ReplayRecorder", parent).addComponent<ReplayRecorder>();
+    recorder.MainRigidBody = rig.mainBody;
+    recorder.BackWheel = rig.backWheel;
+    recorder.FrontWheel = rig.frontWheel;
+    for (CourseSlot* slot : slots) recorder.slots.emplace_back(slot);
+}
+
+void buildOwnBestGhost(Runtime& rt, Transform* parent, GameObject& hud, const BikeTuning& tuning) {
+    GameObject& holder = rt.createObject("ReplayGhost", parent);
+    auto& ghost = holder.addComponent<ReplayGhost>();
+    ghost.GhostBike = &buildBikeLook(rt, &holder.transform(), "OwnBestBike",
+                                     PlayerPrefs::GetInt(PrefKeys::_CURRENT_BIKE_PP, 1), tuning, 0.35f, kGhostLayer);
+    auto topCentre = [](ui::Text& t) {
+        if (auto* r = t.gameObject().getComponent<ui::RectTransform>()) r->anchorMin = r->anchorMax = {0.5f, 1};
+        return &t;
+    };
+    // Beside the clock, and under the distance bar where the eye already is at a checkpoint.
+    ghost.BestTimeText = topCentre(build::text(rt, "BestTimeText", hud, {250, -40}, {220, 50}, "", 28));
+    ghost.SplitText = topCentre(build::text(rt, "SplitText", hud, {0, -140}, {260, 64}, "", 44));
+}
+
+}  // namespace rr::game

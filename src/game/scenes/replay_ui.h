@@ -1,0 +1,19 @@
+#pragma once
+// The gameplay scene's replay pieces: the recorder of every ride, and the own-best ghost with its
+// split and best-time texts on the riding display.
+#include <vector>
+
+#include "engine/core/runtime.h"
+
+namespace rr::game {
+
+struct BikeRig;
+struct BikeTuning;
+class CourseSlot;
+
+/// The recorder of the ride of `rig` on whichever of `slots` is built.
+void buildReplayRecorder(Runtime& rt, Transform* parent, const BikeRig& rig, const std::vector<CourseSlot*>& slots);
+/// The own-best ghost under `parent`, its texts on the riding display `hud`.
+void buildOwnBestGhost(Runtime& rt, Transform* parent, GameObject& hud, const BikeTuning& tuning);
+
+}  // namespace rr::game
