@@ -167,8 +167,6 @@ int GameSession::seconds(double s) {
 
 void GameSession::useConsent() { rt_->service<game::GamePlatform>().setConsent(consent_.get()); }
 
-std::filesystem::path GameSession::eventLogPath() const { return stateDir_ / platform::LocalEventLog::kFileName; }
-
 bool GameSession::load(int buildIndex) {
     SceneManager& scenes = rt_->scenes();
     if (!scenes.hasScene(buildIndex)) {

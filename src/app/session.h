@@ -41,7 +41,8 @@ struct SessionOptions {
     /// answers land on the same frame in every run (scripts, tests). The window's session lets them
     /// finish in the background instead: a slow server must not hold the game's first frames.
     bool waitForFetches = true;
-    /// Where the analytics event log and crash reports go; without it, the data directory.
+    /// Where the analytics event log, the revenue services' files and crash reports go; without it, the
+    /// data directory.
     std::optional<std::filesystem::path> stateDir;
     /// Report to GameAnalytics with these settings instead of keeping the local event log.
     std::optional<platform::GameAnalyticsSettings> gameAnalytics;
@@ -98,17 +99,17 @@ public:
     platform::SimulatedAdMob& admob() { return *admob_; }
     platform::AdScreen& adScreen() { return *adScreen_; }
 
+    /// Where the analytics event log, the Firebase Analytics and SolarEngine stand-ins' files and the
+    /// crash reports go.
     const std::filesystem::path& stateDir() const { return stateDir_; }
     platform::LocalCrashReporter& crashReporter() { return *crashReporter_; }
     /// The simulated consent SDK, which keeps its decision in the data directory.
     platform::SimulatedConsent& consent() { return *consent_; }
     /// Hands the game the consent SDK; it asks at its next start.
     void useConsent();
-    /// The file of the local analytics event log, which this session's game reports to.
-    std::filesystem::path eventLogPath() const;
 
-    /// What the window draws of a frame: the game's UI, then the placeholder of the full-screen ad
-    /// that is up.
+    /// What the window draws of a frame: the game's UI, the banners that are up, then the consent form
+    /// or the placeholder of the full-screen ad that is up.
     void drawUi(ui::DrawList& out);
 
     /// Asks for scene `buildIndex` and runs frames until it has started. The first load of a session

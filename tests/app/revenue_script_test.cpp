@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/script/runner.h"
@@ -66,6 +67,7 @@ TEST(RevenueScript, RevenueLinesSetWhatTheNextImpressionsPay) {
 TEST(RevenueScript, BannerLinesSeeTheViewsOnTheScreen) {
     GameSession session{SessionOptions{}};
     platform::SimulatedMax& max = session.max();
+    max.setBannerWidth("d4f6a8c0e2b41357", 468);
     max.createBanner("d4f6a8c0e2b41357", platform::MaxAdViewPosition::TopRight);
     max.showBanner("d4f6a8c0e2b41357");
     ScriptResult ok = run(session, R"(expect not ad showing banner max
@@ -76,6 +78,20 @@ expect not ad showing banner admob
 expect ad none
 )");
     EXPECT_EQ(ok.code, 0) << ok.err;
+
+    // The window draws it at the top right of the 1280 x 720 screen, one pixel a point at 96 dpi; the
+    // draw list counts from the bottom left.
+    ui::DrawList list;
+    session.drawUi(list);
+    auto caption = std::find_if(list.begin(), list.end(), [](const ui::DrawCmd& c) {
+        return c.kind == ui::DrawKind::Text && c.text.starts_with("Test ad: MAX banner");
+    });
+    ASSERT_NE(caption, list.end());
+    EXPECT_EQ(caption->layer, ui::DrawLayer::Overlay);
+    EXPECT_NEAR(caption->corners[0].x, 812 + 2, 1e-3);
+    EXPECT_NEAR(caption->corners[0].y, 670 + 2, 1e-3);
+    EXPECT_NEAR(caption->corners[2].x, 1280 - 2, 1e-3);
+    EXPECT_NEAR(caption->corners[2].y, 720 - 2, 1e-3);
 }
 
 }  // namespace
