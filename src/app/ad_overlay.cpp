@@ -66,4 +66,26 @@ void drawAdOverlay(const platform::ShownAd& ad, double now, int w, int h, ui::Dr
     out.push_back(warning);
 }
 
+void drawBanner(const platform::ShownBanner& banner, int w, int h, float dpi, ui::DrawList& out) {
+    const platform::PixelRect px = platform::bannerRect(banner, w, h, dpi);
+    // The draw list counts from the bottom left.
+    const ui::ScreenRect r{float(px.x), float(h - px.y - px.h), float(px.w), float(px.h)};
+    const float edge = 2;
+    out.push_back(overlayBox(r, {0.2f, 0.45f, 0.85f, 1}));
+    const ui::ScreenRect inner{r.x + edge, r.y + edge, r.w - 2 * edge, r.h - 2 * edge};
+    out.push_back(overlayBox(inner, {0.96f, 0.96f, 0.93f, 1}));
+    const bool tall = banner.format == platform::AdFormat::MRec;
+    const float size = tall ? std::max(14.f, r.h * 0.09f) : std::max(11.f, r.h * 0.36f);
+    const std::string caption = banner.label + (tall ? "" : fmt::format("  {:.0f} x {:.0f}", banner.width, banner.height));
+    if (!tall) {
+        out.push_back(overlayText(inner, caption, size, {0.1f, 0.1f, 0.12f, 1}));
+        return;
+    }
+    out.push_back(overlayText({inner.x, inner.y + inner.h * 0.5f, inner.w, inner.h * 0.25f}, caption, size,
+                              {0.1f, 0.1f, 0.12f, 1}));
+    out.push_back(overlayText({inner.x, inner.y + inner.h * 0.3f, inner.w, inner.h * 0.18f},
+                              fmt::format("{:.0f} x {:.0f}", banner.width, banner.height), size * 0.8f,
+                              {0.3f, 0.3f, 0.35f, 1}));
+}
+
 }  // namespace rr::app

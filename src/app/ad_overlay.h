@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ui/draw_list.h"
 #include "platform/ads/ad_format.h"
+#include "platform/ads/ad_screen.h"
 
 namespace rr::app {
 
@@ -11,6 +12,9 @@ namespace rr::app {
 /// Appends the ad's dimmed backdrop, its caption and its close control to `out`; a rewarded ad also
 /// counts down to its reward ("Reward in 3", then "Reward earned") on the networks' clock, at `now`.
 void drawAdOverlay(const platform::ShownAd& ad, double now, int w, int h, ui::DrawList& out);
+
+/// Appends the test placeholder of a banner or medium rectangle at its anchor, on a screen of `dpi`.
+void drawBanner(const platform::ShownBanner& banner, int w, int h, float dpi, ui::DrawList& out);
 
 /// The close control's rectangle (origin bottom left).
 ui::ScreenRect adCloseRect(int w, int h);

@@ -15,6 +15,8 @@
 #include "game/scenes/game_scenes.h"
 #include "game/services/fire_base_remote_config.h"
 #include "platform/analytics/local_event_log.h"
+#include "platform/analytics/local_firebase.h"
+#include "platform/analytics/local_solar_engine.h"
 #include "platform/files/own_temp_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/remote/desktop_remote_config.h"
@@ -109,6 +111,12 @@ GameSession::GameSession(SessionOptions opts) : opts_(std::move(opts)) {
             [this](std::string e) { rt_->log().error(e); });
     }
     platform.setAnalytics(analytics_.get());
+    auto unixSeconds = [this] { return int64_t(rt_->clock().unixSeconds()); };
+    auto logError = [this](std::string e) { rt_->log().error(e); };
+    firebase_ = std::make_unique<platform::LocalFirebaseAnalytics>(stateDir_, unixSeconds, logError);
+    platform.setFirebase(firebase_.get());
+    solarEngine_ = std::make_unique<platform::LocalSolarEngine>(stateDir_, unixSeconds, logError, platform.mainThread());
+    platform.setSolarEngine(solarEngine_.get());
     crashReporter_ = std::make_unique<platform::LocalCrashReporter>(stateDir_, opts_.catchCrashes);
     crashReporter_->holdChecks(opts_.waitForFetches);
     platform.setCrashReporter(crashReporter_.get());
@@ -159,8 +167,6 @@ int GameSession::seconds(double s) {
 
 void GameSession::useConsent() { rt_->service<game::GamePlatform>().setConsent(consent_.get()); }
 
-std::filesystem::path GameSession::eventLogPath() const { return stateDir_ / platform::LocalEventLog::kFileName; }
-
 bool GameSession::load(int buildIndex) {
     SceneManager& scenes = rt_->scenes();
     if (!scenes.hasScene(buildIndex)) {
@@ -186,6 +192,8 @@ namespace rr::app {
 
 void GameSession::drawUi(ui::DrawList& out) {
     if (auto* ui = rt_->findService<ui::UiSystem>()) out = ui->drawList();
+    for (const platform::ShownBanner& b : adScreen_->banners())
+        drawBanner(b, rt_->device().screenWidth, rt_->device().screenHeight, rt_->device().dpi, out);
     if (consent_->formShowing()) drawConsentForm(rt_->device().screenWidth, rt_->device().screenHeight, out);
     if (const auto& ad = adScreen_->showing())
         drawAdOverlay(*ad, adRelay_->now(), rt_->device().screenWidth, rt_->device().screenHeight, out);

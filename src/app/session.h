@@ -13,7 +13,9 @@
 #include "platform/ads/ad_screen.h"
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_max.h"
+#include "platform/analytics/firebase_analytics.h"
 #include "platform/analytics/ga_uploader.h"
+#include "platform/analytics/solar_engine.h"
 #include "platform/consent/simulated_consent.h"
 #include "platform/crash/crash_reporter.h"
 #include "platform/device/reachability.h"
@@ -39,7 +41,8 @@ struct SessionOptions {
     /// answers land on the same frame in every run (scripts, tests). The window's session lets them
     /// finish in the background instead: a slow server must not hold the game's first frames.
     bool waitForFetches = true;
-    /// Where the analytics event log and crash reports go; without it, the data directory.
+    /// Where the analytics event log, the revenue services' files and crash reports go; without it, the
+    /// data directory.
     std::optional<std::filesystem::path> stateDir;
     /// Report to GameAnalytics with these settings instead of keeping the local event log.
     std::optional<platform::GameAnalyticsSettings> gameAnalytics;
@@ -96,17 +99,17 @@ public:
     platform::SimulatedAdMob& admob() { return *admob_; }
     platform::AdScreen& adScreen() { return *adScreen_; }
 
+    /// Where the analytics event log, the Firebase Analytics and SolarEngine stand-ins' files and the
+    /// crash reports go.
     const std::filesystem::path& stateDir() const { return stateDir_; }
     platform::LocalCrashReporter& crashReporter() { return *crashReporter_; }
     /// The simulated consent SDK, which keeps its decision in the data directory.
     platform::SimulatedConsent& consent() { return *consent_; }
     /// Hands the game the consent SDK; it asks at its next start.
     void useConsent();
-    /// The file of the local analytics event log, which this session's game reports to.
-    std::filesystem::path eventLogPath() const;
 
-    /// What the window draws of a frame: the game's UI, then the placeholder of the full-screen ad
-    /// that is up.
+    /// What the window draws of a frame: the game's UI, the banners that are up, then the consent form
+    /// or the placeholder of the full-screen ad that is up.
     void drawUi(ui::DrawList& out);
 
     /// Asks for scene `buildIndex` and runs frames until it has started. The first load of a session
@@ -131,6 +134,8 @@ private:
     std::unique_ptr<platform::SimulatedMax> max_;
     std::unique_ptr<platform::SimulatedAdMob> admob_;
     std::unique_ptr<platform::GameAnalytics> analytics_;
+    std::unique_ptr<platform::FirebaseAnalytics> firebase_;
+    std::unique_ptr<platform::SolarEngine> solarEngine_;
     std::unique_ptr<platform::LocalCrashReporter> crashReporter_;
     std::unique_ptr<platform::SimulatedConsent> consent_;
     std::unique_ptr<HeadlessHost> host_;

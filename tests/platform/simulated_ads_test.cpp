@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -439,6 +442,100 @@ TEST_F(Ads, BannersLoadWhenCreatedAndPayOnceShown) {
     EXPECT_EQ(paid, std::vector<int64_t>{4500});
     EXPECT_EQ(admob.loadRequests(AdTarget::of(AdFormat::MRec)), 1);
     EXPECT_EQ(max.loadRequests(AdTarget::of(AdFormat::Banner)), 1);
+}
+
+TEST_F(Ads, BannersAreOnTheScreenWhileShownAndLoadedWhereTheyWereAnchored) {
+    auto onScreen = [this] {
+        std::vector<std::string> up;
+        for (const ShownBanner& b : screen.banners())
+            up.push_back(fmt::format("{} {}x{} {}", b.label, b.width, b.height, b.adUnitId));
+        return up;
+    };
+    const std::string small = "d4f6a8c0e2b41357", rect = "e5a7b9c1d3f50246";
+    max.setBannerWidth(small, 468);
+    max.createBanner(small, MaxAdViewPosition::TopRight);
+    max.showBanner(small);
+    EXPECT_TRUE(onScreen().empty());  // shown, but not loaded yet
+    run(1);
+    EXPECT_EQ(onScreen(), std::vector<std::string>{"Test ad: MAX banner 468x50 " + small});
+    max.setAnswer(AdTarget::of(AdFormat::MRec), AdAnswer::NoFill);
+    max.createMRec(rect, MaxAdViewPosition::BottomRight);
+    max.showMRec(rect);
+    run(1);
+    EXPECT_EQ(onScreen().size(), 1u);  // a failed load shows nothing
+    max.hideBanner(small);
+    EXPECT_TRUE(onScreen().empty());
+    max.showBanner(small);
+    max.destroyBanner(small);
+    EXPECT_TRUE(onScreen().empty());
+
+    // AdMob shows a view once it loads, until it is hidden or destroyed.
+    const std::string admobRect = "ca-app-pub-7310000000000000/4100000007";
+    auto view = admob.createBannerView(admobRect, AdMobAdSize::mediumRectangle(), AdMobAdPosition::BottomRight);
+    view->loadAd({});
+    EXPECT_EQ(onScreen(), std::vector<std::string>{"Test ad: AdMob MREC 300x250 " + admobRect});
+    const ShownBanner b = screen.banners().at(0);
+    EXPECT_EQ(b.anchor, BannerAnchor::BottomRight);
+    view->hide();
+    EXPECT_TRUE(onScreen().empty());
+    view->show();
+    view->destroy();
+    EXPECT_TRUE(onScreen().empty());
+}
+
+TEST(BannerRect, ABannerLiesAtItsAnchorInPixelsOfTheScreensDensity) {
+    struct Case {
+        BannerAnchor anchor;
+        float width, height, dpi;
+        int screenW, screenH;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {BannerAnchor::TopRight, 468, 50, 96, 1280, 720, {812, 0, 468, 50}},         // a desktop: a pixel a point
+        {BannerAnchor::BottomRight, 300, 250, 96, 800, 600, {500, 350, 300, 250}},
+        {BannerAnchor::TopLeft, 320, 50, 480, 2400, 1080, {0, 0, 960, 150}},         // three pixels a point
+        {BannerAnchor::BottomCenter, 320, 50, 240, 1280, 720, {400, 645, 480, 75}},
+        {BannerAnchor::Center, 300, 250, 160, 1280, 720, {490, 235, 300, 250}},
+    };
+    for (const Case& c : cases) {
+        ShownBanner b;
+        b.anchor = c.anchor;
+        b.width = c.width;
+        b.height = c.height;
+        PixelRect r = bannerRect(b, c.screenW, c.screenH, c.dpi);
+        EXPECT_EQ(std::tie(r.x, r.y, r.w, r.h), std::tie(c.expected.x, c.expected.y, c.expected.w, c.expected.h))
+            << c.width << "x" << c.height << " at " << c.dpi << " dpi";
+    }
+}
+
+TEST_F(Ads, TheNextImpressionsOfAFormatPayWhatWasSet) {
+    std::vector<double> maxPaid;
+    max.rewarded.revenuePaid.subscribe([&](const std::string&, const MaxAdInfo& i) { maxPaid.push_back(i.revenue); });
+    max.interstitial.revenuePaid.subscribe([&](const std::string&, const MaxAdInfo& i) { maxPaid.push_back(i.revenue); });
+    max.loadRewardedAd(kMaxId);
+    max.loadInterstitial(kMaxId);
+    run(1);
+    max.setRevenue(AdFormat::Rewarded, 0.05);  // after the load: the impression still pays it
+    max.showRewardedAd(kMaxId, {});
+    run(0);
+    screen.close();
+    max.showInterstitial(kMaxId, {});
+    run(0);
+    EXPECT_EQ(maxPaid, (std::vector<double>{0.05, 0.0042}));
+
+    std::vector<int64_t> admobPaid;
+    admob.setRevenueMicros(AdFormat::Banner, 9000);
+    auto banner = admob.createBannerView("ca-app-pub-7310000000000000/4100000006",
+                                         AdMobAdSize::currentOrientationAnchoredAdaptive(468), AdMobAdPosition::TopRight);
+    banner->onAdPaid.subscribe([&](const AdMobAdValue& v) { admobPaid.push_back(v.value); });
+    banner->loadAd({});
+    run(0);
+    screen.close();
+    auto inter = loadAdMob();
+    inter->onAdPaid.subscribe([&](const AdMobAdValue& v) { admobPaid.push_back(v.value); });
+    inter->show();
+    run(0);
+    EXPECT_EQ(admobPaid, (std::vector<int64_t>{9000, 4200}));
 }
 
 TEST_F(Ads, NothingIsHandedOverOnceTheRelayIsShutDown) {

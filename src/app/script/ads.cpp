@@ -2,6 +2,8 @@
 // `sim ad close` and `expect ad ...`.
 #include <fmt/format.h>
 
+#include <map>
+
 #include "app/script/language.h"
 #include "game/services/fire_base_remote_config.h"
 
@@ -60,6 +62,27 @@ platform::SimulatedAdNetwork& network(Context& ctx, platform::AdNetwork n) {
     return ctx.session.admob();
 }
 
+/// `sim max revenue FORMAT DOLLARS`, `sim admob revenue FORMAT MICROS`: what the network's next
+/// impressions of the format pay.
+Step parseRevenue(Args& a, platform::AdNetwork n) {
+    static const std::map<std::string, AdFormat> formats{{"inter", AdFormat::Interstitial},
+                                                         {"rewarded", AdFormat::Rewarded},
+                                                         {"appopen", AdFormat::AppOpen},
+                                                         {"banner", AdFormat::Banner},
+                                                         {"mrec", AdFormat::MRec}};
+    const AdFormat f = formats.at(a.word("an ad format", {"inter", "rewarded", "appopen", "banner", "mrec"}));
+    if (n == platform::AdNetwork::Max) {
+        Token dollars = a.number("a revenue in dollars", -1, 1000);
+        a.end();
+        return [=](Context& ctx) { ctx.session.max().setRevenue(f, ctx.number(dollars, "dollars", -1, 1000)); };
+    }
+    Token micros = a.integer("a revenue in micro-dollars", 0, 1000000000);
+    a.end();
+    return [=](Context& ctx) {
+        ctx.session.admob().setRevenueMicros(f, ctx.integer(micros, "micro-dollars", 0, 1000000000));
+    };
+}
+
 Step parseSim(Args& a, const Language&) {
     if (auto service = parseServiceSim(a)) return *service;
     if (a.accept("ad")) {
@@ -71,7 +94,8 @@ Step parseSim(Args& a, const Language&) {
     }
     auto n = networkWord(a);
     std::string what = a.word("the setting", {"init-delay", "fill", "latency", "silent", "display-fail", "reward",
-                                              "reward-delay"});
+                                              "reward-delay", "revenue"});
+    if (what == "revenue") return parseRevenue(a, n);
     if (what == "reward") {
         std::string when = a.word("the reward's moment", {"before-close", "after-close", "never"});
         a.end();
@@ -136,6 +160,19 @@ Condition parseAdCondition(Args& a) {
     }
     FormatWord f = formatWord(a);
     auto n = networkWord(a);
+    if (what == "showing" && !f.all && !f.slot && (f.format == AdFormat::Banner || f.format == AdFormat::MRec)) {
+        a.end();
+        return [=](Context& ctx) {
+            std::string up;
+            bool held = false;
+            for (const platform::ShownBanner& b : ctx.session.adScreen().banners()) {
+                held = held || (b.network == n && b.format == f.format);
+                up += (up.empty() ? "" : ", ") + fmt::format("{} ({})", b.label, b.adUnitId);
+            }
+            return Outcome{held, fmt::format("a {} of {} on the screen", f.word, platform::networkName(n)),
+                           up.empty() ? "no banner" : up};
+        };
+    }
     if (what == "showing") {
         a.end();
         return [=](Context& ctx) {

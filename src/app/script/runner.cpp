@@ -123,13 +123,17 @@ int runScriptFile(const std::filesystem::path& file, const ScriptOptions& opts) 
         ScriptRunner runner(session, std::cout, std::cerr);
         std::unique_ptr<ScriptWindow> window;
         if (opts.window) {
-            window = std::make_unique<ScriptWindow>(session, opts.frameRate);
-            session.setFrameObserver([&] {
-                if (!window->show()) throw std::runtime_error("the window was closed");
+            // Opened at the first frame, so that `device screen` lines before it give its size.
+            auto opened = [&]() -> ScriptWindow& {
+                if (!window) window = std::make_unique<ScriptWindow>(session, opts.frameRate);
+                return *window;
+            };
+            session.setFrameObserver([opened] {
+                if (!opened().show()) throw std::runtime_error("the window was closed");
             });
-            runner.setScreenshot([&](const std::string& path) {
+            runner.setScreenshot([opened](const std::string& path) {
                 std::string error;
-                if (!window->screenshot(path, error)) throw LineError(fmt::format("cannot write the screenshot: {}", error));
+                if (!opened().screenshot(path, error)) throw LineError(fmt::format("cannot write the screenshot: {}", error));
             });
         }
         return runner.run(text.str(), file.string());

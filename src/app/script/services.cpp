@@ -3,6 +3,8 @@
 
 #include "app/script/language.h"
 #include "platform/analytics/local_event_log.h"
+#include "platform/analytics/local_firebase.h"
+#include "platform/analytics/local_solar_engine.h"
 
 namespace rr::app::script {
 
@@ -16,11 +18,25 @@ Value jsonValue(const nlohmann::json& j) {
     return j.dump();
 }
 
-/// `expect report analytics NAME OP N`: how many events of that id the session's event log holds;
-/// `expect report analytics NAME FIELD OP VALUE`: a field of the last of them.
+/// Where a reporting service's stand-in keeps its records, and how a record names itself and holds its
+/// fields.
+struct ReportLog {
+    std::string file;
+    std::string nameKey;
+    std::string fieldsKey;  // empty: the fields are the record's own
+};
+
+ReportLog reportLog(const std::string& service) {
+    if (service == "firebase") return {platform::LocalFirebaseAnalytics::kFileName, "name", "params"};
+    if (service == "solarengine") return {platform::LocalSolarEngine::kFileName, "name", ""};
+    return {platform::LocalEventLog::kFileName, "event_id", ""};
+}
+
+/// `expect report SERVICE NAME OP N`: how many records of that name the service has received;
+/// `expect report SERVICE NAME FIELD OP VALUE`: a field of the last of them.
 Condition parseReport(Args& a) {
-    a.word("the reporting service", {"analytics"});
-    Token name = a.next("an event name");
+    const ReportLog log = reportLog(a.word("the reporting service", {"analytics", "firebase", "solarengine"}));
+    Token name = a.next("a record name");
     std::optional<Token> field;
     if (const Token* t = a.peek(); t && !parseCompareOp(t->raw())) field = a.next("a field");
     CompareOp op = a.op();
@@ -30,21 +46,22 @@ Condition parseReport(Args& a) {
         const std::string id = ctx.text(name);
         int count = 0;
         const nlohmann::json* last = nullptr;
-        auto events = platform::readEventLog(ctx.session.eventLogPath());
-        for (const auto& e : events)
-            if (e.value("event_id", "") == id) {
+        auto records = platform::readEventLog(ctx.session.stateDir() / log.file);
+        for (const auto& e : records)
+            if (e.value(log.nameKey, "") == id) {
                 ++count;
                 last = &e;
             }
         if (!field) {
             Outcome o = compareValue(Value(count), op, ctx.text(expected));
-            o.expected = fmt::format("{} events {} {}", id, compareOpText(op), ctx.text(expected));
+            o.expected = fmt::format("{} records {} {}", id, compareOpText(op), ctx.text(expected));
             return o;
         }
         const std::string f = ctx.text(*field);
-        if (!last) return Outcome{false, fmt::format("an event {}", id), "none"};
-        if (!last->contains(f)) return Outcome{false, fmt::format("{} of {}", f, id), "no such field"};
-        Outcome o = compareValue(jsonValue((*last)[f]), op, ctx.text(expected));
+        if (!last) return Outcome{false, fmt::format("a record {}", id), "none"};
+        const nlohmann::json& fields = log.fieldsKey.empty() ? *last : last->value(log.fieldsKey, nlohmann::json::object());
+        if (!fields.contains(f)) return Outcome{false, fmt::format("{} of {}", f, id), "no such field"};
+        Outcome o = compareValue(jsonValue(fields[f]), op, ctx.text(expected));
         o.expected = fmt::format("{} of {} {} {}", f, id, compareOpText(op), ctx.text(expected));
         return o;
     };

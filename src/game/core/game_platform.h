@@ -65,7 +65,10 @@ public:
     void setMax(platform::MaxSdk* s) { max_ = s; }
     platform::AdMobSdk* admob() const { return admob_; }
     void setAdMob(platform::AdMobSdk* s) { admob_ = s; }
-    /// The screen the networks' full-screen ads take; an ad up there has the application focus.
+    /// The screen the networks' ads take: a full-screen ad up there has the application focus; the
+    /// banners up on it (`banners()`, placed with `platform::bannerRect`) are what the game keeps its
+    /// controls clear of. Null without ad networks.
+    const platform::AdScreen* adScreen() const { return adScreen_; }
     void setAdScreen(const platform::AdScreen* s) { adScreen_ = s; }
     bool adShowing() const { return adScreen_ && adScreen_->holdsFocus(); }
 

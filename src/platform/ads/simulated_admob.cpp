@@ -8,10 +8,17 @@ namespace {
 
 constexpr const char* kDomain = "com.google.android.gms.ads";
 
-// What a development build pays for each impression, in micro-dollars.
-int64_t microsOf(AdFormat f) {
-    static constexpr int64_t micros[] = {4200, 12300, 3100, 400, 4500};
-    return micros[int(f)];
+BannerAnchor anchorOf(AdMobAdPosition p) {
+    switch (p) {
+        case AdMobAdPosition::Top: return BannerAnchor::TopCenter;
+        case AdMobAdPosition::Bottom: return BannerAnchor::BottomCenter;
+        case AdMobAdPosition::TopLeft: return BannerAnchor::TopLeft;
+        case AdMobAdPosition::TopRight: return BannerAnchor::TopRight;
+        case AdMobAdPosition::BottomLeft: return BannerAnchor::BottomLeft;
+        case AdMobAdPosition::BottomRight: return BannerAnchor::BottomRight;
+        case AdMobAdPosition::Center: return BannerAnchor::Center;
+    }
+    return BannerAnchor::TopCenter;
 }
 
 AdMobResponseInfo responseFor(const std::string& id) {
@@ -96,7 +103,8 @@ struct SimOf<AdMobAppOpenAd> {
 
 class SimulatedAdMob::BannerView : public AdMobBannerView, public std::enable_shared_from_this<BannerView> {
 public:
-    BannerView(SimulatedAdMob& net, AdFormat f, std::string id) : net_(net), format_(f), id_(std::move(id)) {}
+    BannerView(SimulatedAdMob& net, AdFormat f, std::string id, AdMobAdSize size, AdMobAdPosition position)
+        : net_(net), format_(f), id_(std::move(id)), size_(size), position_(position) {}
 
     void loadAd(const AdMobAdRequest&) override {
         net_.countLoad(format_, id_);
@@ -109,31 +117,54 @@ public:
                 return;
             }
             self->loaded_ = true;
+            self->sync();
             self->onBannerAdLoaded.raise();
             self->pay();
         });
     }
     void show() override {
         visible_ = true;
+        sync();
         pay();
     }
-    void hide() override { visible_ = false; }
-    void destroy() override { destroyed_ = true; }
+    void hide() override {
+        visible_ = false;
+        sync();
+    }
+    void destroy() override {
+        destroyed_ = true;
+        sync();
+    }
     AdMobResponseInfo responseInfo() const override { return responseFor(id_); }
 
 private:
+    void sync() {
+        std::optional<ShownBanner> up;
+        if (visible_ && loaded_ && !destroyed_)
+            up = ShownBanner{.network = net_.network_,
+                             .format = format_,
+                             .adUnitId = id_,
+                             .anchor = anchorOf(position_),
+                             .width = float(size_.width),
+                             .height = float(size_.height),
+                             .label = net_.label(format_)};
+        net_.screen_.setBanner(net_.network_, format_, id_, std::move(up));
+    }
     void pay() {
         if (!visible_ || !loaded_ || paid_ || destroyed_) return;
         paid_ = true;
         auto self = shared_from_this();
         net_.relay_.after(0, [self] {
-            self->onAdPaid.raise(AdMobAdValue{AdMobAdValue::Precision::Precise, microsOf(self->format_), "USD"});
+            self->onAdPaid.raise(
+                AdMobAdValue{AdMobAdValue::Precision::Precise, self->net_.revenueMicros(self->format_), "USD"});
         });
     }
 
     SimulatedAdMob& net_;
     AdFormat format_;
     std::string id_;
+    AdMobAdSize size_;
+    AdMobAdPosition position_;
     bool visible_ = true;
     bool loaded_ = false, paid_ = false, destroyed_ = false;
 };
@@ -202,9 +233,9 @@ void SimulatedAdMob::loadAppOpen(const std::string& id, const AdMobAdRequest&, A
 }
 
 std::shared_ptr<AdMobBannerView> SimulatedAdMob::createBannerView(const std::string& id, AdMobAdSize size,
-                                                                  AdMobAdPosition) {
+                                                                  AdMobAdPosition position) {
     bool mrec = size.width == AdMobAdSize::mediumRectangle().width && size.height == AdMobAdSize::mediumRectangle().height;
-    return std::make_shared<BannerView>(*this, mrec ? AdFormat::MRec : AdFormat::Banner, id);
+    return std::make_shared<BannerView>(*this, mrec ? AdFormat::MRec : AdFormat::Banner, id, size, position);
 }
 
 void SimulatedAdMob::showFullScreen(const std::shared_ptr<AdMobFullScreenAd>& ad, AdFormat f, const std::string& id,
@@ -239,12 +270,19 @@ void SimulatedAdMob::showFullScreen(const std::shared_ptr<AdMobFullScreenAd>& ad
             if (earned && timing == RewardTiming::AfterClose) relay_.after(0, pay);
         });
     });
-    relay_.after(0, [ad, f] {
+    relay_.after(0, [ad, micros = revenueMicros(f)] {
         ad->onAdFullScreenContentOpened.raise();
         ad->onAdImpressionRecorded.raise();
-        ad->onAdPaid.raise(AdMobAdValue{AdMobAdValue::Precision::Precise, microsOf(f), "USD"});
+        ad->onAdPaid.raise(AdMobAdValue{AdMobAdValue::Precision::Precise, micros, "USD"});
     });
     if (due && timing == RewardTiming::BeforeClose) relay_.after(rewardDelay_, pay);
+}
+
+int64_t SimulatedAdMob::revenueMicros(AdFormat f) const {
+    if (auto it = micros_.find(f); it != micros_.end()) return it->second;
+    // What a development build pays for each impression.
+    static constexpr int64_t test[] = {4200, 12300, 3100, 400, 4500};
+    return test[int(f)];
 }
 
 }  // namespace rr::platform

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 
 #include "platform/ads/admob_sdk.h"
@@ -22,6 +24,11 @@ public:
     /// Seconds of a rewarded ad the player watches, from when it opens, to earn its reward (5 at first);
     /// for the ads shown from now on.
     void setRewardDelay(double seconds) { rewardDelay_ = seconds < 0 ? 0 : seconds; }
+
+    /// What the next impressions of format `f` pay, in micro-dollars (by default a small test value per
+    /// format).
+    void setRevenueMicros(AdFormat f, int64_t micros) { micros_[f] = micros; }
+    int64_t revenueMicros(AdFormat f) const;
 
     void initialize(std::function<void(const AdMobInitializationStatus&)> onComplete) override;
     void loadInterstitial(const std::string& id, const AdMobAdRequest& request,
@@ -50,6 +57,7 @@ private:
 
     bool asynchronous_ = false;
     double rewardDelay_ = 5;
+    std::map<AdFormat, int64_t> micros_;
 };
 
 }  // namespace rr::platform

@@ -7,10 +7,17 @@ namespace rr::platform {
 
 namespace {
 
-// What a development build pays for each impression, in dollars.
-double revenueOf(AdFormat f) {
-    static constexpr double revenue[] = {0.0042, 0.0123, 0.0031, 0.0004, 0.0011};
-    return revenue[int(f)];
+BannerAnchor anchorOf(MaxAdViewPosition p) {
+    switch (p) {
+        case MaxAdViewPosition::TopLeft: return BannerAnchor::TopLeft;
+        case MaxAdViewPosition::TopCenter: return BannerAnchor::TopCenter;
+        case MaxAdViewPosition::TopRight: return BannerAnchor::TopRight;
+        case MaxAdViewPosition::Centered: return BannerAnchor::Center;
+        case MaxAdViewPosition::BottomLeft: return BannerAnchor::BottomLeft;
+        case MaxAdViewPosition::BottomCenter: return BannerAnchor::BottomCenter;
+        case MaxAdViewPosition::BottomRight: return BannerAnchor::BottomRight;
+    }
+    return BannerAnchor::TopRight;
 }
 
 MaxErrorInfo maxError(MaxErrorCode code, std::string message) {
@@ -43,7 +50,7 @@ MaxAdInfo SimulatedMax::info(AdFormat f, const std::string& id, const std::strin
             .networkName = "AppLovin",
             .networkPlacement = "test_" + id,
             .placement = placement,
-            .revenue = revenueOf(f),
+            .revenue = revenue(f),
             .revenuePrecision = "exact"};
 }
 
@@ -91,6 +98,7 @@ void SimulatedMax::show(AdFormat f, MaxFullScreenEvents& events, const std::stri
     if (screen_.showing()) return fail(MaxErrorCode::FullscreenAdAlreadyShowing, "Another ad is showing");
     MaxAdInfo ad = *it->second.ad;
     ad.placement = placement;
+    ad.revenue = revenue(f);
     it->second.ad.reset();  // an ad is shown once
     if (displayFails(f, id)) return fail(MaxErrorCode::AdDisplayFailed, "Ad failed to display");
     ShownAd shown{network_, f, id, label(f), {}};
@@ -119,6 +127,7 @@ void SimulatedMax::show(AdFormat f, MaxFullScreenEvents& events, const std::stri
 void SimulatedMax::createView(AdFormat f, MaxAdViewEvents& events, const std::string& id, MaxAdViewPosition p) {
     countLoad(f, id);
     View& v = views_[id];
+    screen_.setBanner(network_, v.format, id, std::nullopt);  // a view made again starts hidden
     v = View{.format = f, .position = p, .width = v.width, .background = v.background};
     if (validAdUnitId(id) && answerFor(f, id) == AdAnswer::Silent) return;
     relay_.after(latencyFor(f, id), [this, &events, id, f, error = loadError(f, id)] {
@@ -129,6 +138,7 @@ void SimulatedMax::createView(AdFormat f, MaxAdViewEvents& events, const std::st
             return;
         }
         it->second.loaded = true;
+        syncView(id);
         events.loaded.raise(id, info(f, id));
         payView(events, id);
     });
@@ -138,7 +148,38 @@ void SimulatedMax::setVisible(MaxAdViewEvents& events, const std::string& id, bo
     auto it = views_.find(id);
     if (it == views_.end()) return;
     it->second.visible = visible;
+    syncView(id);
     payView(events, id);
+}
+
+void SimulatedMax::syncView(const std::string& id) {
+    const View& v = views_.at(id);
+    std::optional<ShownBanner> up;
+    if (v.visible && v.loaded) {
+        const bool mrec = v.format == AdFormat::MRec;
+        up = ShownBanner{.network = network_,
+                         .format = v.format,
+                         .adUnitId = id,
+                         .anchor = anchorOf(v.position),
+                         .width = mrec ? 300 : (v.width > 0 ? v.width : 320),
+                         .height = mrec ? 250.0f : 50.0f,
+                         .label = label(v.format)};
+    }
+    screen_.setBanner(network_, v.format, id, std::move(up));
+}
+
+void SimulatedMax::destroyView(const std::string& id) {
+    auto it = views_.find(id);
+    if (it == views_.end()) return;
+    screen_.setBanner(network_, it->second.format, id, std::nullopt);
+    views_.erase(it);
+}
+
+double SimulatedMax::revenue(AdFormat f) const {
+    if (auto it = revenue_.find(f); it != revenue_.end()) return it->second;
+    // What a development build pays for each impression.
+    static constexpr double test[] = {0.0042, 0.0123, 0.0031, 0.0004, 0.0011};
+    return test[int(f)];
 }
 
 void SimulatedMax::payView(MaxAdViewEvents& events, const std::string& id) {

@@ -44,11 +44,15 @@ public:
     void setBannerBackgroundColor(const std::string& id, MaxColor c) override { views_[id].background = c; }
     void showBanner(const std::string& id) override { setVisible(banner, id, true); }
     void hideBanner(const std::string& id) override { setVisible(banner, id, false); }
-    void destroyBanner(const std::string& id) override { views_.erase(id); }
+    void destroyBanner(const std::string& id) override { destroyView(id); }
     void createMRec(const std::string& id, MaxAdViewPosition p) override { createView(AdFormat::MRec, mrec, id, p); }
     void showMRec(const std::string& id) override { setVisible(mrec, id, true); }
     void hideMRec(const std::string& id) override { setVisible(mrec, id, false); }
-    void destroyMRec(const std::string& id) override { views_.erase(id); }
+    void destroyMRec(const std::string& id) override { destroyView(id); }
+
+    /// What the next impressions of format `f` pay, in dollars (by default a small test value per format).
+    void setRevenue(AdFormat f, double dollars) { revenue_[f] = dollars; }
+    double revenue(AdFormat f) const;
 
     /// A banner or MREC as the game has placed it.
     struct View {
@@ -73,6 +77,9 @@ private:
     void createView(AdFormat f, MaxAdViewEvents& events, const std::string& id, MaxAdViewPosition p);
     void setVisible(MaxAdViewEvents& events, const std::string& id, bool visible);
     void payView(MaxAdViewEvents& events, const std::string& id);
+    /// Tells the screen whether the view is up: shown and loaded.
+    void syncView(const std::string& id);
+    void destroyView(const std::string& id);
     MaxAdInfo info(AdFormat f, const std::string& id, const std::string& placement = {}) const;
     /// The error of a load that does not fill, or nothing for one that does.
     std::optional<MaxErrorInfo> loadError(AdFormat f, const std::string& id) const;
@@ -82,6 +89,7 @@ private:
     int debuggerShown_ = 0;
     std::map<std::pair<AdFormat, std::string>, Unit> units_;
     std::map<std::string, View> views_;
+    std::map<AdFormat, double> revenue_;
 };
 
 }  // namespace rr::platform

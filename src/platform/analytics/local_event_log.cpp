@@ -1,15 +1,11 @@
 #include "platform/analytics/local_event_log.h"
 
-#include <system_error>
+#include <fstream>
 
 namespace rr::platform {
 
 LocalEventLog::LocalEventLog(std::filesystem::path dir, Clock clock, ErrorSink errors)
-    : path_(dir / kFileName), clock_(std::move(clock)), errors_(std::move(errors)) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    out_.open(path_, std::ios::app);
-}
+    : clock_(std::move(clock)), file_(dir / kFileName, std::move(errors), "analytics events") {}
 
 void LocalEventLog::initialize() { write({{"category", "user"}}); }
 
@@ -23,10 +19,7 @@ void LocalEventLog::addDesignEvent(std::string_view eventId) {
 
 void LocalEventLog::write(nlohmann::json event) {
     event["client_ts"] = clock_();
-    out_ << event.dump() << '\n' << std::flush;
-    if (out_ || failed_) return;
-    failed_ = true;
-    errors_("analytics: cannot write the event log " + path_.string() + "; events are not kept");
+    file_.append(event);
 }
 
 std::vector<nlohmann::json> readEventLog(const std::filesystem::path& file) {

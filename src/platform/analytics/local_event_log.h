@@ -3,7 +3,6 @@
 // directory, which scripts, tests and a curious player read.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,20 +10,21 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/analytics/game_analytics.h"
+#include "platform/analytics/json_lines.h"
 
 namespace rr::platform {
 
 class LocalEventLog : public GameAnalytics {
 public:
-    using Clock = std::function<int64_t()>;  // unix seconds
-    using ErrorSink = std::function<void(std::string)>;
+    using Clock = JsonLinesFile::Clock;
+    using ErrorSink = JsonLinesFile::ErrorSink;
 
     /// Appends to `dir`/events.jsonl, creating the directory. A file that cannot be written is reported
     /// once to `errors`; the events are then lost, and the game goes on.
     LocalEventLog(std::filesystem::path dir, Clock clock, ErrorSink errors);
 
     static constexpr const char* kFileName = "events.jsonl";
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return file_.path(); }
 
     void initialize() override;
     void addProgressionEvent(ProgressionStatus status, std::string_view part1, std::string_view part2) override;
@@ -33,11 +33,8 @@ public:
 private:
     void write(nlohmann::json event);
 
-    std::filesystem::path path_;
     Clock clock_;
-    ErrorSink errors_;
-    std::ofstream out_;
-    bool failed_ = false;
+    JsonLinesFile file_;
 };
 
 /// The events of a log file in order; lines that are not JSON objects are skipped.
