@@ -20,6 +20,7 @@
 #include "engine/ui/selectable.h"
 #include "game/ads/ads_manager.h"
 #include "game/content/course.h"
+#include "game/core/banner_clearance.h"
 #include "game/content/data_file.h"
 #include "game/core/modes.h"
 #include "game/core/palette.h"
@@ -367,6 +368,8 @@ GameObject& buildMedalBar(Runtime& rt, GameObject& canvas) {
 GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentManager& tm) {
     ui::Button& pause = build::button(rt, "PauseButton", hud, {-60, -50}, {80, 80}, "", lm, "Pause");
     anchorAt(pause.gameObject(), {1, 1});
+    // The small banner sits at the top right: the pause button, and the skip below it, go under it.
+    pause.gameObject().addComponent<BannerClearance>();
     icon(rt, pause.gameObject(), "icon_pause", {}, 44);
     anchorAt(build::text(rt, "StopWatchText", hud, {0, -40}, {300, 60}, "00:00", type::kHeading).gameObject(),
              {0.5f, 1});
@@ -417,6 +420,7 @@ GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentM
     GameObject& raceSkip =
         build::button(rt, "skipbtn1", hud, {-100, -130}, {160, 60}, "SKIP", lm, "SkipLevel").gameObject();
     anchorAt(raceSkip, {1, 1});
+    raceSkip.addComponent<BannerClearance>().after = {pause.gameObject().getComponent<ui::RectTransform>()};
     return raceSkip;
 }
 

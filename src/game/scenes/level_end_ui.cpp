@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/wiring.h"
 #include "engine/ui/ui_tween.h"
+#include "game/core/banner_clearance.h"
 #include "game/core/palette.h"
 #include "game/core/ui_build.h"
 #include "game/menus/garage_values.h"
@@ -58,6 +59,14 @@ ui::Button& bottomButton(Runtime& rt, const std::string& name, GameObject& paren
     return b;
 }
 
+/// A level-end screen whose panel the medium rectangle would cover moves left of it, whole; the panel's
+/// own entrance is left alone.
+void keepClearOfBanners(GameObject& root, ui::RectTransform& panel) {
+    auto& clear = root.addComponent<BannerClearance>();
+    clear.away = BannerClearance::Away::Left;
+    clear.bounds = &panel;
+}
+
 void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEndUi& out) {
     GameObject& root = stretched(rt, "ClearPanel", canvas).gameObject();
     out.clearPanel = &root;
@@ -68,6 +77,7 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
 
     auto& panel = element(rt, "LevelClearPanel", root, kAbove, {760, 620});
     panel.gameObject().addComponent<ui::Image>().color = palette::kEndPanel;
+    keepClearOfBanners(root, panel);
     GameObject& p = panel.gameObject();
 
     auto& heading = anchoredAt(element(rt, "MissionSuccess", p, kRight, {700, 80}), {0.5f, 0.88f});
@@ -144,6 +154,7 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
     stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = palette::kFailShade;
     auto& panel = element(rt, "LevelFailPanel", root, {}, {700, 420});
     panel.gameObject().addComponent<ui::Image>().color = palette::kEndPanel;
+    keepClearOfBanners(root, panel);
     text(rt, "Heading", panel.gameObject(), {0, 110}, {660, 90}, "LEVEL FAILED", type::kTitle,
          palette::kFailRed);
     auto& reason = panel.gameObject().addComponent<FailReasonText>();
