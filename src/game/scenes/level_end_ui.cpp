@@ -59,6 +59,11 @@ ui::Button& bottomButton(Runtime& rt, const std::string& name, GameObject& paren
     return b;
 }
 
+ui::RectTransform& overscan(ui::RectTransform& backdrop) {
+    backdrop.sizeDelta = {2000, 2000};
+    return backdrop;
+}
+
 /// A level-end screen whose panel the medium rectangle would cover moves left of it, whole; the panel's
 /// own entrance is left alone.
 void keepClearOfBanners(GameObject& root, ui::RectTransform& panel) {
@@ -72,7 +77,9 @@ void buildClearPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEnd
     out.clearPanel = &root;
     lm.ClearPanel = &root;
 
-    ui::Image& backdrop = stretched(rt, "LevelClearPanelBG", root).gameObject().addComponent<ui::Image>();
+    // The backdrops reach well past the screen, so they still cover it when the screen steps aside from a
+    // banner.
+    ui::Image& backdrop = overscan(stretched(rt, "LevelClearPanelBG", root)).gameObject().addComponent<ui::Image>();
     backdrop.color = palette::kClearShade;
 
     auto& panel = element(rt, "LevelClearPanel", root, kAbove, {760, 620});
@@ -151,7 +158,7 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
 
     // Unlike the clear screen, the failed screen rests in view: a crash or a time-out shows it as it
     // stands, and only a lost steel ball slides it in (from beyond the screen's edges).
-    stretched(rt, "LevelFailPanelBG", root).gameObject().addComponent<ui::Image>().color = palette::kFailShade;
+    overscan(stretched(rt, "LevelFailPanelBG", root)).gameObject().addComponent<ui::Image>().color = palette::kFailShade;
     auto& panel = element(rt, "LevelFailPanel", root, {}, {700, 420});
     panel.gameObject().addComponent<ui::Image>().color = palette::kEndPanel;
     keepClearOfBanners(root, panel);
