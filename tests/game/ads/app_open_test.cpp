@@ -1,4 +1,6 @@
 #include "ads_fixture.h"
+#include "game/core/ui_build.h"
+#include "game/menus/loading_bar.h"
 
 namespace rr::game::test {
 namespace {
@@ -74,6 +76,22 @@ TEST_F(AppOpen, AnAdShownSoonAfterAnotherClosedBringsNoReturnToAppAdWhenItCloses
     rt.setFocus(true);  // the rewarded ad closes
     rt.frame(0.05);
     EXPECT_TRUE(max.shows.empty());
+}
+
+TEST_F(AppOpen, TheAdFreeStateStillFillsTheStartUpBarAndStartsTheCooldowns) {
+    PlayerPrefs::SetInt(keys::kAdsUnlocked, 1);
+    startOnNetworks();
+    GameObject& canvas = build::canvas(rt, "Canvas");
+    ui::Image& fill = build::image(rt, "fillBar", canvas, {}, {100, 10}, {1, 1, 1, 1});
+    fill.setFillAmount(0);
+    auto& bar = canvas.addComponent<LoadingBar>();
+    bar.fillBar = &fill;
+    bar.loadingBar = &fill.gameObject();
+    run(LoadingBar::kFillSeconds + 0.1);
+    EXPECT_FALSE(fill.gameObject().activeSelf());
+    EXPECT_TRUE(bar.onceAllow && bar.isAppOpen);
+    EXPECT_FLOAT_EQ(ads->showTime, std::stof(remote->adDelay));
+    EXPECT_EQ(max.appOpenShows + max.appOpenLoads, 0);
 }
 
 }  // namespace
