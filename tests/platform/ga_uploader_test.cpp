@@ -164,8 +164,10 @@ TEST_F(Uploader, A400DropsTheBatchAndABadKeyOrDisabledCollectionStopsSending) {
 TEST(GameAnalyticsKillTrialChild, QueuesThenSends) {
     const char* dir = std::getenv("RR_GA_TRIAL_DIR");
     if (!dir) GTEST_SKIP() << "started by the kill trials only";
+    // A stub slowed by a loaded machine still answers within the time-out: a time-out would send a batch
+    // again within one run, which is not what the trials are about.
     GameAnalyticsSettings s{.gameKey = kKey, .secretKey = kSecret, .baseUrl = std::getenv("RR_GA_TRIAL_URL"),
-                            .build = "trial", .timeout = 2000ms, .sendInterval = 20ms, .retryDelay = 10ms};
+                            .build = "trial", .timeout = 30000ms, .sendInterval = 20ms, .retryDelay = 10ms};
     GameAnalyticsUploader ga(dir, s, [](std::string e) { std::fprintf(stderr, "%s\n", e.c_str()); });
     const std::string trial = std::getenv("RR_GA_TRIAL");
     for (int k = 0; k < std::atoi(std::getenv("RR_GA_TRIAL_EVENTS")); ++k) {

@@ -89,6 +89,7 @@ GameAnalyticsUploader::GameAnalyticsUploader(std::filesystem::path dir, GameAnal
             userId_ = randomUuid();
             setMeta("user_id", userId_);
         }
+        settleBatchInFlight();
     }
     worker_ = std::thread([this] { run(); });
 }
@@ -309,6 +310,26 @@ bool GameAnalyticsUploader::sendInit() {
     return false;
 }
 
+void GameAnalyticsUploader::dropUpTo(int64_t lastId) {
+    sqlite3_stmt* del = nullptr;
+    if (sqlite3_prepare_v2(db_, "DELETE FROM events WHERE id <= ?", -1, &del, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(del, 1, lastId);
+        sqlite3_step(del);
+    }
+    sqlite3_finalize(del);
+}
+
+void GameAnalyticsUploader::settleBatchInFlight() {
+    // A run that ended while its batch was on the way cannot know whether the server had it: the batch
+    // goes once more. Rows that were on the way in two such runs have gone twice and go no more.
+    const int64_t inFlight = std::atoll(meta("in_flight", "0").c_str());
+    if (inFlight <= 0) return;
+    const int64_t resent = std::atoll(meta("resent", "0").c_str());
+    if (resent > 0) dropUpTo(std::min(resent, inFlight));
+    setMeta("resent", std::to_string(inFlight));
+    setMeta("in_flight", "0");
+}
+
 bool GameAnalyticsUploader::sendBatch(std::unique_lock<std::mutex>& lk) {
     sqlite3_stmt* st = nullptr;
     nlohmann::json batch = nlohmann::json::array();
@@ -326,17 +347,12 @@ bool GameAnalyticsUploader::sendBatch(std::unique_lock<std::mutex>& lk) {
     }
     sqlite3_finalize(st);
     const std::string path = fmt::format("/v2/{}/events", settings_.gameKey);
+    setMeta("in_flight", std::to_string(lastId));
     lk.unlock();
     Answer a = post(path, batch.dump());
     lk.lock();
-    auto drop = [&] {
-        sqlite3_stmt* del = nullptr;
-        if (sqlite3_prepare_v2(db_, "DELETE FROM events WHERE id <= ?", -1, &del, nullptr) == SQLITE_OK) {
-            sqlite3_bind_int64(del, 1, lastId);
-            sqlite3_step(del);
-        }
-        sqlite3_finalize(del);
-    };
+    setMeta("in_flight", "0");
+    auto drop = [&] { dropUpTo(lastId); };
     if (a.status >= 200 && a.status < 300) {
         drop();
         lastFault_.clear();

@@ -75,6 +75,8 @@ private:
     void run();
     bool sendInit();
     /// Sends the oldest events (the lock is let go while they are on their way); false when unanswered.
+    void dropUpTo(int64_t lastId);
+    void settleBatchInFlight();
     bool sendBatch(std::unique_lock<std::mutex>& lk);
     Answer post(const std::string& path, const std::string& json);
     std::string meta(const char* key, const std::string& def);
