@@ -186,55 +186,76 @@ pid_t startChild(const std::string& dir, const std::string& url, int trial, int 
                            &out);
 }
 
-/// The ids the child said it had queued.
-std::vector<std::string> queuedIds(int fd) {
+/// What a child says, read as it comes: the ids it has queued so far.
+struct ChildLines {
+    int fd = -1;
     std::string all;
-    char buf[4096];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) all.append(buf, size_t(n));
-    close(fd);
-    std::vector<std::string> lines;
-    // gtest writes its own lines to the same stream.
-    for (size_t start = 0, nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1)
-        if (all.compare(start, 7, "queued ") == 0) lines.push_back(all.substr(start + 7, nl - start - 7));
-    return lines;
-}
+    std::vector<std::string> ids;
+
+    /// Reads until `n` ids have come or the child's output ends.
+    void readUntil(size_t n) {
+        char buf[4096];
+        while (ids.size() < n) {
+            const ssize_t got = read(fd, buf, sizeof buf);
+            if (got <= 0) return;
+            all.append(buf, size_t(got));
+            // gtest writes its own lines to the same stream.
+            for (size_t nl; (nl = all.find('\n', parsed_)) != std::string::npos; parsed_ = nl + 1)
+                if (all.compare(parsed_, 7, "queued ") == 0) ids.push_back(all.substr(parsed_ + 7, nl - parsed_ - 7));
+        }
+    }
+    void readAll() {
+        readUntil(SIZE_MAX);
+        close(fd);
+    }
+
+private:
+    size_t parsed_ = 0;
+};
 
 TEST(GameAnalyticsKillTrials, AKilledUploaderLosesNoEventAndSendsEachAgainAtMostOnce) {
+    constexpr int kEvents = 30;
     GameAnalyticsStub stub(kKey, kSecret);
     test::ScratchDir dir;
     std::mt19937 rng(20261225);
     std::set<std::string> committed;
-    // One run left alone tells how long a run lasts in this build; the kills fall anywhere in 1.5 times
-    // that, before, during and after the upload.
-    const auto t0 = std::chrono::steady_clock::now();
+    // One run left alone tells how long sending takes once every event is queued; a kill falls while the
+    // events are being queued, or within 1.5 times that after the last one, before, during and after the
+    // upload, however slow the machine is.
+    std::chrono::microseconds sending{};
     {
-        int out = -1;
-        pid_t pid = startChild(dir.path().string(), stub.url(), 1000, 30, out);
+        ChildLines child;
+        pid_t pid = startChild(dir.path().string(), stub.url(), 1000, kEvents, child.fd);
         ASSERT_GT(pid, 0);
-        auto ids = queuedIds(out);
+        child.readUntil(kEvents);
+        const auto queued = std::chrono::steady_clock::now();
+        child.readAll();
         waitpid(pid, nullptr, 0);
-        committed.insert(ids.begin(), ids.end());
+        sending = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - queued);
+        committed.insert(child.ids.begin(), child.ids.end());
     }
-    const auto life = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     int killedWhileSending = 0;
     for (int trial = 0; trial < 100; ++trial) {
-        int out = -1;
-        pid_t pid = startChild(dir.path().string(), stub.url(), trial, 30, out);
+        ChildLines child;
+        pid_t pid = startChild(dir.path().string(), stub.url(), trial, kEvents, child.fd);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, life.count() * 3 / 2)(rng)));
+        const int at = std::uniform_int_distribution<int>(0, kEvents + kEvents / 2)(rng);
+        child.readUntil(size_t(std::min(at, kEvents)));
+        if (at >= kEvents)
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, sending.count() * 3 / 2)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        auto lines = queuedIds(out);
-        if (WIFSIGNALED(status) && lines.size() == 30) ++killedWhileSending;
-        committed.insert(lines.begin(), lines.end());
+        child.readAll();
+        if (WIFSIGNALED(status) && child.ids.size() == size_t(kEvents)) ++killedWhileSending;
+        committed.insert(child.ids.begin(), child.ids.end());
     }
-    int out = -1;
-    pid_t pid = startChild(dir.path().string(), stub.url(), 100, 0, out);
+    ChildLines last;
+    pid_t pid = startChild(dir.path().string(), stub.url(), 100, 0, last.fd);
+    last.readAll();
     int status = 0;
     waitpid(pid, &status, 0);
-    queuedIds(out);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the last run sends what is left";
 
     auto counts = stub.idCounts();
