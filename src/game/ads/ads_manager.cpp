@@ -425,11 +425,7 @@ Routine AdsManager::DecreaseAddelay2() {
 }
 
 void AdsManager::ResetTime() {
-    if (remoteValue("resetTimer") != "1") return;
-    stopRoutine(cooldowns_[0]);
-    stopRoutine(cooldowns_[1]);
-    cooldowns_[0] = startRoutine(DecreaseAddelay());
-    cooldowns_[1] = startRoutine(DecreaseAddelay2());
+    if (remoteValue("resetTimer") == "1") startCooldowns();
 }
 
 void AdsManager::clearAppSwitchPermission() {

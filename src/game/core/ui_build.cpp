@@ -38,6 +38,12 @@ ui::RectTransform& stretched(Runtime& rt, const std::string& name, GameObject& p
     return r;
 }
 
+GameObject& shadedPanel(Runtime& rt, const std::string& name, GameObject& parent, Color backdrop) {
+    ui::RectTransform& r = stretched(rt, name, parent);
+    r.gameObject().addComponent<ui::Image>().color = backdrop;
+    return r.gameObject();
+}
+
 ui::Image& image(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size, Color color) {
     auto& img = element(rt, name, parent, pos, size).gameObject().addComponent<ui::Image>();
     img.color = color;

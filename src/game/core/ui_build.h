@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/core/palette.h"
 
 namespace rr::game::build {
 
@@ -39,6 +40,8 @@ ui::RectTransform& element(Runtime& rt, const std::string& name, GameObject& par
                            Vec2 anchor = {0.5f, 0.5f});
 /// An element that covers its parent.
 ui::RectTransform& stretched(Runtime& rt, const std::string& name, GameObject& parent);
+/// A panel covering its parent with a shaded backdrop.
+GameObject& shadedPanel(Runtime& rt, const std::string& name, GameObject& parent, Color backdrop = palette::kPanel);
 ui::Image& image(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size, Color color);
 ui::Text& text(Runtime& rt, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
                const std::string& s, int fontSize, Color color = Color::white());

@@ -62,12 +62,6 @@ using build::image;
 using build::stretched;
 using build::text;
 
-/// A panel covering the canvas with a shaded backdrop.
-GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Color backdrop = palette::kPanel) {
-    ui::RectTransform& r = stretched(rt, name, parent);
-    r.gameObject().addComponent<ui::Image>().color = backdrop;
-    return r.gameObject();
-}
 
 GameObject& group(Runtime& rt, const std::string& name, GameObject& parent) {
     return stretched(rt, name, parent).gameObject();
@@ -457,7 +451,7 @@ void buildModesPanel(Runtime& rt, GameObject& canvas, MainManager& mm, Animation
 }
 
 void buildLevelsPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
-    GameObject& levels = panel(rt, "LevelsPanel", canvas);
+    GameObject& levels = build::shadedPanel(rt, "LevelsPanel", canvas);
     levels.addComponent<levelhandler>();
     text(rt, "LevelsTitle", levels, {0, 300}, {600, 70}, "SELECT LEVEL", type::kTitle, kAccent);
     button(rt, "LevelsBack", levels, {-560, 300}, {130, 60}, "BACK", mm, "_On_Levels_Back");
@@ -511,13 +505,13 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     // The windows over the main panel glide in from an edge each time they open. They are solid: the
     // main panel stays up behind them, and its texts and buttons must not read through.
     constexpr Color kWindow = palette::kDeepScreen;
-    GameObject& settings = panel(rt, "SettingsPanel", canvas, kWindow);
+    GameObject& settings = build::shadedPanel(rt, "SettingsPanel", canvas, kWindow);
     settings.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromAbove;
     text(rt, "SettingsTitle", settings, {0, 250}, {600, 70}, "SETTINGS", type::kTitle, kAccent);
     build::settingsPages(rt, settings, sound).back = ui::Binding::to(mm, "_On_Settings_Back");
     button(rt, "SettingsBack", settings, {0, -265}, {200, 60}, "BACK", mm, "_On_Settings_Back");
 
-    GameObject& store = panel(rt, "StorePanel", canvas, kWindow);
+    GameObject& store = build::shadedPanel(rt, "StorePanel", canvas, kWindow);
     store.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromBelow;
     text(rt, "StoreTitle", store, {0, 250}, {600, 70}, "STORE", type::kTitle, kAccent);
     text(rt, "CoinsAmountStorePannel", store, {0, 170}, {400, 50}, "0/-", type::kLabel, kHighlight);
@@ -525,7 +519,7 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     button(rt, "StoreRemoveAdsButton", store, {180, 0}, {300, 120}, "NO ADS (AD)", mm, "RemoveAdsFor10Reward");
     button(rt, "StoreBack", store, {0, -250}, {200, 70}, "BACK", mm, "_On_Store_Back");
 
-    GameObject& exit = panel(rt, "ExitPanel", canvas, kWindow);
+    GameObject& exit = build::shadedPanel(rt, "ExitPanel", canvas, kWindow);
     exit.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromLeft;
     text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", type::kHeading);
     button(rt, "ExitYes", exit, {-150, -60}, {220, 80}, "YES", mm, "QuitQame");
@@ -534,11 +528,11 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     addClick(no, mm, "ShowExitPanel", Value(false));
     addClick(no, mm, "ShowMainPanel", Value(true));
 
-    GameObject& rate = panel(rt, "CustomRateUsPanel", canvas, kWindow);
+    GameObject& rate = build::shadedPanel(rt, "CustomRateUsPanel", canvas, kWindow);
     text(rt, "RateQuestion", rate, {0, 80}, {800, 70}, "ENJOYING RAMP RIDER?", type::kHeading);
     button(rt, "RateNow", rate, {0, -60}, {260, 80}, "RATE US", mm, "_RateUs");
 
-    GameObject& poor = panel(rt, "NotEnoughCoinsPanel", canvas, kWindow);
+    GameObject& poor = build::shadedPanel(rt, "NotEnoughCoinsPanel", canvas, kWindow);
     text(rt, "NotEnoughText", poor, {0, 60}, {700, 70}, "Not enough Coins", type::kHeading, kHighlight);
     button(rt, "NotEnoughOk", poor, {0, -60}, {200, 70}, "OK", mm, "ShowNotEnougCoinsPanel", Value(false));
 
@@ -549,14 +543,14 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
     image(rt, "CoinIcon", coins, {-85, 0}, {40, 40}, Color::white()).sprite = "coin";
     text(rt, "coinsAmount", coins, {20, 0}, {180, 50}, "0/-", type::kBody, kHighlight);
 
-    GameObject& loading = panel(rt, "LoadingPanel", canvas, palette::kDeepScreen);
+    GameObject& loading = build::shadedPanel(rt, "LoadingPanel", canvas, palette::kDeepScreen);
     text(rt, "LoadingText", loading, {}, {600, 80}, "LOADING...", type::kTitle, kAccent);
     // The dots play on real time for the second the level takes to start loading.
     text(rt, "LoadingDots", loading, {0, -70}, {200, 60}, "...", type::kTitle, kAccent)
         .gameObject()
         .addComponent<OnEnableKillThis>();
 
-    GameObject& doubled = panel(rt, "DoubleReceivedPanel", canvas);
+    GameObject& doubled = build::shadedPanel(rt, "DoubleReceivedPanel", canvas);
     text(rt, "DoubleReceivedText", doubled, {}, {800, 70}, "DAILY REWARD DOUBLED", type::kHeading,
          kHighlight);
     auto& hide = doubled.addComponent<DisableMe>();

@@ -33,11 +33,6 @@ using palette::kCard;
 using palette::kGold;
 using palette::kHighlight;
 
-GameObject& panel(Runtime& rt, const std::string& name, GameObject& parent, Color backdrop = palette::kPanel) {
-    ui::RectTransform& r = stretched(rt, name, parent);
-    r.gameObject().addComponent<ui::Image>().color = backdrop;
-    return r.gameObject();
-}
 
 /// The reward screens cover the menu: only a hint of it shows through.
 constexpr Color kScreenBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
@@ -85,7 +80,7 @@ void buildWheelFace(Runtime& rt, GameObject& circle, FortuneWheelManager& wheel)
 }
 
 void buildWheel(Runtime& rt, GameObject& canvas, const WheelValues& values) {
-    GameObject& spin = panel(rt, "SpinPanel", canvas, kScreenBackdrop);
+    GameObject& spin = build::shadedPanel(rt, "SpinPanel", canvas, kScreenBackdrop);
     GameObject& go = rt.createObject("FortuneWheelManager", &spin.transform());
     auto& wheel = go.addComponent<FortuneWheelManager>();
     wheel.TimerMaxHours = values.hours;
@@ -128,14 +123,14 @@ void buildWheel(Runtime& rt, GameObject& canvas, const WheelValues& values) {
          kAdGreen);
     button(rt, "backBnt", spin, {-560, 300}, {130, 60}, "BACK", wheel, "BackSpin");
 
-    GameObject& win = panel(rt, "adPanel", spin, palette::kLockShade);
+    GameObject& win = build::shadedPanel(rt, "adPanel", spin, palette::kLockShade);
     GameObject& card = image(rt, "WinCard", win, {0, 0}, {700, 360}, kCard).gameObject();
     image(rt, "WinCoin", card, {0, 110}, {90, 90}, Color::white()).sprite = "coin";
     text(rt, "amountText", card, {0, 10}, {640, 100}, "", 34, kHighlight);
     tint(button(rt, "DoubleButton", card, {-160, -110}, {290, 80}, "DOUBLE (AD)", wheel, "DoubleONAd"),
          kAdGreen);
     button(rt, "WinCloseButton", card, {160, -110}, {290, 80}, "COLLECT", win.addComponent<PanelToggle>(), "Close");
-    GameObject& doubled = panel(rt, "claimPanel", spin, palette::kLockShade);
+    GameObject& doubled = build::shadedPanel(rt, "claimPanel", spin, palette::kLockShade);
     GameObject& doubledCard = image(rt, "DoubledCard", doubled, {}, {600, 240}, kCard).gameObject();
     text(rt, "DoubledText", doubledCard, {0, 40}, {560, 60}, "REWARD DOUBLED!", 44, kGold);
     button(rt, "DoubledOk", doubledCard, {0, -60}, {200, 70}, "OK", doubled.addComponent<PanelToggle>(), "Close");
@@ -207,7 +202,7 @@ void buildCalendar(Runtime& rt, GameObject& canvas, MainManager& mm, const Daily
     rt.find("IntegrationTimedRewards")->addComponent<IntegrationTimedRewards>();
     rt.createObject("TimedRewards", &canvas.transform()).addComponent<TimedRewards>();
 
-    GameObject& daily = panel(rt, "DailyRewardCanvas", canvas, kScreenBackdrop);
+    GameObject& daily = build::shadedPanel(rt, "DailyRewardCanvas", canvas, kScreenBackdrop);
     ui.canvas = &daily;
     text(rt, "DailyTitle", daily, {0, 290}, {700, 70}, "DAILY REWARDS", 56, kAccent);
     ui::RectTransform& viewport = element(rt, "Viewport", daily, {0, 30}, {1160, 320});
@@ -233,7 +228,7 @@ void buildCalendar(Runtime& rt, GameObject& canvas, MainManager& mm, const Daily
     auto& buttons = daily.addComponent<myClaim>();
     buttons.claimbtn = ui.buttonClaim;
 
-    GameObject& reward = panel(rt, "RewardPanel", daily, palette::kLockShade);
+    GameObject& reward = build::shadedPanel(rt, "RewardPanel", daily, palette::kLockShade);
     GameObject& card = image(rt, "RewardCard", reward, {}, {640, 380}, kCard).gameObject();
     ui.imageReward = &image(rt, "RewardImage", card, {0, 100}, {110, 110}, Color::white());
     ui.textReward = &text(rt, "RewardText", card, {0, -5}, {600, 60}, "", 40, kGold);
@@ -258,7 +253,7 @@ void buildMenuButtons(Runtime& rt, GameObject& main, MainManager& mm) {
 void buildStorePopup(Runtime& rt, GameObject& canvas) {
     GameObject& host = rt.createObject("StoreRewardedController", &canvas.transform());
     auto& store = host.addComponent<StoreRewardedController>();
-    GameObject& popup = panel(rt, "RewardedPopup", canvas, palette::kLockShade);
+    GameObject& popup = build::shadedPanel(rt, "RewardedPopup", canvas, palette::kLockShade);
     GameObject& card = image(rt, "PopupCard", popup, {}, {640, 400}, kCard).gameObject();
     image(rt, "PopupCoin", card, {0, 120}, {90, 90}, Color::white()).sprite = "coin";
     store.RewardedPopupText = &text(rt, "RewardedPopupText", card, {0, 35}, {600, 60}, "", 36, kGold);
