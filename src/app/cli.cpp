@@ -15,6 +15,7 @@
 #include "app/bench/bench_command.h"
 #include "app/prefs_stress.h"
 #include "app/replay/replay_ride.h"
+#include "app/replay/replay_viewer.h"
 #include "app/script/runner.h"
 #include "app/sim.h"
 
@@ -144,13 +145,18 @@ int runCli(int argc, char** argv) {
     watch.coursesDir = verify.coursesDir;
     double watchPauseAt = -1;
     auto* watchCmd = replayCmd->add_subcommand(
-        "play", "Watch a replay in the window: Space plays and pauses, Up and Down change the speed");
+        "play",
+        "Watch a replay in the window: Space plays and pauses, Up and Down change the speed, Left and Right or the "
+        "bar seek, C switches to the orbit camera");
     watchCmd->add_option("FILE", watch.file, "The replay")->required();
-    watchCmd->add_option("--speed", watch.speed, "0.25, 0.5, 1, 2 or 4 times the ride's own speed")
+    watchCmd->add_option("--speed", watch.view.speed, "0.25, 0.5, 1, 2 or 4 times the ride's own speed")
         ->check(CLI::IsMember({0.25, 0.5, 1.0, 2.0, 4.0}));
     watchCmd->add_option("--pause-at", watchPauseAt, "Pause when the race clock reaches this, and close")
         ->check(finiteWithin(0, kMaxSeconds));
-    watchCmd->add_option("--screenshot", watch.screenshot, "With --pause-at: write the paused picture to this PNG");
+    watchCmd->add_option("--screenshot", watch.view.screenshot, "With --pause-at: write the paused picture to this PNG");
+    watchCmd->add_option("--start-at", watch.view.startAt, "Start this many seconds of riding into the replay")
+        ->check(finiteWithin(0, kMaxSeconds));
+    watchCmd->add_flag("--orbit", watch.view.orbit, "Start with the orbit camera");
     watchCmd->add_option("--courses-dir", watch.coursesDir, "Ride the courses of this folder's index.json");
 
     CheckOptions check;
@@ -186,7 +192,7 @@ int runCli(int argc, char** argv) {
     }
     if (*verifyCmd) return runReplayVerify(verify);
     if (*watchCmd) {
-        if (watchPauseAt >= 0) watch.pauseAt = watchPauseAt;
+        if (watchPauseAt >= 0) watch.view.pauseAt = watchPauseAt;
         return runReplayPlay(watch);
     }
     if (*checkCmd) {

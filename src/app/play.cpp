@@ -142,13 +142,9 @@ void windowEvent(const SDL_Event& e, const frontend::Window& window, GameSession
 /// Whether a mouse press lands in `r` of the overlay. Mouse events are in window units from the top
 /// left; the overlay is in drawable pixels from the bottom left.
 bool pressIn(const frontend::Window& window, const SDL_Event& e, ui::ScreenRect (*rect)(int, int)) {
-    int w = 0, h = 0;
-    window.windowSize(w, h);
-    if (w <= 0 || h <= 0) return false;
-    float x = float(e.button.x) * float(window.drawableWidth()) / float(w);
-    float y = float(h - e.button.y) * float(window.drawableHeight()) / float(h);
+    const Vec2 p = window.toPixels(e.button.x, e.button.y);
     ui::ScreenRect r = rect(window.drawableWidth(), window.drawableHeight());
-    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
 // While a full-screen ad or the consent form is up it has the player's input: Escape or a click on the

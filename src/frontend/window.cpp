@@ -125,15 +125,17 @@ void Window::updateDevice(Runtime& rt) const {
         rt.device().dpi = ddpi;
 }
 
-bool Window::pollEvents(Runtime& rt, const std::function<void(const SDL_Event&)>& onEvent) {
+bool Window::pollEvents(Runtime& rt, const std::function<void(const SDL_Event&)>& onEvent) { return poll(&rt, onEvent); }
+
+bool Window::poll(Runtime* rt, const std::function<void(const SDL_Event&)>& onEvent) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: open = false; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.setFocus(true);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.setFocus(false);
+            if (rt && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt->setFocus(true);
+            if (rt && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt->setFocus(false);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
@@ -157,6 +159,13 @@ void Window::render(Runtime& rt, const ui::DrawList* ui) {
 void Window::present() {
     gl_->present(drawableWidth(), drawableHeight());
     SDL_GL_SwapWindow(window_);
+}
+
+Vec2 Window::toPixels(int x, int y) const {
+    int w = 0, h = 0;
+    windowSize(w, h);
+    if (w <= 0 || h <= 0) return {};
+    return {float(x) * float(drawableWidth()) / float(w), float(h - y) * float(drawableHeight()) / float(h)};
 }
 
 RgbImage Window::capture() { return gl_->readFrame(); }

@@ -48,6 +48,8 @@ public:
     /// Handles the window's own events (quit, focus, resize, full-screen keys) and passes every event
     /// to `onEvent`. False once the player has closed the window.
     bool pollEvents(Runtime& rt, const std::function<void(const SDL_Event&)>& onEvent = {});
+    /// The same for a window whose focus no runtime hears of.
+    bool pollEvents(const std::function<void(const SDL_Event&)>& onEvent) { return poll(nullptr, onEvent); }
     /// Draws the runtime's render model and then `ui` into the frame.
     void render(Runtime& rt, const ui::DrawList* ui);
     /// Shows the frame.
@@ -69,10 +71,15 @@ public:
     void windowSize(int& w, int& h) const;
     int drawableWidth() const;
     int drawableHeight() const;
+    /// A point of a mouse event (window units from the top left) in drawable pixels from the bottom left,
+    /// where the UI draws.
+    Vec2 toPixels(int x, int y) const;
     /// Puts the drawable size and density into the runtime's device facts.
     void updateDevice(Runtime& rt) const;
 
 private:
+    bool poll(Runtime* rt, const std::function<void(const SDL_Event&)>& onEvent);
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> gl_;

@@ -361,7 +361,7 @@ int runBench(const BenchOptions& opts) {
 
     std::vector<double> wrapperUs, bareUs, tunedRatio, physicsRatio, frameUs, frameBareUs, frameRatio,
         timeScale, allocs, buildMs, rideSpeed, rss, firstBuildMs, menuMs, writeUs, readUs, pacing, pacingWorst,
-        replayVerifyX, replaySeekMs, windowFirstMs, windowFps;
+        replayVerifyX, replaySeekMs, replaySnapshotMb, windowFirstMs, windowFps;
     std::vector<std::string> problems;
     std::optional<double> replayBytesPerMin;
     bool allCleared = true, allRiding = true;
@@ -411,8 +411,12 @@ int runBench(const BenchOptions& opts) {
                 else problems.push_back(problem);
             }
             if (longRide) {
-                if (auto ms = longRide->seekToMiddleMs(problem)) replaySeekMs.push_back(*ms);
-                else problems.push_back(problem);
+                if (auto seek = longRide->seekToMiddle(problem)) {
+                    replaySeekMs.push_back(seek->ms);
+                    replaySnapshotMb.push_back(seek->snapshotMb);
+                } else {
+                    problems.push_back(problem);
+                }
             }
             if (auto w = measureWindow(problem)) {
                 windowFirstMs.push_back(w->firstFrameMs);
@@ -466,6 +470,7 @@ int runBench(const BenchOptions& opts) {
     j["frame_pacing_cap"] = kPacingCap;
     j["replay_verify_x"] = figure(median(replayVerifyX));
     j["replay_seek_ms"] = figure(median(replaySeekMs));
+    j["replay_snapshot_mb"] = figure(median(replaySnapshotMb));
     j["replay_bytes_per_min"] = figure(replayBytesPerMin);
     j["allocs_counted"] = counted;
     if (!counted) j["allocs_note"] = "this build has no counting allocator (RAMPRIDER_COUNT_ALLOCS is off)";
@@ -503,8 +508,9 @@ int runBench(const BenchOptions& opts) {
                     shown(m(rideSpeed), "%.0fx").c_str(), allCleared ? "" : " (not cleared)");
         std::printf("  verifying a replay of that ride          %s real time\n",
                     shown(m(replayVerifyX), "%.0fx").c_str());
-        std::printf("  a seek to the middle of a 3-minute ride  %s (no snapshots: the ride again to there)\n",
-                    shown(m(replaySeekMs), "%.0f ms").c_str());
+        std::printf("  a seek to the middle of a 3-minute ride  %s (from the snapshot before it)\n",
+                    shown(m(replaySeekMs), "%.1f ms").c_str());
+        std::printf("  memory of each snapshot kept to seek     %s\n", shown(m(replaySnapshotMb), "%.1f MB").c_str());
         std::printf("  replay file per minute of riding         %s\n", shown(replayBytesPerMin, "%.0f bytes").c_str());
         std::printf("  peak resident size of that ride          %s (its own process)\n",
                     shown(m(rss), "%.1f MB").c_str());

@@ -1,8 +1,12 @@
 #include "app/bench/replay_figures.h"
 
 #include <chrono>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "app/replay/replay_ride.h"
+#include "app/replay/replay_timeline.h"
 #include "app/sim.h"
 #include "game/race/replay.h"
 #include "platform/files/own_temp_dir.h"
@@ -46,21 +50,49 @@ std::optional<double> ReplayFixture::verifySpeedX(std::string& problem) const {
     return double(ride->frames) / replay_.frameRate / s;
 }
 
-std::optional<double> ReplayFixture::seekToMiddleMs(std::string& problem) const {
+namespace {
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+std::optional<ReplayFixture::Seek> ReplayFixture::seekToMiddle(std::string& problem) const {
     constexpr uint32_t kMiddle = 90 * 50 * 6 / 5;
     if (replay_.end.steps < 2 * kMiddle) {
         problem = "replay_seek_ms: the ride to seek in is shorter than three minutes";
         return std::nullopt;
     }
     std::string error;
+    const double before = residentMb();
+    std::unique_ptr<app::ReplayTimeline> timeline = app::ReplayTimeline::open(replay_, coursesDir_, error);
+    if (!timeline) {
+        problem = "replay_seek_ms: " + error;
+        return std::nullopt;
+    }
+    // The snapshots a viewer has made by the time it is asked for the middle: those up to there.
+    auto nearBefore = [&] {
+        for (uint32_t at : timeline->snapshotSteps())
+            if (at <= kMiddle && at + timeline->spacing() > kMiddle) return true;
+        return false;
+    };
+    while (!nearBefore() && timeline->fill(std::chrono::milliseconds(100))) {
+    }
+    const size_t kept = timeline->snapshotSteps().size();
+    Seek seek;
+    seek.snapshotMb = (residentMb() - before) / double(kept + 1);
     const auto t0 = std::chrono::steady_clock::now();
-    std::optional<app::ReplayRide> ride = app::rideReplay(replay_, coursesDir_, error, kMiddle);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (!ride || ride->divergedAt) {
+    const bool moved = timeline->seek(kMiddle, error);
+    seek.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!moved || timeline->watched().desk().divergedAt || timeline->step() < kMiddle) {
         problem = "replay_seek_ms: the seek did not ride as recorded " + error;
         return std::nullopt;
     }
-    return ms;
+    return seek;
 }
 
 }  // namespace rr::bench

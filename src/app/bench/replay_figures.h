@@ -20,9 +20,14 @@ public:
     std::optional<double> verifySpeedX(std::string& problem) const;
     /// Bytes of the replay file per minute of the ride (real time, as the player rode it).
     double bytesPerMinute() const { return bytesPerMinute_; }
-    /// Milliseconds to seek to 90 seconds into the ride (riding at time scale 1.2): the ride again on a
-    /// fresh world up to that step, as a seek with no snapshot to start from takes.
-    std::optional<double> seekToMiddleMs(std::string& problem) const;
+    struct Seek {
+        double ms = 0;          // to the middle from the start
+        double snapshotMb = 0;  // resident memory each kept session takes
+    };
+    /// A seek to 90 seconds into the ride (riding at time scale 1.2) in the viewer's timeline, from its
+    /// start, once the snapshots up to there are made; empty with `problem` when the ride is shorter or
+    /// the seek did not land on the recorded ride.
+    std::optional<Seek> seekToMiddle(std::string& problem) const;
 
 private:
     std::filesystem::path coursesDir_;

@@ -74,48 +74,98 @@ void prepareReplaySession(GameSession& session, const game::Replay& r, const std
     desk.keepBest = false;
 }
 
-void answerPrompts(Runtime& rt) {
-    if (auto* tm = game::TutorialsManager::instance.get();
-        tm && tm->TutorialsPanel && tm->TutorialsPanel->activeInHierarchy())
-        rt.service<ui::UiSystem>().click(tm->TutorialsPanel);
+namespace {
+
+// Frames stop being physics steps only while a prompt or a pause holds the ride; a minute of those is
+// more than any ride needs.
+int64_t standStillFrames(double frameRate) { return int64_t(60 * frameRate); }
+
+}  // namespace
+
+std::unique_ptr<ReplaySession> ReplaySession::start(const game::Replay& r, const std::filesystem::path& coursesDir,
+                                                    std::string& error) {
+    std::unique_ptr<ReplaySession> s(new ReplaySession);
+    s->store_ = std::make_unique<platform::MemoryPreferenceStore>();
+    SessionOptions so;
+    so.seed = r.seed;
+    so.frameRate = r.frameRate;
+    so.store = s->store_.get();
+    s->session_ = std::make_unique<GameSession>(so);
+    prepareReplaySession(*s->session_, r, coursesDir);
+    s->desk_ = &s->runtime().service<game::ReplayDesk>();
+    if (!s->session_->load(game::scene::kGameplay)) {
+        error = "the gameplay scene is not in this build";
+        return nullptr;
+    }
+    CurrentRuntime current(s->runtime());
+    if (!game::ReplayRecorder::instance.get()) {
+        error = "the gameplay scene has no replay recorder";
+        return nullptr;
+    }
+    return s;
+}
+
+// The session goes before the store it writes to.
+ReplaySession::~ReplaySession() { session_.reset(); }
+
+Runtime& ReplaySession::runtime() { return session_->runtime(); }
+
+uint32_t ReplaySession::step() const {
+    CurrentRuntime current(session_->runtime());
+    const game::ReplayRecorder* recorder = game::ReplayRecorder::instance.get();
+    return recorder ? recorder->stepsTaken() : 0;
+}
+
+void ReplaySession::frame() {
+    Runtime& rt = runtime();
+    {
+        CurrentRuntime current(rt);
+        if (auto* tm = game::TutorialsManager::instance.get();
+            tm && tm->TutorialsPanel && tm->TutorialsPanel->activeInHierarchy())
+            rt.service<ui::UiSystem>().click(tm->TutorialsPanel);
+    }
+    session_->frame();
+}
+
+bool ReplaySession::rideTo(uint32_t target) {
+    const int64_t cap = standStillFrames(session_->options().frameRate);
+    uint32_t last = step();
+    for (int64_t still = 0; !ended() && last < target; ) {
+        frame();
+        const uint32_t now = step();
+        if (now < last) return false;  // the scene was left
+        still = now == last ? still + 1 : 0;
+        if (still > cap) return false;
+        last = now;
+    }
+    return true;
+}
+
+uint64_t ReplaySession::stateHash() {
+    CurrentRuntime current(runtime());
+    const game::ReplayRecorder* r = game::ReplayRecorder::instance.get();
+    if (!r || !r->MainRigidBody || !r->BackWheel || !r->FrontWheel) return 0;
+    return game::bikeStateHash(*r->MainRigidBody, *r->BackWheel, *r->FrontWheel);
+}
+
+game::ControlState ReplaySession::lastControls() {
+    CurrentRuntime current(runtime());
+    const game::ReplayRecorder* r = game::ReplayRecorder::instance.get();
+    return r ? r->lastControls() : game::ControlState{};
 }
 
 std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error,
                                      uint32_t stopAtStep) {
     const auto wallStart = std::chrono::steady_clock::now();
-    // Nothing of the re-ride is kept: its progress stays in memory.
-    platform::MemoryPreferenceStore store;
-    SessionOptions so;
-    so.seed = r.seed;
-    so.frameRate = r.frameRate;
-    so.store = &store;
-    GameSession session(so);
-    Runtime& rt = session.runtime();
-    prepareReplaySession(session, r, coursesDir);
-    game::ReplayDesk& desk = rt.service<game::ReplayDesk>();
-    if (!session.load(game::scene::kGameplay)) {
-        error = "the gameplay scene is not in this build";
-        return std::nullopt;
-    }
-    game::ReplayRecorder* recorder = game::ReplayRecorder::instance.get();
-    if (!recorder) {
-        error = "the gameplay scene has no replay recorder";
-        return std::nullopt;
-    }
-    // Frames stop being physics steps only while a prompt or a pause holds the ride; a minute of
-    // those is more than any ride needs.
-    const int64_t frameCap = int64_t((r.end.steps / 50.0 + 60) * r.frameRate);
+    std::unique_ptr<ReplaySession> s = ReplaySession::start(r, coursesDir, error);
+    if (!s) return std::nullopt;
     ReplayRide ride;
-    const uint32_t lastStep = stopAtStep ? stopAtStep : r.end.steps + 50;
-    for (int64_t f = 0; f < frameCap && !desk.ended && recorder->stepsTaken() < lastStep; ++f) {
-        answerPrompts(rt);
-        session.frame();
-        ++ride.frames;
-        recorder = game::ReplayRecorder::instance.get();
-        if (!recorder) break;
-    }
+    const int64_t framesBefore = s->runtime().time().frameCount;
+    s->rideTo(stopAtStep ? stopAtStep : r.end.steps + 50);
+    ride.frames = s->runtime().time().frameCount - framesBefore;
+    const game::ReplayDesk& desk = s->desk();
     if (desk.ended) ride.end = *desk.ended;
-    else if (recorder) ride.end.steps = recorder->stepsTaken();
+    else ride.end.steps = s->step();
     ride.divergedAt = desk.divergedAt;
     ride.ranOut = desk.ranOut;
     ride.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();

@@ -4,11 +4,17 @@
 // the file claims.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/runtime.h"
 #include "game/race/replay.h"
+#include "game/race/replay_recorder.h"
+
+namespace rr::platform {
+class MemoryPreferenceStore;
+}
 
 namespace rr::app {
 
@@ -33,15 +39,47 @@ struct ReplayRide {
 
 class GameSession;
 
+/// A session riding `r` instead of the player, from a fresh runtime and physics world with the replay's
+/// seed and frame rate; its progress stays in memory. Several can live side by side (the viewer keeps
+/// some along the ride to seek from).
+class ReplaySession {
+public:
+    /// The gameplay scene of `r` loaded on the courses of `coursesDir`; null with `error` when it cannot be.
+    static std::unique_ptr<ReplaySession> start(const game::Replay& r, const std::filesystem::path& coursesDir,
+                                                std::string& error);
+    ~ReplaySession();
+
+    GameSession& session() { return *session_; }
+    Runtime& runtime();
+    game::ReplayDesk& desk() { return *desk_; }
+    /// Physics steps ridden so far.
+    uint32_t step() const;
+    /// The ride has cleared or failed.
+    bool ended() const { return desk_->ended.has_value(); }
+    /// One frame, with the first course's prompts answered first (time stands still while they are up).
+    void frame();
+    /// Frames until `step` steps are ridden or the ride ends; false when the ride stood still for longer
+    /// than any ride can (a prompt or a pause nobody answers).
+    bool rideTo(uint32_t step);
+    /// The bike's bodies' state, as the replay's checks hash it; 0 before the bike is built.
+    uint64_t stateHash();
+    /// The controls of the last step ridden.
+    game::ControlState lastControls();
+
+private:
+    ReplaySession() = default;
+    std::unique_ptr<platform::MemoryPreferenceStore> store_;
+    std::unique_ptr<GameSession> session_;
+    game::ReplayDesk* desk_ = nullptr;
+};
+
 /// Sets `session` up to ride `r` on the courses of `coursesDir` (before its gameplay scene is loaded):
 /// the replay's mode, level and bike, and the replay laid in for the scene's recorder to play.
 void prepareReplaySession(GameSession& session, const game::Replay& r, const std::filesystem::path& coursesDir);
-/// Answers the first course's prompts at once; time stands still while they are up.
-void answerPrompts(Runtime& rt);
 
 /// Rides `r` on the courses of `coursesDir`; nullopt with `error` when the scene cannot be ridden.
 /// The ride stops at its clear or failure, a second of physics steps after the replay's end, or once
-/// `stopAtStep` steps (when not 0) are taken: a seek to that step, with no snapshot to start from.
+/// `stopAtStep` steps (when not 0) are taken.
 std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error,
                                      uint32_t stopAtStep = 0);
 
@@ -55,18 +93,5 @@ struct ReplayVerifyOptions {
 /// `ramprider replay verify`: 0 when the re-ride ends as the file claims, 1 when it does not, 2 when
 /// the file cannot be used.
 int runReplayVerify(const ReplayVerifyOptions& opts);
-
-struct ReplayPlayOptions {
-    std::string file;
-    double speed = 1;  // 0.25 to 4
-    std::filesystem::path coursesDir;
-    /// Pauses once the race clock reaches this, writes `screenshot` when given, and closes.
-    std::optional<double> pauseAt;
-    std::string screenshot;
-};
-
-/// `ramprider replay play`: the replay in the game's window. Space plays and pauses, Up and Down
-/// change the speed (0.25x to 4x), the pedals on screen show the controls of each step.
-int runReplayPlay(const ReplayPlayOptions& opts);
 
 }  // namespace rr::app

@@ -13,6 +13,9 @@ namespace rr {
 
 namespace {
 thread_local Runtime* tCurrentRuntime = nullptr;
+// The runtimes alive on this thread, oldest first: one going away hands "current" back only to one
+// that is still alive, whatever order several are torn down in.
+thread_local std::vector<Runtime*> tLiveRuntimes;
 }
 
 namespace detail {
@@ -34,6 +37,7 @@ Runtime::Runtime(RuntimeOptions opts)
     : opts_(opts), random_(opts.seed), routines_(*this), tweens_(*this), scenes_(*this) {
     previous_ = tCurrentRuntime;
     tCurrentRuntime = this;
+    tLiveRuntimes.push_back(this);
     log_.setEcho(opts.echoLog);
     scenes_.init();
 }
@@ -55,8 +59,13 @@ Runtime::~Runtime() {
     }
     services_.clear();
     serviceSlots_.clear();
-    tCurrentRuntime = previous_;
+    std::erase(tLiveRuntimes, this);
+    const bool previousAlive = std::find(tLiveRuntimes.begin(), tLiveRuntimes.end(), previous_) != tLiveRuntimes.end();
+    tCurrentRuntime = previousAlive ? previous_ : tLiveRuntimes.empty() ? nullptr : tLiveRuntimes.back();
 }
+
+CurrentRuntime::CurrentRuntime(Runtime& rt) : previous_(tCurrentRuntime) { tCurrentRuntime = &rt; }
+CurrentRuntime::~CurrentRuntime() { tCurrentRuntime = previous_; }
 
 Runtime& Runtime::current() {
     assert(tCurrentRuntime && "no runtime on this thread");

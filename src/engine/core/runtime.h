@@ -83,6 +83,21 @@ struct RuntimeOptions {
     bool echoLog = false;
 };
 
+class Runtime;
+
+/// Makes `rt` the runtime of this thread's game code until the scope ends: for reading the game's
+/// statics of one of several runtimes between their frames. The previous one must outlive the scope.
+class CurrentRuntime {
+public:
+    explicit CurrentRuntime(Runtime& rt);
+    ~CurrentRuntime();
+    CurrentRuntime(const CurrentRuntime&) = delete;
+    CurrentRuntime& operator=(const CurrentRuntime&) = delete;
+
+private:
+    Runtime* previous_;
+};
+
 /// One game world: objects, components, the frame loop and every service of the engine. Time is an
 /// input: the host hands each frame's real delta to `frame`.
 class Runtime {

@@ -34,6 +34,7 @@
 #include "game/race/gameplay_hud.h"
 #include "game/race/ghost_manager.h"
 #include "game/race/level_manager.h"
+#include "game/race/replay_recorder.h"
 #include "game/race/tournament_manager.h"
 #include "game/riding/bike_controller.h"
 #include "game/riding/bike_rig.h"
@@ -428,6 +429,8 @@ GameObject& buildHud(Runtime& rt, GameObject& hud, LevelManager& lm, TournamentM
 /// right-hand layout's buttons, which the first level's prompts walk a new player through.
 TutorialControls buildControls(Runtime& rt, Transform* R, GameObject& hud, BikeController& bike) {
     GameObject& controls = build::stretched(rt, "Controls", hud).gameObject();
+    // A replay rides itself: its viewer shows the ride's controls as pedals of its own.
+    if (rt.service<ReplayDesk>().toPlay) controls.setActive(false);
     ControlsLayout right = controlsLayout(rt, "RightOrientation", controls, bike, true);
     ControlsLayout left = controlsLayout(rt, "LeftOrientation", controls, bike, false);
     auto& cm = rt.createObject("ControlsManager", R).addComponent<ControlsManager>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/host.h"
 #include "engine/core/statics.h"
 
@@ -91,6 +93,28 @@ TEST(Statics, BelongToTheirRuntimeAndResetWithIt) {
     }
     EXPECT_FALSE(Holder::instance);
     EXPECT_EQ(Holder::pendingReward.get(), 0);
+}
+
+// Runtimes kept side by side (the replay viewer's) are read one at a time through a scope, and going
+// away in any order they leave a live runtime current, or none, never a destroyed one.
+TEST(Statics, SideBySideRuntimesReadThroughAScopeAndGoInAnyOrder) {
+    auto first = std::make_unique<Runtime>();
+    first->createObject("Holder").addComponent<Holder>().id = 1;
+    auto second = std::make_unique<Runtime>();
+    second->createObject("Holder").addComponent<Holder>().id = 2;
+    {
+        CurrentRuntime scope(*first);
+        EXPECT_EQ(Holder::instance->id, 1);
+    }
+    EXPECT_EQ(Holder::instance->id, 2);
+    first.reset();
+    EXPECT_EQ(Runtime::currentOrNull(), second.get());
+    auto third = std::make_unique<Runtime>();
+    third.reset();
+    EXPECT_EQ(Runtime::currentOrNull(), second.get());
+    // The oldest gone first, the runtime it was made after is gone too: nothing is left current.
+    second.reset();
+    EXPECT_EQ(Runtime::currentOrNull(), nullptr);
 }
 
 // ---------------------------------------------------------------- routines
