@@ -8,11 +8,14 @@
 #include <optional>
 
 #include "app/ad_overlay.h"
+#include "app/replay/replay_viewer.h"
 #include "app/consent_overlay.h"
 #include "app/session.h"
 #include "app/showcase.h"
 #include "app/sim.h"
+#include "game/content/course.h"
 #include "game/core/modes.h"
+#include "game/race/replay_recorder.h"
 
 #include "engine/core/runtime.h"
 #include "engine/ui/draw_list.h"
@@ -174,6 +177,21 @@ bool closeAdControl(GameSession& session, const frontend::Window& window, const 
             return false;
     }
 }
+
+// The level-end screens' WATCH REPLAY: the viewer takes the window over the ride just ended, the game
+// waiting silent where it was, until the player comes back (or closes the window, which ends both).
+void watchAskedReplay(Runtime& rt, frontend::Window& window, AudioDevice* audio) {
+    auto* desk = rt.findService<game::ReplayDesk>();
+    if (!desk || !desk->watchAsked) return;
+    desk->watchAsked = false;
+    if (!desk->recorded) return;
+    if (audio) audio->setMuted(true);
+    std::string error;
+    const ViewerEnd end = watchReplay(window, *desk->recorded, game::courseDataDir(), {}, error);
+    if (audio) audio->setMuted(false);
+    if (end == ViewerEnd::WindowClosed) rt.requestQuit();
+    if (end == ViewerEnd::Failed) rt.log().error("the replay viewer stopped: " + error);
+}
 #endif
 
 }  // namespace
@@ -299,6 +317,7 @@ int runPlay(const PlayOptions& opts) {
              .afterFrame =
                  [&](Runtime& r) {
                      if (shot) return;
+                     watchAskedReplay(r, window, audio.get());
                      applyDisplaySettings(r.service<game::GameSettings>().values(), applied, window);
                      input.applyRumble(r);
                      if (audio) audio->update();

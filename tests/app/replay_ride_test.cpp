@@ -15,6 +15,9 @@
 #include "app/sim.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
+#ifdef RAMPRIDER_HAS_FRONTEND
+#include "frontend/png_file.h"
+#endif
 #include "game/core/modes.h"
 #include "game/core/pref_keys.h"
 #include "game/race/level_manager.h"
@@ -200,22 +203,38 @@ TEST(OwnBestGhost, RidesBesideThePlayerWithASplitAtEachCheckpoint) {
     EXPECT_EQ(ghost->SplitText->text.front(), '-');
 }
 
-// The viewer plays a replay in the window and pauses where it is asked, its pedals and speed on show.
+#ifdef RAMPRIDER_HAS_FRONTEND
+// The viewer plays a replay in the window and pauses where it is asked, its pedals and speed on show;
+// started part way in (a seek) it draws the same point from the orbit camera otherwise than from the
+// chase camera.
 TEST(ReplayViewer, PausesWhereAskedAndDrawsThePicture) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run the tests through scripts/test.sh (xvfb-run)";
     rr::test::ScratchDir dir;
-    const fs::path shot = dir.path() / "paused.png";
     // The GL driver leaves a few allocations at exit that no suppression can name.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string env = "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0'";
-    auto run = test::runBinary("replay play '" + (fs::path(RAMPRIDER_TEST_DIR) / "replays" / "classic_01.rreplay").string() +
-                                   "' --speed 4 --pause-at 2 --screenshot '" + shot.string() + "'",
-                               env);
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_GT(fs::file_size(shot), 10000u);
+    const std::string replay = (fs::path(RAMPRIDER_TEST_DIR) / "replays" / "classic_01.rreplay").string();
+    auto picture = [&](const std::string& name, const std::string& args) {
+        const fs::path shot = dir.path() / (name + ".png");
+        auto run = test::runBinary("replay play '" + replay + "' " + args + " --screenshot '" + shot.string() + "'", env);
+        EXPECT_EQ(run.code, 0) << name << ": " << run.err;
+        frontend::RgbImage img;
+        EXPECT_TRUE(frontend::readPng(shot.string(), img)) << name;
+        return img;
+    };
+    const frontend::RgbImage paused = picture("paused", "--speed 4 --pause-at 2");
+    EXPECT_EQ(paused.width, 1280);
+    const frontend::RgbImage chase = picture("chase", "--speed 4 --start-at 9 --pause-at 7");
+    const frontend::RgbImage orbit = picture("orbit", "--speed 4 --start-at 9 --pause-at 7 --orbit");
+    ASSERT_EQ(chase.rgb.size(), orbit.rgb.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < chase.rgb.size(); i += 3)
+        differ += std::abs(int(chase.rgb[i]) - int(orbit.rgb[i])) > 24 ? 1 : 0;
+    EXPECT_GT(differ, chase.rgb.size() / 3 / 5) << "the orbit camera should see the ride from elsewhere";
     EXPECT_EQ(test::runBinary("replay play missing.rreplay").code, 2);
 }
+#endif
 
 // The committed replays, one per mode, ridden again by the game's own command in processes side by
 // side, twice each: a change to the riding shows here first.

@@ -21,7 +21,9 @@ RR_DESCRIBE(ReplayRecorder, Component) {
         .ref("BackWheel", &ReplayRecorder::BackWheel)
         .ref("FrontWheel", &ReplayRecorder::FrontWheel)
         .get("playing", [](const ReplayRecorder& r) { return r.playing(); })
-        .get("steps", [](const ReplayRecorder& r) { return int(r.stepsTaken()); });
+        .get("steps", [](const ReplayRecorder& r) { return int(r.stepsTaken()); })
+        .get("watchAsked", [](const ReplayRecorder& r) { return r.runtime().service<ReplayDesk>().watchAsked; })
+        .op("WatchReplay", &ReplayRecorder::WatchReplay);
 }
 
 namespace {
@@ -60,6 +62,7 @@ void ReplayRecorder::awake() {
         cursor_.emplace(played_);
     }
     replay_.seed = desk.seed;
+    desk.watchAsked = false;  // that was the ride before
     // Room for ten minutes of riding up front: a riding frame allocates nothing.
     constexpr size_t kSteps = 10 * 60 * 50;
     poses_.reserve(kSteps);
@@ -96,6 +99,11 @@ ControlState ReplayRecorder::step(const ControlState& live) {
     replay_.append(c);
     ++steps_;
     return c;
+}
+
+void ReplayRecorder::WatchReplay() {
+    ReplayDesk& desk = runtime().service<ReplayDesk>();
+    if (desk.recorded && !playing()) desk.watchAsked = true;
 }
 
 void ReplayRecorder::update() {

@@ -40,6 +40,9 @@ public:
     bool ranOut = false;
     /// Why a best was not kept; empty when it was, or when there was none to keep.
     std::string keepProblem;
+    /// The player asked to watch the ride just ended (the level-end screens' WATCH REPLAY); the window
+    /// opens the viewer on `recorded` and clears it.
+    bool watchAsked = false;
 };
 
 /// The hash of the bike's state that replays check every kReplayHashEvery steps: its bodies'
@@ -58,6 +61,8 @@ public:
     std::vector<Ref<CourseSlot>> slots;
 
     ControlState step(const ControlState& live) override;
+    /// Asks for the viewer on the ride, once it has ended.
+    void WatchReplay();
 
     bool playing() const { return cursor_.has_value(); }
     uint32_t stepsTaken() const { return steps_; }

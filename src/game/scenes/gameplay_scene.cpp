@@ -769,7 +769,7 @@ GameplayScene buildGameplay(Runtime& rt, const std::filesystem::path& coursesDir
     std::vector<CourseSlot*> slots = out.classicSlots;
     slots.insert(slots.end(), out.difficultSlots.begin(), out.difficultSlots.end());
     slots.insert(slots.end(), out.tournamentSlots.begin(), out.tournamentSlots.end());
-    buildReplayRecorder(rt, R, rig, slots);
+    buildReplayRecorder(rt, R, rig, slots, end);
     buildOwnBestGhost(rt, R, hud, tuning);
 
     for (const std::string& p : wireReferences(lm, root)) out.problems.push_back("LevelManager: " + p);

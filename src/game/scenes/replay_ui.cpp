@@ -1,5 +1,6 @@
 #include "game/scenes/replay_ui.h"
 
+#include "engine/core/wiring.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/layers.h"
@@ -9,16 +10,29 @@
 #include "game/race/course_slot.h"
 #include "game/race/replay_ghost.h"
 #include "game/race/replay_recorder.h"
+#include "game/scenes/level_end_ui.h"
 #include "game/riding/bike_rig.h"
 
 namespace rr::game {
 
-void buildReplayRecorder(Runtime& rt, Transform* parent, const BikeRig& rig, const std::vector<CourseSlot*>& slots) {
+void buildReplayRecorder(Runtime& rt, Transform* parent, const BikeRig& rig, const std::vector<CourseSlot*>& slots,
+                         const LevelEndUi& end) {
     ReplayRecorder& recorder = rt.createObject("ReplayRecorder", parent).addComponent<ReplayRecorder>();
     recorder.MainRigidBody = rig.mainBody;
     recorder.BackWheel = rig.backWheel;
     recorder.FrontWheel = rig.frontWheel;
     for (CourseSlot* slot : slots) recorder.slots.emplace_back(slot);
+    if (rt.service<ReplayDesk>().toPlay) return;
+    // Top left on the clear screen, opposite RATE US; under the reason on the failed one.
+    if (GameObject* panel = findDescendant(*end.clearPanel, "LevelClearPanel")) {
+        ui::Button& b = build::button(rt, "WatchReplayButton", *panel, {}, {200, 50}, "WATCH REPLAY", recorder,
+                                      "WatchReplay");
+        auto* r = b.gameObject().getComponent<ui::RectTransform>();
+        r->anchorMin = r->anchorMax = {0.16f, 0.74f};
+    }
+    if (GameObject* panel = findDescendant(*end.failedPanel, "LevelFailPanel"))
+        build::button(rt, "FailedWatchReplayButton", *panel, {0, -45}, {240, 50}, "WATCH REPLAY", recorder,
+                      "WatchReplay");
 }
 
 void buildOwnBestGhost(Runtime& rt, Transform* parent, GameObject& hud, const BikeTuning& tuning) {
