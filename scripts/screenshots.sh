@@ -11,7 +11,13 @@ rr_build "$RR_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DRAMPRIDER_BENCH=O
 cd "$RR_ROOT"
 mkdir -p docs/screenshots
 scenarios=("$@")
-[ ${#scenarios[@]} -eq 0 ] && scenarios=(scripts/screenshots/*.rrs)
+if [ ${#scenarios[@]} -eq 0 ]; then
+    scenarios=(scripts/screenshots/*.rrs)
+    # The replay viewer is a command of its own: a committed tournament replay, paused at 0.25x.
+    echo "screenshots: the replay viewer" >&2
+    xvfb-run -a -s "-screen 0 1280x720x24" build/release/ramprider replay play tests/replays/tournament_02.rreplay \
+        --speed 0.25 --start-at 14 --pause-at 12 --screenshot docs/screenshots/replay_viewer.png
+fi
 for s in "${scenarios[@]}"; do
     echo "screenshots: $s" >&2
     xvfb-run -a -s "-screen 0 1280x720x24" build/release/ramprider script "$s" --window

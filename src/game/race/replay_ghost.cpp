@@ -1,5 +1,7 @@
 #include "game/race/replay_ghost.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/core/runtime.h"
@@ -106,9 +108,11 @@ void ReplayGhost::update() {
 
 void ReplayGhost::showSplit(float split) {
     if (!SplitText) return;
-    // The sign says ahead or behind without the colour.
-    SplitText->text = fmt::format("{}{:.2f}", split < 0 ? "-" : "+", std::abs(split));
-    SplitText->color = split < 0 ? palette::kAheadGreen : split > 0 ? palette::kFailRed : Color::white();
+    // The sign says ahead or behind without the colour; a split that shows as 0.00 is neither.
+    const float hundredths = std::round(split * 100);
+    SplitText->text = hundredths == 0 ? "0.00"
+                                      : fmt::format("{}{:.2f}", hundredths < 0 ? "-" : "+", std::abs(hundredths) / 100);
+    SplitText->color = hundredths < 0 ? palette::kAheadGreen : hundredths > 0 ? palette::kFailRed : Color::white();
     SplitText->gameObject().setActive(true);
     splitLeft_ = splitShowTime;
 }

@@ -44,8 +44,9 @@ void buildOwnBestGhost(Runtime& rt, Transform* parent, GameObject& hud, const Bi
         if (auto* r = t.gameObject().getComponent<ui::RectTransform>()) r->anchorMin = r->anchorMax = {0.5f, 1};
         return &t;
     };
-    // Beside the clock, and under the distance bar where the eye already is at a checkpoint.
-    ghost.BestTimeText = topCentre(build::text(rt, "BestTimeText", hud, {250, -40}, {220, 50}, "", 28));
+    // Beside the clock on the side the small banner leaves clear, and under the distance bar where the
+    // eye already is at a checkpoint.
+    ghost.BestTimeText = topCentre(build::text(rt, "BestTimeText", hud, {-250, -40}, {220, 50}, "", 28));
     ghost.SplitText = topCentre(build::text(rt, "SplitText", hud, {0, -140}, {260, 64}, "", 44));
 }
 
