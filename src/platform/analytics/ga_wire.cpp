@@ -9,6 +9,8 @@
 #include <openssl/rand.h>
 #include <zlib.h>
 
+#include <nlohmann/json.hpp>
+
 namespace rr::platform {
 
 std::string hmacSha256Base64(std::string_view key, std::string_view bytes) {
@@ -54,6 +56,16 @@ std::string randomUuid() {
         s += fmt::format("{:02x}", b[i]);
     }
     return s;
+}
+
+std::optional<InitAnswer> readInitAnswer(std::string_view body, int64_t deviceNow) {
+    auto j = nlohmann::json::parse(body, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    InitAnswer a;
+    if (auto ts = j.find("server_ts"); ts != j.end() && ts->is_number_integer())
+        a.serverOffset = ts->get<int64_t>() - deviceNow;
+    a.enabled = j.value("enabled", true);
+    return a;
 }
 
 }  // namespace rr::platform
