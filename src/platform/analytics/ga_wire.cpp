@@ -58,13 +58,18 @@ std::string randomUuid() {
     return s;
 }
 
+namespace {
+constexpr uint64_t kLastServerTime = 253402300799;  // 9999-12-31 23:59:59 UTC
+}  // namespace
+
 std::optional<InitAnswer> readInitAnswer(std::string_view body, int64_t deviceNow) {
     auto j = nlohmann::json::parse(body, nullptr, false);
     if (!j.is_object()) return std::nullopt;
     InitAnswer a;
-    if (auto ts = j.find("server_ts"); ts != j.end() && ts->is_number_integer())
-        a.serverOffset = ts->get<int64_t>() - deviceNow;
-    a.enabled = j.value("enabled", true);
+    // A time outside the years 1970 to 9999 is no clock's: the device's time stands.
+    if (auto ts = j.find("server_ts"); ts != j.end() && ts->is_number_unsigned() && ts->get<uint64_t>() <= kLastServerTime)
+        a.serverOffset = int64_t(ts->get<uint64_t>()) - deviceNow;
+    if (auto on = j.find("enabled"); on != j.end() && on->is_boolean()) a.enabled = on->get<bool>();
     return a;
 }
 

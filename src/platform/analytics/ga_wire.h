@@ -16,10 +16,10 @@ std::string gzipBytes(std::string_view bytes);
 
 /// What the answer to the init request tells the game.
 struct InitAnswer {
-    /// False when the service has switched event collection off.
+    /// False when the service has switched event collection off: only "enabled": false says so.
     bool enabled = true;
     /// The server's clock minus the device's (`deviceNow`, unix seconds); 0 when the answer has no
-    /// "server_ts".
+    /// "server_ts" of a date from 1970 to 9999.
     int64_t serverOffset = 0;
 };
 
