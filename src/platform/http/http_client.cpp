@@ -12,12 +12,13 @@ namespace {
 struct Transfer {
     const HttpRequest& request;
     HttpAnswer& answer;
+    bool tooLarge = false;
 };
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
     auto& t = *static_cast<Transfer*>(out);
     if (t.answer.body.size() + size * n > t.request.maxAnswerBytes) {
-        t.answer.tooLarge = true;
+        t.tooLarge = true;
         return 0;  // anything short of `n` ends the transfer
     }
     t.answer.body.append(data, size * n);
@@ -80,7 +81,7 @@ HttpAnswer sendHttpRequest(const HttpRequest& request) {
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 
-    if (answer.tooLarge) {
+    if (transfer.tooLarge) {
         answer.error = answer.errorKind =
             fmt::format("the answer is larger than {}; the rest was refused", sizeText(request.maxAnswerBytes));
     } else if (rc != CURLE_OK) {

@@ -40,7 +40,6 @@ struct HttpAnswer {
     /// The kind of failure in the same words every time, for a message that is reported once however
     /// often it repeats; empty when the request did not fail.
     std::string errorKind;
-    bool tooLarge = false;
     /// `giveUp` ended the transfer.
     bool gaveUp = false;
 
