@@ -61,7 +61,7 @@ HttpAnswer sendHttpRequest(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, request.errorStatusFails ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
-    // Worker threads make the requests: no signal may interrupt them.
+    // The requests run on worker threads, where the alarm signal curl would time a lookup with is unsafe.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
