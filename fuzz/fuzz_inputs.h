@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/analytics_settings.h"
 #include "app/script/runner.h"
 #include "course_loader_input.h"
 #include "game/menus/daily_rewards.h"
@@ -14,6 +15,7 @@
 #include "game/race/replay.h"
 #include "game/riding/bike_tuning.h"
 #include "game/scenes/scene_values.h"
+#include "platform/analytics/ga_wire.h"
 #include "platform/remote/desktop_remote_config.h"
 
 namespace rr::fuzz {
@@ -56,6 +58,20 @@ inline void readReplayFile(std::string_view bytes) {
     if (auto r = game::decodeReplay(bytes, "ride.rreplay", error); r && game::encodeReplay(*r) != bytes) std::abort();
 }
 
+/// The analytics settings file, and the choice of service its members make.
+inline void readAnalyticsSettingsFile(std::string_view text) {
+    std::string error;
+    if (auto members = app::readAnalyticsSettings(text, app::kAnalyticsSettingsFile, error))
+        app::resolveAnalytics(*members, std::nullopt, error);
+}
+
+/// GameAnalytics' answer to the init request, as a server could send it, on a device clock at the
+/// start of the Unix era and on one of today.
+inline void readGameAnalyticsInit(std::string_view text) {
+    platform::readInitAnswer(text, 0);
+    platform::readInitAnswer(text, 1767225600);
+}
+
 /// Every target: its name (the fuzz/regressions folder of the inputs it crashed on) and its reader.
 struct Target {
     const char* name;
@@ -68,6 +84,8 @@ inline constexpr Target kTargets[] = {
     {"data_files", readDataFiles},
     {"script_reader", readScript},
     {"replay_reader", readReplayFile},
+    {"analytics_settings", readAnalyticsSettingsFile},
+    {"ga_init_answer", readGameAnalyticsInit},
 };
 
 }  // namespace rr::fuzz

@@ -25,6 +25,9 @@ const double kNumbers[] = {0, -0.0, 1, -1, 0.5, 0.001, 0.0009, 16, 17, 31, 32, 3
                            10000, 10000.001, -10000.001, 100000, 100001, 1e6, 1e6 + 1, -1e6 - 1,
                            2147483647, 2147483648.0, -2147483649.0, 4294967296.0, 1e19, 3.4e38, 3.5e38,
                            1e300, -1e300, 1e-300, 5e-324};
+// Integers a double does not hold exactly: the edges of 64-bit arithmetic on what a reader took in.
+const json kIntegers[] = {json(INT64_MIN), json(INT64_MIN + 1), json(INT64_MAX), json(uint64_t(INT64_MAX) + 1),
+                          json(UINT64_MAX)};
 
 struct JsonMutator {
     std::mt19937 rng;
@@ -37,7 +40,7 @@ struct JsonMutator {
     json value() {
         switch (pick(8)) {
             case 0: return kNumbers[pick(std::size(kNumbers))];
-            case 1: return json(int64_t(rng()) - int64_t(rng()));
+            case 1: return pick(2) ? json(int64_t(rng()) - int64_t(rng())) : kIntegers[pick(std::size(kIntegers))];
             case 2: return word();
             case 3: return pick(2) == 0;
             case 4: return nullptr;

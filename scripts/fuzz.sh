@@ -7,6 +7,8 @@
 #   data_files     the bike's tuning and the menus' data (data/tuning, data/menu, data/scenes)
 #   script_reader  a scenario script (tests/scenarios)
 #   replay_reader  a replay file (tests/replays)
+#   analytics_settings the analytics settings file analytics.json (fuzz/seeds/analytics_settings)
+#   ga_init_answer GameAnalytics' answer to the init request (fuzz/seeds/ga_init_answer)
 # An input that crashes a target is kept in fuzz/regressions/TARGET/ (the unit tests replay that
 # folder) and the script fails.
 #
@@ -20,7 +22,7 @@ rr_ensure_packages
 
 seconds=${1:-15}
 shift || true
-all=(course_loader remote_answer ghost_path data_files script_reader replay_reader)
+all=(course_loader remote_answer ghost_path data_files script_reader replay_reader analytics_settings ga_init_answer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 parallel=${RR_FUZZ_PARALLEL:-1}
@@ -37,6 +39,7 @@ seeds() {
         data_files) echo "$RR_ROOT"/data/tuning/*.json "$RR_ROOT"/data/menu/*.json "$RR_ROOT"/data/scenes/*.json ;;
         script_reader) echo "$RR_ROOT"/tests/scenarios/*.rrs ;;
         replay_reader) echo "$RR_ROOT"/tests/replays/*.rreplay ;;
+        analytics_settings | ga_init_answer) echo "$RR_ROOT"/fuzz/seeds/"$1"/* ;;
         *) echo "fuzz: no target named $1 (${all[*]})" >&2; return 1 ;;
     esac
 }

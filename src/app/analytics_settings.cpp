@@ -1,11 +1,34 @@
 #include "app/analytics_settings.h"
 
 #include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace rr::app {
+
+std::optional<AnalyticsFlags> readAnalyticsSettings(std::string_view text, const std::string& fileName,
+                                                   std::string& error) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        error = fmt::format("{} is not a JSON object", fileName);
+        return std::nullopt;
+    }
+    AnalyticsFlags s;
+    const std::pair<const char*, std::optional<std::string>*> members[] = {
+        {"analytics", &s.service}, {"game_key", &s.gameKey}, {"secret_key", &s.secretKey}, {"base_url", &s.baseUrl}};
+    for (const auto& [name, out] : members) {
+        auto it = j.find(name);
+        if (it == j.end()) continue;
+        if (!it->is_string()) {
+            error = fmt::format("{}: \"{}\" must be text", fileName, name);
+            return std::nullopt;
+        }
+        *out = it->get<std::string>();
+    }
+    return s;
+}
 
 std::optional<AnalyticsChoice> resolveAnalytics(const AnalyticsFlags& flags,
                                                 const std::optional<std::filesystem::path>& configDir,
@@ -13,24 +36,12 @@ std::optional<AnalyticsChoice> resolveAnalytics(const AnalyticsFlags& flags,
     AnalyticsFlags s;
     if (configDir) {
         const auto file = *configDir / kAnalyticsSettingsFile;
-        if (std::ifstream in(file); in) {
-            auto j = nlohmann::json::parse(in, nullptr, false);
-            if (!j.is_object()) {
-                error = fmt::format("{} is not a JSON object", file.string());
-                return std::nullopt;
-            }
-            const std::pair<const char*, std::optional<std::string>*> members[] = {
-                {"analytics", &s.service}, {"game_key", &s.gameKey}, {"secret_key", &s.secretKey},
-                {"base_url", &s.baseUrl}};
-            for (const auto& [name, out] : members) {
-                auto it = j.find(name);
-                if (it == j.end()) continue;
-                if (!it->is_string()) {
-                    error = fmt::format("{}: \"{}\" must be text", file.string(), name);
-                    return std::nullopt;
-                }
-                *out = it->get<std::string>();
-            }
+        if (std::ifstream in(file, std::ios::binary); in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            auto read = readAnalyticsSettings(text.str(), file.string(), error);
+            if (!read) return std::nullopt;
+            s = std::move(*read);
         }
     }
     for (auto [flag, value] : {std::pair{&flags.service, &s.service}, std::pair{&flags.gameKey, &s.gameKey},

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/analytics/ga_uploader.h"
 
@@ -22,9 +23,14 @@ struct AnalyticsChoice {
 
 inline constexpr const char* kAnalyticsSettingsFile = "analytics.json";
 
-/// The flags over `configDir`/analytics.json ({"analytics": ..., "game_key": ..., "secret_key": ...,
-/// "base_url": ...}, every member optional). Nullopt with `error` set for a file that is no such
-/// object, an unknown service, or GameAnalytics without both keys.
+/// The members of an analytics.json file's `text` ({"analytics": ..., "game_key": ..., "secret_key": ...,
+/// "base_url": ...}, every member optional). Nullopt with `error` set, naming `fileName`, for text that
+/// is no such object.
+std::optional<AnalyticsFlags> readAnalyticsSettings(std::string_view text, const std::string& fileName,
+                                                   std::string& error);
+
+/// The flags over `configDir`/analytics.json, when there is one. Nullopt with `error` set for a file
+/// readAnalyticsSettings refuses, an unknown service, or GameAnalytics without both keys.
 std::optional<AnalyticsChoice> resolveAnalytics(const AnalyticsFlags& flags,
                                                 const std::optional<std::filesystem::path>& configDir,
                                                 std::string& error);

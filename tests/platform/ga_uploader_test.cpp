@@ -43,6 +43,34 @@ TEST(GameAnalyticsWire, ProgressionAndDesignIdsAreCheckedAsTheServiceChecksThem)
     EXPECT_EQ(progressionEventId(ProgressionStatus::Complete, "Splash_V5", "count_1"), "Complete:Splash_V5:count_1");
 }
 
+TEST(GameAnalyticsWire, TheInitAnswerSaysWhetherToCollectAndHowFarTheServersClockIsAhead) {
+    struct Case {
+        const char* body;
+        std::optional<InitAnswer> want;
+    };
+    const Case cases[] = {
+        {R"({"enabled": true, "server_ts": 5000, "flags": []})", InitAnswer{true, 4000}},
+        {R"({"enabled": false})", InitAnswer{false, 0}},
+        // Before these were read with care, the first ended the game with an exception on the uploader's
+        // thread, and the second overflowed the offset.
+        {R"({"enabled": "no"})", InitAnswer{true, 0}},
+        {R"({"server_ts": 9223372036854775808})", InitAnswer{true, 0}},
+        {R"({"server_ts": -1})", InitAnswer{true, 0}},
+        {R"({"server_ts": 253402300800})", InitAnswer{true, 0}},
+        {R"({"server_ts": 253402300799})", InitAnswer{true, 253402299799}},
+        {R"({"server_ts": 5000.5})", InitAnswer{true, 0}},
+        {"[]", std::nullopt},
+        {"{", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto got = readInitAnswer(c.body, 1000);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.body;
+        if (!got) continue;
+        EXPECT_EQ(got->enabled, c.want->enabled) << c.body;
+        EXPECT_EQ(got->serverOffset, c.want->serverOffset) << c.body;
+    }
+}
+
 class Uploader : public ::testing::Test {
 public:
     GameAnalyticsSettings settings(const std::string& url) {

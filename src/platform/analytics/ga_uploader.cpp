@@ -4,14 +4,13 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <mutex>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "platform/analytics/ga_wire.h"
+#include "platform/http/http_client.h"
 
 namespace rr::platform {
 
@@ -36,22 +35,6 @@ std::string osVersion() {
     return "linux " + (v.empty() ? std::string("0") : v);
 }
 
-struct Transfer {
-    const std::atomic<bool>* stopping;
-    std::string body;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-    auto* t = static_cast<Transfer*>(out);
-    if (t->body.size() > (size_t(1) << 20)) return 0;  // no answer of the service is this long
-    t->body.append(data, size * n);
-    return size * n;
-}
-
-int keepGoing(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(transfer)->stopping->load() ? 1 : 0;
-}
-
 }  // namespace
 
 int64_t GameAnalyticsUploader::systemSeconds() {
@@ -65,8 +48,6 @@ GameAnalyticsUploader::GameAnalyticsUploader(std::filesystem::path dir, GameAnal
       clock_(std::move(clock)),
       dbPath_(dir / kQueueFile),
       osVersion_(osVersion()) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -242,57 +223,37 @@ bool GameAnalyticsUploader::waitUntilSent(std::chrono::milliseconds limit) {
     }
 }
 
-GameAnalyticsUploader::Answer GameAnalyticsUploader::post(const std::string& path, const std::string& json) {
-    const std::string body = gzipBytes(json);
-    Transfer t{&stopping_, {}};
-    CURL* curl = curl_easy_init();
-    if (!curl) return {};
-    const std::string url = settings_.baseUrl + path;
-    const std::string auth = "Authorization: " + hmacSha256Base64(settings_.secretKey, body);
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Content-Encoding: gzip");
-    headers = curl_slist_append(headers, auth.c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(settings_.timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(settings_.timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    CURLcode rc = curl_easy_perform(curl);
-    Answer a;
-    if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
-    a.body = std::move(t.body);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (rc != CURLE_OK && !t.stopping->load()) {
+HttpAnswer GameAnalyticsUploader::post(const std::string& path, const std::string& json) {
+    HttpRequest request{.url = settings_.baseUrl + path,
+                        .connectTimeout = settings_.timeout,
+                        .timeout = settings_.timeout,
+                        .giveUp = [this] { return stopping_.load(); }};
+    request.postBody = gzipBytes(json);
+    request.headers = {"Content-Type: application/json", "Content-Encoding: gzip",
+                       "Authorization: " + hmacSha256Base64(settings_.secretKey, *request.postBody)};
+    HttpAnswer answer = sendHttpRequest(request);
+    if (!answer.ok() && !stopping_) {
         std::lock_guard lk(m_);
-        // The URL's path holds the game key: only the base address goes into the message.
+        // The URL's path holds the game key: only the base address goes into the message, and the
+        // kind of failure, which repeats word for word while the service stays away.
         fault(fmt::format("analytics: GameAnalytics at {} did not answer ({}); the events wait in the queue",
-                          settings_.baseUrl, curl_easy_strerror(rc)));
+                          settings_.baseUrl, answer.errorKind));
     }
-    return a;
+    return answer;
 }
 
 bool GameAnalyticsUploader::sendInit() {
     nlohmann::json body = {{"platform", "linux"}, {"os_version", osVersion_}, {"sdk_version", "rest api v2"}};
-    Answer a = post(fmt::format("/v2/{}/init", settings_.gameKey), body.dump());
+    HttpAnswer a = post(fmt::format("/v2/{}/init", settings_.gameKey), body.dump());
     std::lock_guard lk(m_);
     if (a.status >= 200 && a.status < 300) {
-        auto j = nlohmann::json::parse(a.body, nullptr, false);
-        if (!j.is_object()) {
+        const auto init = readInitAnswer(a.body, clock_());
+        if (!init) {
             fault("analytics: GameAnalytics' init answer is not a JSON object; it is asked again later");
             return false;
         }
-        if (auto ts = j.find("server_ts"); ts != j.end() && ts->is_number_integer())
-            serverOffset_ = ts->get<int64_t>() - clock_();
-        if (j.value("enabled", true) == false) {
+        serverOffset_ = init->serverOffset;
+        if (!init->enabled) {
             disabled_ = true;
             fault("analytics: GameAnalytics has switched event collection off; nothing more is sent in this run");
         }
@@ -349,7 +310,7 @@ bool GameAnalyticsUploader::sendBatch(std::unique_lock<std::mutex>& lk) {
     const std::string path = fmt::format("/v2/{}/events", settings_.gameKey);
     setMeta("in_flight", std::to_string(lastId));
     lk.unlock();
-    Answer a = post(path, batch.dump());
+    HttpAnswer a = post(path, batch.dump());
     lk.lock();
     setMeta("in_flight", "0");
     auto drop = [&] { dropUpTo(lastId); };

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/analytics/game_analytics.h"
+#include "platform/http/http_client.h"
 
 struct sqlite3;
 
@@ -64,10 +65,6 @@ public:
     static int64_t systemSeconds();
 
 private:
-    struct Answer {
-        long status = 0;  // 0: no answer
-        std::string body;
-    };
     void add(nlohmann::json event);
     /// A new session: its number, id and "user" event.
     void startSession();
@@ -78,7 +75,8 @@ private:
     void dropUpTo(int64_t lastId);
     void settleBatchInFlight();
     bool sendBatch(std::unique_lock<std::mutex>& lk);
-    Answer post(const std::string& path, const std::string& json);
+    /// A signed, gzipped POST of `json`; a failure is reported unless the uploader is stopping.
+    HttpAnswer post(const std::string& path, const std::string& json);
     std::string meta(const char* key, const std::string& def);
     void setMeta(const char* key, const std::string& value);
     void exec(const char* sql);

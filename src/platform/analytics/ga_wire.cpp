@@ -9,6 +9,8 @@
 #include <openssl/rand.h>
 #include <zlib.h>
 
+#include <nlohmann/json.hpp>
+
 namespace rr::platform {
 
 std::string hmacSha256Base64(std::string_view key, std::string_view bytes) {
@@ -54,6 +56,21 @@ std::string randomUuid() {
         s += fmt::format("{:02x}", b[i]);
     }
     return s;
+}
+
+namespace {
+constexpr uint64_t kLastServerTime = 253402300799;  // 9999-12-31 23:59:59 UTC
+}  // namespace
+
+std::optional<InitAnswer> readInitAnswer(std::string_view body, int64_t deviceNow) {
+    auto j = nlohmann::json::parse(body, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    InitAnswer a;
+    // A time outside the years 1970 to 9999 is no clock's: the device's time stands.
+    if (auto ts = j.find("server_ts"); ts != j.end() && ts->is_number_unsigned() && ts->get<uint64_t>() <= kLastServerTime)
+        a.serverOffset = int64_t(ts->get<uint64_t>()) - deviceNow;
+    if (auto on = j.find("enabled"); on != j.end() && on->is_boolean()) a.enabled = on->get<bool>();
+    return a;
 }
 
 }  // namespace rr::platform

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/http/http_client.h"
 
 namespace rr::platform {
 
@@ -35,26 +35,6 @@ constexpr int kMaxDepth = 32;
 /// `text` as it goes into a message, cut to 40 characters.
 std::string brief(std::string_view text) {
     return text.size() <= 40 ? std::string(text) : std::string(text.substr(0, 37)) + "...";
-}
-
-struct Download {
-    std::function<bool()> closing;
-    std::string body;
-    bool tooLarge = false;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-    auto* d = static_cast<Download*>(out);
-    if (d->body.size() + size * n > kMaxAnswerBytes) {
-        d->tooLarge = true;
-        return 0;  // anything short of `n` ends the transfer
-    }
-    d->body.append(data, size * n);
-    return size * n;
-}
-
-int keepGoing(void* download, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Download*>(download)->closing() ? 1 : 0;
 }
 
 /// Reads a local answer file, refusing what is no file (a FIFO would block the fetch forever) and
@@ -88,10 +68,7 @@ bool readAnswerFile(const std::string& path, std::string& body, std::string& err
 }  // namespace
 
 DesktopRemoteConfig::DesktopRemoteConfig(std::string source, std::function<void(std::string)> onError)
-    : source_(std::move(source)), onError_(std::move(onError)) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : source_(std::move(source)), onError_(std::move(onError)) {}
 
 FetchResult DesktopRemoteConfig::parseDocument(const std::string& text, std::string& error) {
     FetchResult r;
@@ -142,37 +119,20 @@ FetchResult DesktopRemoteConfig::parseDocument(const std::string& text, std::str
 }
 
 bool DesktopRemoteConfig::download(std::string& body, std::string& error) {
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        error = "cannot start an HTTP request";
+    // A closing game does not wait for a slow server.
+    HttpAnswer answer = sendHttpRequest({.url = source_,
+                                         .connectTimeout = std::chrono::seconds(5),
+                                         .timeout = std::chrono::seconds(15),
+                                         .followRedirects = true,
+                                         .errorStatusFails = true,
+                                         .maxAnswerBytes = kMaxAnswerBytes,
+                                         .giveUp = [this] { return closing(); }});
+    if (!answer.ok()) {
+        error = answer.gaveUp ? "given up: the game is closing" : std::move(answer.error);
         return false;
     }
-    char detail[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(curl, CURLOPT_URL, source_.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-    Download d;
-    d.closing = [this] { return closing(); };
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &d);
-    // A closing game does not wait for a slow server.
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &d);
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (d.tooLarge)
-        error = fmt::format("the answer is larger than {} MB; the rest was refused", kMaxAnswerBytes >> 20);
-    else if (rc == CURLE_ABORTED_BY_CALLBACK) error = "given up: the game is closing";
-    else if (rc != CURLE_OK) error = *detail ? detail : curl_easy_strerror(rc);
-    body = std::move(d.body);
-    return rc == CURLE_OK;
+    body = std::move(answer.body);
+    return true;
 }
 
 FetchResult DesktopRemoteConfig::produce() {
