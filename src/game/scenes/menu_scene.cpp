@@ -49,7 +49,6 @@ using palette::kAccent;
 using palette::kCard;
 using palette::kHighlight;
 using palette::kLevelButton;
-using palette::kLevelLock;
 using palette::kLockCover;
 using palette::kLockShade;
 
@@ -216,7 +215,8 @@ ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int 
         b.gameObject().transform().find("Label")->gameObject().setActive(false);
         numbers.push_back(
             &text(rt, "Number", b.gameObject(), {}, {110, 110}, std::to_string(n), type::kHeading));
-        ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, kLevelLock);
+        ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, Color::white());
+        lock.sprite = "level_lock";
         locks.push_back(&lock);
         ui::Image& circle = image(rt, "Highlight", b.gameObject(), {40, 40}, {34, 34}, kHighlight);
         circle.sprite = "circle";

@@ -225,6 +225,11 @@ TEST_F(Menu, LockedModeCardsShowOnlyTheirLockAndTheLevelsLayOut) {
     host.seconds(1.5);
     ASSERT_TRUE(named(rt, "CampaignLevels").activeInHierarchy());
     EXPECT_EQ(listed(layoutFaults(rt)), "");
+    // A locked level wears a padlock, not only a darker face.
+    const ui::Image& lock = *named(rt, "Canvas/LevelsPanel/CampaignLevels/Viewport/Content/Level2/Lock")
+                                 .getComponent<ui::Image>();
+    EXPECT_TRUE(lock.enabled());
+    EXPECT_EQ(lock.sprite, "level_lock");
 }
 
 // The level grids read row by row: each level is right of the one before on its row, or starts the
