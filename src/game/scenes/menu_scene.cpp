@@ -66,6 +66,16 @@ GameObject& group(Runtime& rt, const std::string& name, GameObject& parent) {
     return stretched(rt, name, parent).gameObject();
 }
 
+/// A group the size of the 16:9 layout hung near its parent's top: of a squarer screen's extra height,
+/// most opens below what it holds, clear of the bike on its stand, and a little above, where the small
+/// banner comes down over the top of the screen.
+GameObject& topBand(Runtime& rt, const std::string& name, GameObject& parent) {
+    constexpr float kHung = 0.8f;
+    ui::RectTransform& r = element(rt, name, parent, {}, build::kReferenceResolution, {0.5f, kHung});
+    r.pivot = {0.5f, kHung};
+    return r.gameObject();
+}
+
 /// A padlock over a lock's face.
 void lockIcon(Runtime& rt, GameObject& lock, Vec2 pos, float size) {
     ui::Image& icon = image(rt, "LockIcon", lock, pos, {size, size}, kHighlight);
@@ -254,7 +264,7 @@ GameObject& caption(Runtime& rt, const std::string& name, GameObject& window, Ve
 
 void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& main = group(rt, "MainPanel", canvas);
-    GameObject& top = stretched(rt, "MainMenuTopBar", main).gameObject();
+    GameObject& top = topBand(rt, "MainMenuTopBar", main);
     top.getComponent<ui::RectTransform>()->anchoredPosition = kAboveScreen;
     text(rt, "Title", top, {0, 270}, {900, 110}, "RAMP RIDER", type::kDisplay, kAccent);
     GameObject& level = image(rt, "PlayerLevelBadge", top, {-560, 300}, {120, 80}, kCard).gameObject();
@@ -316,12 +326,12 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
         ->anchoredPosition = {0, 12};
     text(rt, "AdsUnlockText", noAds.gameObject(), {0, -18}, {150, 30}, "0/10", type::kCaption);
 
-    GameObject& firstTime = group(rt, "FirstTimePanels", main);
+    GameObject& firstTime = topBand(rt, "FirstTimePanels", main);
     firstTime.addComponent<FirstTimeDisable>();
-    // Under the title, above the bike on its stand.
-    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 220}, {520, 60}, kCard).gameObject();
+    // Under the title's letters, above the bike on its stand.
+    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 220}, {520, 44}, kCard).gameObject();
     hint.getComponent<ui::Image>()->raycastTarget = false;
-    text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", type::kSmall, kHighlight);
+    text(rt, "HintText", hint, {}, {520, 44}, "Tap PLAY to pick your bike", type::kSmall, kHighlight);
     hint.addComponent<TextAnimation>();
 }
 

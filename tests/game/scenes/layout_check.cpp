@@ -200,10 +200,19 @@ std::vector<std::string> layoutFaults(Runtime& rt) {
         if (c.kind != ui::DrawKind::Text || c.text.find_first_not_of(' ') == std::string::npos) continue;
         Ink ink = inkOf(c);
         if (!ink.fits) faults.push_back(fmt::format("{} does not fit: {}", nameOf(c), ink.why));
-        if (!hidden(i, ink.box)) {
-            inks.emplace_back(i, clipped(ink.box, c));
-            cutByTheEdge(c, inks.back().second);
-        }
+        if (hidden(i, ink.box)) continue;
+        const ScreenBox seen = clipped(ink.box, c);
+        inks.emplace_back(i, seen);
+        cutByTheEdge(c, seen);
+        // A text behind a pop-up's shade may lie under the pop-up; one in front must not lose letters
+        // to a solid plate drawn after it.
+        if (outOfReach(i, ink.box)) continue;
+        for (size_t j = i + 1; j < cmds.size(); ++j)
+            if (cmds[j].kind == ui::DrawKind::Quad && cmds[j].color.a >= 0.95f && cmds[j].sprite.empty() &&
+                clipped(boxOf(cmds[j]), cmds[j]).overlap(seen) > 4) {
+                faults.push_back(fmt::format("{} is partly covered by {}", nameOf(c), nameOf(cmds[j])));
+                break;
+            }
     }
     for (size_t a = 0; a < inks.size(); ++a)
         for (size_t b = a + 1; b < inks.size(); ++b)

@@ -32,7 +32,7 @@ std::string pathOf(const GameObject& go);
 
 /// The faults of the frame's interface:
 /// - a text that does not fit its box (a word wider than the box, or more lines than its height holds);
-/// - two texts whose letters overlap;
+/// - two texts whose letters overlap, or a solid plate drawn over part of a text's letters;
 /// - two controls over each other (a full-screen control, such as a tap-anywhere panel, lies over
 ///   everything by design and is left out);
 /// - a text or control cut by the screen's edge (one wholly off the screen is waiting to come in).

@@ -187,11 +187,16 @@ struct MenuScene {
 
 struct Menu : ::testing::Test, MenuScene {};
 
-TEST_F(Menu, TheMainPanelKeepsClearOfTheBike) {
-    EXPECT_EQ(listed(layoutFaults(rt)), "");
-    GameObject& hint = named(rt, "FirstTimeHint");
-    ASSERT_TRUE(hint.activeInHierarchy());
-    EXPECT_EQ(boxOf(hint).overlap(bike(1)), 0.f);
+// On every screen shape: the screen's proportions change how large the bike stands beside the panel.
+TEST(MenuLayout, TheMainPanelKeepsClearOfTheBike) {
+    for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}}) {
+        SCOPED_TRACE(fmt::format("{} x {}", w, h));
+        MenuScene menu(w, h);
+        EXPECT_EQ(listed(layoutFaults(menu.rt)), "");
+        GameObject& hint = named(menu.rt, "FirstTimeHint");
+        ASSERT_TRUE(hint.activeInHierarchy());
+        EXPECT_EQ(boxOf(hint).overlap(menu.bike(1)), 0.f);
+    }
 }
 
 // On every bike's card the arrows stay off the card and off the bike.
