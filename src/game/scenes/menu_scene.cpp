@@ -531,10 +531,12 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
 
     GameObject& exit = build::shadedPanel(rt, "ExitPanel", canvas, kWindow);
     exit.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromLeft;
-    text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", type::kHeading);
-    button(rt, "ExitYes", exit, {-150, -60}, {220, 80}, "YES", mm, "QuitQame");
+    // High enough that the medium banner the panel brings up in the bottom right corner stays off NO,
+    // on a 4:3 screen too.
+    text(rt, "ExitQuestion", exit, {0, 120}, {700, 70}, "LEAVE THE GAME?", type::kHeading);
+    button(rt, "ExitYes", exit, {-150, -20}, {220, 80}, "YES", mm, "QuitQame");
     // The exit handler only settles the ads behind the panel; the button closes it and brings the menu back.
-    ui::Button& no = button(rt, "ExitNo", exit, {150, -60}, {220, 80}, "NO", mm, "_On_Exit_Back");
+    ui::Button& no = button(rt, "ExitNo", exit, {150, -20}, {220, 80}, "NO", mm, "_On_Exit_Back");
     addClick(no, mm, "ShowExitPanel", Value(false));
     addClick(no, mm, "ShowMainPanel", Value(true));
 
