@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/runtime.h"
@@ -52,6 +53,7 @@ bool Canvas::isRoot() const {
 RR_DESCRIBE(CanvasScaler, Component) {
     d.field("uiScaleMode", &CanvasScaler::uiScaleMode);
     d.field("scaleFactor", &CanvasScaler::scaleFactor);
+    d.field("screenMatchMode", &CanvasScaler::screenMatchMode);
     d.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     d.prop("referenceResolution", [](const CanvasScaler& c) { return Vec3{c.referenceResolution.x, c.referenceResolution.y, 0}; },
            [](CanvasScaler& c, const Vec3& v) { c.referenceResolution = {v.x, v.y}; });
@@ -60,8 +62,10 @@ RR_DESCRIBE(CanvasScaler, Component) {
 float CanvasScaler::factorFor(float w, float h) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
-    float lw = std::log2(w / referenceResolution.x);
-    float lh = std::log2(h / referenceResolution.y);
+    const float sw = w / referenceResolution.x, sh = h / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(sw, sh);
+    float lw = std::log2(sw);
+    float lh = std::log2(sh);
     return std::exp2(lerp(lw, lh, matchWidthOrHeight));
 }
 

@@ -34,14 +34,21 @@ private:
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
+/// How a reference resolution meets a screen of another shape: by a blend of its width and height, or
+/// expanded so that the whole reference rectangle stays on the screen (the canvas grows in the
+/// screen's longer direction).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
 /// How canvas units map to pixels: a fixed factor, or a reference resolution matched by width, height
-/// or a blend of both (0 width, 1 height, compared on a log scale so that a blend stays symmetric).
+/// or a blend of both (0 width, 1 height, compared on a log scale so that a blend stays symmetric), or
+/// expanded to hold the whole reference rectangle.
 class CanvasScaler : public Component {
     RR_COMPONENT(CanvasScaler)
 public:
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1;
     Vec2 referenceResolution{800, 600};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;
 
     float factorFor(float screenWidth, float screenHeight) const;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 #include "game/core/texture_noise.h"
 
 namespace rr::game {
@@ -63,6 +64,18 @@ float lockDistance(float u, float v) {
     const float keyhole =
         std::min(std::hypot(u - 0.5f, v - 0.36f) - 0.06f, boxDistance(u, v, 0.5f, 0.26f, 0.025f, 0.08f));
     return std::max(std::min(body, shackle), -keyhole);
+}
+
+// A locked level's cover: the shade that dims its button, and the padlock in the corner where the
+// furthest open level wears its highlight dot, so a lock reads by its shape as well as by the dimming.
+// It carries its own colours (the image shows it untinted): the shade's, and the padlock's highlight.
+Image levelLockTile() {
+    constexpr float kCorner = 0.5f + 40.f / 110.f, kSize = 34.f / 110.f;
+    return makeImage(128, 128, [](float u, float v, int, int) {
+        const float d = lockDistance((u - kCorner) / kSize + 0.5f, (v - kCorner) / kSize + 0.5f) * kSize;
+        const Color c = lerp(palette::kLevelLock, palette::kHighlight, 1 - smoothstep(-0.006f, 0.006f, d));
+        return Rgba{c.r, c.g, c.b, c.a};
+    });
 }
 
 float pauseDistance(float u, float v) {
@@ -169,6 +182,7 @@ void addAll() {
         {"icon_star", icon(96, starDistance), kSprite},
         {"icon_flip", icon(96, flipDistance), kSprite},
         {"icon_lock", icon(96, lockDistance), kSprite},
+        {"level_lock", levelLockTile, kSprite},
         {"icon_pause", icon(64, pauseDistance), kSprite},
         {"icon_arrow_right", icon(96, arrowDistance), kSprite},
         {"icon_arrow_left", icon(96, arrowLeftDistance), kSprite},

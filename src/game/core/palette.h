@@ -44,6 +44,7 @@ inline constexpr Color kLockShade{0.02f, 0.02f, 0.04f, 0.8f};
 /// A lock that hides what it covers (a locked mode's figures, a locked bike's select button) instead
 /// of dimming it, so nothing under it reads through its own texts.
 inline constexpr Color kLockCover{0.08f, 0.09f, 0.12f, 1};
+/// The shade over a locked level's button, drawn into the level lock's own image with its padlock.
 inline constexpr Color kLevelLock{0.02f, 0.02f, 0.04f, 0.55f};
 inline constexpr Color kClearShade{0.02f, 0.02f, 0.04f, 0};
 inline constexpr Color kFailShade{0.02f, 0.02f, 0.04f, 1};

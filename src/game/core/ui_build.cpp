@@ -17,7 +17,7 @@ GameObject& canvas(Runtime& rt, const std::string& name, int sortOrder) {
     auto& scaler = go.addComponent<ui::CanvasScaler>();
     scaler.uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = kReferenceResolution;
-    scaler.matchWidthOrHeight = 0.5f;
+    scaler.screenMatchMode = ui::ScreenMatchMode::Expand;
     return go;
 }
 

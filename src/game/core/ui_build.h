@@ -12,8 +12,8 @@
 
 namespace rr::game::build {
 
-/// The reference resolution every game canvas is laid out for; it scales to the screen keeping a
-/// blend of width and height.
+/// The reference resolution every game canvas is laid out for. It scales to fit the screen whole, so
+/// a screen squarer than 16:9 (4:3) gains canvas height instead of losing the sides of every screen.
 inline constexpr Vec2 kReferenceResolution{1280, 720};
 
 /// The game's type scale, in canvas units: every text of every screen takes one of these sizes, so

@@ -49,7 +49,6 @@ using palette::kAccent;
 using palette::kCard;
 using palette::kHighlight;
 using palette::kLevelButton;
-using palette::kLevelLock;
 using palette::kLockCover;
 using palette::kLockShade;
 
@@ -65,6 +64,16 @@ using build::text;
 
 GameObject& group(Runtime& rt, const std::string& name, GameObject& parent) {
     return stretched(rt, name, parent).gameObject();
+}
+
+/// A group the size of the 16:9 layout hung near its parent's top: of a squarer screen's extra height,
+/// most opens below what it holds, clear of the bike on its stand, and a little above, where the small
+/// banner comes down over the top of the screen.
+GameObject& topBand(Runtime& rt, const std::string& name, GameObject& parent) {
+    constexpr float kHung = 0.8f;
+    ui::RectTransform& r = element(rt, name, parent, {}, build::kReferenceResolution, {0.5f, kHung});
+    r.pivot = {0.5f, kHung};
+    return r.gameObject();
 }
 
 /// A padlock over a lock's face.
@@ -216,7 +225,8 @@ ui::ScrollRect& levelGrid(Runtime& rt, GameObject& parent, MainManager& mm, int 
         b.gameObject().transform().find("Label")->gameObject().setActive(false);
         numbers.push_back(
             &text(rt, "Number", b.gameObject(), {}, {110, 110}, std::to_string(n), type::kHeading));
-        ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, kLevelLock);
+        ui::Image& lock = image(rt, "Lock", b.gameObject(), {}, {110, 110}, Color::white());
+        lock.sprite = "level_lock";
         locks.push_back(&lock);
         ui::Image& circle = image(rt, "Highlight", b.gameObject(), {40, 40}, {34, 34}, kHighlight);
         circle.sprite = "circle";
@@ -254,7 +264,7 @@ GameObject& caption(Runtime& rt, const std::string& name, GameObject& window, Ve
 
 void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
     GameObject& main = group(rt, "MainPanel", canvas);
-    GameObject& top = stretched(rt, "MainMenuTopBar", main).gameObject();
+    GameObject& top = topBand(rt, "MainMenuTopBar", main);
     top.getComponent<ui::RectTransform>()->anchoredPosition = kAboveScreen;
     text(rt, "Title", top, {0, 270}, {900, 110}, "RAMP RIDER", type::kDisplay, kAccent);
     GameObject& level = image(rt, "PlayerLevelBadge", top, {-560, 300}, {120, 80}, kCard).gameObject();
@@ -316,12 +326,12 @@ void buildMainPanel(Runtime& rt, GameObject& canvas, MainManager& mm) {
         ->anchoredPosition = {0, 12};
     text(rt, "AdsUnlockText", noAds.gameObject(), {0, -18}, {150, 30}, "0/10", type::kCaption);
 
-    GameObject& firstTime = group(rt, "FirstTimePanels", main);
+    GameObject& firstTime = topBand(rt, "FirstTimePanels", main);
     firstTime.addComponent<FirstTimeDisable>();
-    // Under the title, above the bike on its stand.
-    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 220}, {520, 60}, kCard).gameObject();
+    // Under the title's letters, above the bike on its stand.
+    GameObject& hint = image(rt, "FirstTimeHint", firstTime, {0, 220}, {520, 44}, kCard).gameObject();
     hint.getComponent<ui::Image>()->raycastTarget = false;
-    text(rt, "HintText", hint, {}, {520, 60}, "Tap PLAY to pick your bike", type::kSmall, kHighlight);
+    text(rt, "HintText", hint, {}, {520, 44}, "Tap PLAY to pick your bike", type::kSmall, kHighlight);
     hint.addComponent<TextAnimation>();
 }
 
@@ -521,10 +531,12 @@ void buildOverlayPanels(Runtime& rt, GameObject& canvas, MainManager& mm, SoundM
 
     GameObject& exit = build::shadedPanel(rt, "ExitPanel", canvas, kWindow);
     exit.addComponent<UI_SlideIn>().slideType = UI_SlideIn::FromLeft;
-    text(rt, "ExitQuestion", exit, {0, 80}, {700, 70}, "LEAVE THE GAME?", type::kHeading);
-    button(rt, "ExitYes", exit, {-150, -60}, {220, 80}, "YES", mm, "QuitQame");
+    // High enough that the medium banner the panel brings up in the bottom right corner stays off NO,
+    // on a 4:3 screen too.
+    text(rt, "ExitQuestion", exit, {0, 120}, {700, 70}, "LEAVE THE GAME?", type::kHeading);
+    button(rt, "ExitYes", exit, {-150, -20}, {220, 80}, "YES", mm, "QuitQame");
     // The exit handler only settles the ads behind the panel; the button closes it and brings the menu back.
-    ui::Button& no = button(rt, "ExitNo", exit, {150, -60}, {220, 80}, "NO", mm, "_On_Exit_Back");
+    ui::Button& no = button(rt, "ExitNo", exit, {150, -20}, {220, 80}, "NO", mm, "_On_Exit_Back");
     addClick(no, mm, "ShowExitPanel", Value(false));
     addClick(no, mm, "ShowMainPanel", Value(true));
 

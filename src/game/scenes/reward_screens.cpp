@@ -69,7 +69,8 @@ void buildWheelFace(Runtime& rt, GameObject& circle, FortuneWheelManager& wheel)
 
         const float a = centre * float(M_PI) / 180.f;
         const float r = kWheelRadius * 0.68f;
-        ui::Text& label = text(rt, "Value", circle, {r * std::sin(a), r * std::cos(a)}, {120, 44}, "", 34);
+        // The texts are drawn upright however their box is turned, so a square box holds one at any turn.
+        ui::Text& label = text(rt, "Value", circle, {r * std::sin(a), r * std::cos(a)}, {96, 96}, "", 34);
         label.gameObject().transform().setLocalEulerAngles({0, 0, -centre});
         label.raycastTarget = false;
         wheel.Sectors[k].ValueTextObject = &label.gameObject();

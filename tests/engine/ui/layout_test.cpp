@@ -90,6 +90,7 @@ struct ScalerCase {
     float match;
     int w, h;
     float want;
+    ScreenMatchMode screen = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 TEST_F(Layout, CanvasScalerMatchesWidthHeightOrABlend) {
@@ -100,6 +101,13 @@ TEST_F(Layout, CanvasScalerMatchesWidthHeightOrABlend) {
         {"reference, halfway on a log scale", ScaleMode::ScaleWithScreenSize, 1, {800, 600}, .5f, 1600, 600,
          std::sqrt(2.f)},
         {"screen equal to reference", ScaleMode::ScaleWithScreenSize, 1, {1280, 720}, .5f, 1280, 720, 1},
+        // Expanded, the reference stays whole on the screen whatever its shape, and the blend is unused.
+        {"expanded, squarer screen", ScaleMode::ScaleWithScreenSize, 1, {1280, 720}, .5f, 800, 600, .625f,
+         ScreenMatchMode::Expand},
+        {"expanded, wider screen", ScaleMode::ScaleWithScreenSize, 1, {1280, 720}, 0, 2560, 1000, 1000 / 720.f,
+         ScreenMatchMode::Expand},
+        {"expanded, same shape", ScaleMode::ScaleWithScreenSize, 1, {1280, 720}, 1, 1920, 1080, 1.5f,
+         ScreenMatchMode::Expand},
     };
     auto& scaler = canvasObject->addComponent<CanvasScaler>();
     for (const auto& c : cases) {
@@ -108,6 +116,7 @@ TEST_F(Layout, CanvasScalerMatchesWidthHeightOrABlend) {
         scaler.scaleFactor = c.constant;
         scaler.referenceResolution = c.reference;
         scaler.matchWidthOrHeight = c.match;
+        scaler.screenMatchMode = c.screen;
         rt.device().screenWidth = c.w;
         rt.device().screenHeight = c.h;
         EXPECT_NEAR(canvas->scaleFactor(), c.want, 1e-4);

@@ -1,5 +1,8 @@
 #include "game/core/game_textures.h"
 
+#include <array>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/texture.h"
@@ -22,7 +25,7 @@ TEST(GameTextures, EveryImageIsFilledAndRepeatableAndShapesAreSprites) {
         {"flame", true},          {"blob", true},       {"circle", true},           {"coin", true},
         {"rounded", true},        {"gloss", true},      {"icon_star", true},        {"icon_flip", true},
         {"icon_lock", true},      {"icon_pause", true}, {"icon_arrow_right", true}, {"icon_arrow_left", true},
-        {"icon_arrow_down", true},
+        {"icon_arrow_down", true}, {"level_lock", true},
         // the world's
         {"clouds", false},        {"grass", false},     {"track", false},           {"sand", false},
         {"rock", false},          {"concrete", false},  {"barrier", false},         {"crowd", false},
@@ -72,6 +75,28 @@ TEST(GameTextures, IconsAreWhiteShapesOnClearGround) {
     EXPECT_GT(alpha(left, 0.4f, 0.35f), 200);
     EXPECT_GT(alpha(down, 0.35f, 0.4f), 200);  // rows run from the bottom up
     EXPECT_EQ(alpha(down, 0.35f, 0.6f), 0);
+}
+
+// A locked level's cover dims the whole button and puts a padlock in its top right corner, so the
+// lock reads by its shape and not only by the button's colour.
+TEST(GameTextures, TheLevelLockIsAShadeWithAPadlockInItsCorner) {
+    registerGameTextures();
+    Image img = *proceduralImages().make("level_lock");
+    auto texel = [&](float u, float v) {
+        const size_t row = size_t(v * float(img.height - 1)), column = size_t(u * float(img.width - 1));
+        const size_t i = (row * size_t(img.width) + column) * 4;
+        return std::array<uint8_t, 4>{img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
+    };
+    const auto shade = texel(0.5f, 0.5f);
+    EXPECT_GT(shade[3], 100);
+    EXPECT_LT(shade[3], 200);
+    EXPECT_LT(shade[0], 20);
+    for (auto [u, v] : {std::pair{0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}}) EXPECT_EQ(texel(u, v), shade);
+    // The padlock's body beside its keyhole, bright and solid, where the furthest open level wears its
+    // highlight dot.
+    const auto padlock = texel(0.92f, 0.81f);
+    EXPECT_EQ(padlock[3], 255);
+    EXPECT_GT(padlock[0], 200);
 }
 
 }  // namespace

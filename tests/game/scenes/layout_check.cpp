@@ -173,13 +173,25 @@ std::vector<std::string> layoutFaults(Runtime& rt) {
     const float screen = float(rt.device().screenWidth) * float(rt.device().screenHeight);
     std::vector<std::string> faults;
 
-    // What an opaque cover drawn later holds is out of sight, and the cover takes its taps.
-    auto hidden = [&](size_t i, const ScreenBox& box) {
+    // What an opaque cover drawn later holds is out of sight, and the cover takes its taps; a shade
+    // drawn over a screen to put a pop-up in front leaves it in sight, but takes its taps all the same.
+    auto covered = [&](size_t i, const ScreenBox& box, float opaque) {
         for (size_t j = i + 1; j < cmds.size(); ++j)
-            if (cmds[j].kind == ui::DrawKind::Quad && cmds[j].color.a >= 0.95f && cmds[j].sprite.empty() &&
+            if (cmds[j].kind == ui::DrawKind::Quad && cmds[j].color.a >= opaque && cmds[j].sprite.empty() &&
                 cmds[j].source->raycastTarget && clipped(boxOf(cmds[j]), cmds[j]).holds(box, 0))
                 return true;
         return false;
+    };
+    auto hidden = [&](size_t i, const ScreenBox& box) { return covered(i, box, 0.95f); };
+    auto outOfReach = [&](size_t i, const ScreenBox& box) { return covered(i, box, 0.02f); };
+
+    const ScreenBox onScreen{0, 0, float(rt.device().screenWidth), float(rt.device().screenHeight)};
+    auto cutByTheEdge = [&](const ui::DrawCmd& c, const ScreenBox& box) {
+        if (box.width() * box.height() >= 1 && onScreen.overlap(box) > 0 && !onScreen.holds(box))
+            faults.push_back(
+                fmt::format("{} is cut by the screen's edge: x {:.0f}..{:.0f}, y {:.0f}..{:.0f} on "
+                            "{:.0f} x {:.0f}",
+                            nameOf(c), box.x0, box.x1, box.y0, box.y1, onScreen.x1, onScreen.y1));
     };
 
     std::vector<std::pair<size_t, ScreenBox>> inks;
@@ -188,7 +200,19 @@ std::vector<std::string> layoutFaults(Runtime& rt) {
         if (c.kind != ui::DrawKind::Text || c.text.find_first_not_of(' ') == std::string::npos) continue;
         Ink ink = inkOf(c);
         if (!ink.fits) faults.push_back(fmt::format("{} does not fit: {}", nameOf(c), ink.why));
-        if (!hidden(i, ink.box)) inks.emplace_back(i, clipped(ink.box, c));
+        if (hidden(i, ink.box)) continue;
+        const ScreenBox seen = clipped(ink.box, c);
+        inks.emplace_back(i, seen);
+        cutByTheEdge(c, seen);
+        // A text behind a pop-up's shade may lie under the pop-up; one in front must not lose letters
+        // to a solid plate drawn after it.
+        if (outOfReach(i, ink.box)) continue;
+        for (size_t j = i + 1; j < cmds.size(); ++j)
+            if (cmds[j].kind == ui::DrawKind::Quad && cmds[j].color.a >= 0.95f && cmds[j].sprite.empty() &&
+                clipped(boxOf(cmds[j]), cmds[j]).overlap(seen) > 4) {
+                faults.push_back(fmt::format("{} is partly covered by {}", nameOf(c), nameOf(cmds[j])));
+                break;
+            }
     }
     for (size_t a = 0; a < inks.size(); ++a)
         for (size_t b = a + 1; b < inks.size(); ++b)
@@ -200,8 +224,10 @@ std::vector<std::string> layoutFaults(Runtime& rt) {
     for (size_t i = 0; i < cmds.size(); ++i) {
         if (!isControl(cmds[i])) continue;
         ScreenBox box = clipped(boxOf(cmds[i]), cmds[i]);
-        if (box.width() * box.height() < 1 || box.width() * box.height() > 0.8f * screen || hidden(i, box))
-            continue;
+        if (box.width() * box.height() < 1 || box.width() * box.height() > 0.8f * screen) continue;
+        if (hidden(i, box)) continue;
+        cutByTheEdge(cmds[i], box);
+        if (outOfReach(i, box)) continue;
         controls.emplace_back(i, box);
     }
     for (size_t a = 0; a < controls.size(); ++a)

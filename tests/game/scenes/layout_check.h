@@ -32,10 +32,12 @@ std::string pathOf(const GameObject& go);
 
 /// The faults of the frame's interface:
 /// - a text that does not fit its box (a word wider than the box, or more lines than its height holds);
-/// - two texts whose letters overlap;
+/// - two texts whose letters overlap, or a solid plate drawn over part of a text's letters;
 /// - two controls over each other (a full-screen control, such as a tap-anywhere panel, lies over
-///   everything by design and is left out).
-/// A text or control that an opaque cover drawn later holds is out of sight and counts for none.
+///   everything by design and is left out);
+/// - a text or control cut by the screen's edge (one wholly off the screen is waiting to come in).
+/// A text or control that an opaque cover drawn later holds is out of sight and counts for none; a
+/// control under a see-through shade that takes the taps is in sight but out of reach of other controls.
 std::vector<std::string> layoutFaults(Runtime& rt);
 
 /// What is drawn from under `panel` but reaches outside its rectangle.

@@ -12,6 +12,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/modes.h"
 #include "game/core/player_prefs.h"
+#include "game/menus/main_manager.h"
+#include "game/menus/settings_pages.h"
 #include "game/race/checkpoint_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "gameplay_fixture.h"
@@ -160,16 +162,18 @@ TEST(ScreenLayout, TheFirstPromptWaitsForItsButton) {
 }
 
 /// The menu scene as the game builds it, on an empty store: a new player's first visit.
-struct Menu : ::testing::Test {
+struct MenuScene {
     Runtime rt;
     HeadlessHost host{rt};
-    Menu() {
+    explicit MenuScene(int screenWidth = 1280, int screenHeight = 720) {
+        rt.device().screenWidth = screenWidth;
+        rt.device().screenHeight = screenHeight;
         registerGameScenes(rt);
         rt.scenes().loadScene(scene::kMenu);
         host.frame();
         host.seconds(4);  // the entrance
     }
-    ~Menu() override { PlayerPrefs::DeleteAll(); }
+    ~MenuScene() { PlayerPrefs::DeleteAll(); }
     GameObject& camera() { return named(rt, "followPlayer/MainCamera"); }
     layout::ScreenBox bike(int n) {
         return layout::screenBoundsOf(
@@ -178,13 +182,21 @@ struct Menu : ::testing::Test {
     void tap(const std::string& path) {
         ASSERT_TRUE(rt.service<ui::UiSystem>().click(&named(rt, path)).ok) << path;
     }
+    MainManager& mm() { return *named(rt, "MainManager").getComponent<MainManager>(); }
 };
 
-TEST_F(Menu, TheMainPanelKeepsClearOfTheBike) {
-    EXPECT_EQ(listed(layoutFaults(rt)), "");
-    GameObject& hint = named(rt, "FirstTimeHint");
-    ASSERT_TRUE(hint.activeInHierarchy());
-    EXPECT_EQ(boxOf(hint).overlap(bike(1)), 0.f);
+struct Menu : ::testing::Test, MenuScene {};
+
+// On every screen shape: the screen's proportions change how large the bike stands beside the panel.
+TEST(MenuLayout, TheMainPanelKeepsClearOfTheBike) {
+    for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}}) {
+        SCOPED_TRACE(fmt::format("{} x {}", w, h));
+        MenuScene menu(w, h);
+        EXPECT_EQ(listed(layoutFaults(menu.rt)), "");
+        GameObject& hint = named(menu.rt, "FirstTimeHint");
+        ASSERT_TRUE(hint.activeInHierarchy());
+        EXPECT_EQ(boxOf(hint).overlap(menu.bike(1)), 0.f);
+    }
 }
 
 // On every bike's card the arrows stay off the card and off the bike.
@@ -218,6 +230,11 @@ TEST_F(Menu, LockedModeCardsShowOnlyTheirLockAndTheLevelsLayOut) {
     host.seconds(1.5);
     ASSERT_TRUE(named(rt, "CampaignLevels").activeInHierarchy());
     EXPECT_EQ(listed(layoutFaults(rt)), "");
+    // A locked level wears a padlock, not only a darker face.
+    const ui::Image& lock = *named(rt, "Canvas/LevelsPanel/CampaignLevels/Viewport/Content/Level2/Lock")
+                                 .getComponent<ui::Image>();
+    EXPECT_TRUE(lock.enabled());
+    EXPECT_EQ(lock.sprite, "level_lock");
 }
 
 // The level grids read row by row: each level is right of the one before on its row, or starts the
@@ -263,6 +280,85 @@ TEST_F(Menu, TheMenusWindowsLayOut) {
         named(rt, panel).setActive(false);
         host.frame();
     }
+}
+
+// Every menu screen whole on the screens players have: the layout is made for 16:9, and a squarer
+// screen must not cut off its outer buttons.
+TEST(MenuLayout, EveryScreenFitsEveryScreenShape) {
+    struct Screen {
+        const char* name;
+        void (*open)(MenuScene&);
+    };
+    static constexpr auto toModes = [](MenuScene& m) {
+        m.tap("PlayButton");
+        m.host.seconds(1.5);
+        m.tap("Canvas/GaragePanel/BikePanels/BikePanel1/SelectButton");
+        m.host.seconds(2);
+    };
+    static constexpr auto settingsPage = [](MenuScene& m, int page) {
+        m.tap("SettingsButton");
+        m.host.seconds(1.5);
+        named(m.rt, "SettingsPanel").getComponent<SettingsPages>()->ShowPage(page);
+        m.host.frame();
+    };
+    const Screen screens[] = {
+        {"main", [](MenuScene&) {}},
+        {"garage",
+         [](MenuScene& m) {
+             m.tap("PlayButton");
+             m.host.seconds(1.5);
+         }},
+        {"modes", [](MenuScene& m) { toModes(m); }},
+        {"levels",
+         [](MenuScene& m) {
+             toModes(m);
+             m.tap("Mode1");
+             m.host.seconds(1.5);
+         }},
+        {"sound settings", [](MenuScene& m) { settingsPage(m, 0); }},
+        {"control settings", [](MenuScene& m) { settingsPage(m, 1); }},
+        {"display settings", [](MenuScene& m) { settingsPage(m, 2); }},
+        {"accessibility settings", [](MenuScene& m) { settingsPage(m, 3); }},
+        {"store",
+         [](MenuScene& m) {
+             m.tap("StoreButton");
+             m.host.seconds(1.5);
+         }},
+        {"store popup",
+         [](MenuScene& m) {
+             m.tap("StoreButton");
+             m.host.seconds(1.5);
+             m.mm()._Get500Coins();
+             m.host.seconds(1);
+         }},
+        {"exit",
+         [](MenuScene& m) {
+             m.tap("ExitButton");
+             m.host.seconds(1.5);
+         }},
+        {"wheel",
+         [](MenuScene& m) {
+             m.mm().CheckDailySpin();
+             m.host.seconds(1.5);
+         }},
+        {"calendar",
+         [](MenuScene& m) {
+             m.mm().CheckDailyReward();
+             m.host.seconds(1.5);
+         }},
+    };
+    for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}})
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(fmt::format("{} at {} x {}", screen.name, w, h));
+            MenuScene menu(w, h);
+            screen.open(menu);
+            EXPECT_EQ(listed(layoutFaults(menu.rt)), "");
+            // A squarer screen draws the canvas smaller; its smallest print must still read.
+            for (const ui::DrawCmd& c : menu.rt.service<ui::UiSystem>().drawList())
+                if (c.kind == ui::DrawKind::Text && c.layer == ui::DrawLayer::Game && !c.text.empty()) {
+                    EXPECT_GE(c.fontSize, 12.f) << c.text;
+                }
+        }
 }
 
 }  // namespace
