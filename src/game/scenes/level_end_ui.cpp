@@ -167,12 +167,14 @@ void buildFailedPanel(Runtime& rt, GameObject& canvas, LevelManager& lm, LevelEn
     auto& reason = panel.gameObject().addComponent<FailReasonText>();
     reason.label = &text(rt, "FailReason", panel.gameObject(), {0, 30}, {660, 50}, "", type::kLabel);
 
-    // The buttons slide in on their own, to a row along the panel's foot and inside its edges.
-    for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.32f},
+    // The buttons slide in on their own, to a row along the panel's foot and inside its edges: they
+    // rest in a frame of the panel's size, so the row stays on the panel on a screen of any shape.
+    GameObject& row = element(rt, "LevelFailButtons", root, {}, {700, 420}).gameObject();
+    for (auto [name, label, op, x] : {std::tuple{"FailedSkipButton", "SKIP", "SkipLevel", 0.17f},
                                       std::tuple{"FailedHomeButton", "HOME", "Home", 0.5f},
-                                      std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.68f}}) {
-        ui::Button& b = button(rt, name, root, {}, {200, 70}, label, lm, op);
-        anchoredAt(rectOf(b), {x, 0.31f});
+                                      std::tuple{"FailedRestartButton", "RESTART", "Restart", 0.83f}}) {
+        ui::Button& b = button(rt, name, row, {}, {200, 70}, label, lm, op);
+        anchoredAt(rectOf(b), {x, 0.17f});
     }
     root.setActive(false);
 }
