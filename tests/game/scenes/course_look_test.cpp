@@ -244,10 +244,10 @@ TEST(CourseLook, SceneryIsMadeOnceForACourseAndAnewForAnother) {
     first.build(course, CourseTheme::Stadium);
     again.build(course, CourseTheme::Stadium);
     EXPECT_EQ(again.meshes, first.meshes);
-    other.build(longer, CourseTheme::Stadium);
-    EXPECT_GT(other.meshes.size(), first.meshes.size());  // more stretches of stands
     arena.build(course, CourseTheme::Arena);
     EXPECT_GT(arena.standVertices, first.standVertices);  // the arena's stands have more tiers
+    other.build(longer, CourseTheme::Arena);
+    EXPECT_GT(other.meshes.size(), arena.meshes.size());  // more stretches of stands
 }
 
 // The grey world of classic level 8 hides the stadium its course builds around itself until the
