@@ -259,8 +259,8 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     world_->setGravity(btVector3(0, 0, 0));
     // Static colliders keep their bounds; nothing sweeps the world for moved objects.
     world_->setForceUpdateAllAabbs(false);
-    // Pairs are met in the order of their objects' ids, not the order the pair cache happens to hold
-    // them in, so the contacts reach the solver in an order that depends on the world alone.
+    // Pairs are met in the order of their objects' ids, not in the order the pair cache happens to
+    // hold them, so new contacts form in an order that its hashing and reshuffles have no say in.
     world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
     // New overlaps are found once a step, tree against tree, instead of by a query of each object's
     // own each time it is placed (the rider's limbs are placed every step).
