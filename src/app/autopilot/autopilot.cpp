@@ -23,6 +23,8 @@ namespace {
 constexpr float kFlightGravity = 13.f;
 // A ball on the bike stays in its tray up to about this speed over the bumps of a course.
 constexpr float kGentleTopSpeed = 12.f;
+// A ball this far fore or aft of its seat is rolling about in the tray: the throttle waits for it.
+constexpr float kBallAstray = 0.2f;
 // Pits up to this long are slots in the road, not gaps to jump from a ramp.
 constexpr float kNarrowPit = 2.5f;
 // The front axle is this far ahead of the main body, and a jump lifts off this long after its tap.
@@ -72,7 +74,7 @@ BikeReading readBike(const game::BikeController& bike) {
 /// crest the bike drops away under it, and past about this much downward pull it leaves the tray.
 float crestSpeed(const BikeReading& bike, const CourseAhead& ahead) {
     constexpr float kBallPull = 5.f;  // m/s², well under gravity
-    constexpr float kBraking = 3.f;   // m/s² of slowing the ride counts on before a crest
+    constexpr float kBraking = 2.f;   // m/s² of slowing the ride counts on before a crest
     // The body pivots over its wheelbase, so a bend is felt over about that length.
     constexpr float kWheelbase = 1.5f;
     float limit = kGentleTopSpeed;
@@ -124,7 +126,7 @@ RiderDecision decide(const BikeReading& bike, const CourseAhead& ahead, const Ri
         float lead = *ahead.wallAt - bike.speed * kJumpDelay;
         d.jump = d.jump || (lead > 0.2f && lead < 0.2f + std::max(0.4f, bike.speed / 40));
     }
-    c.throttle = bike.speed < cap;
+    c.throttle = bike.speed < cap && !(style.gentle && std::fabs(bike.ballShift) > kBallAstray);
     // Braking pitches the bike forward; with the ball on board only on level ground with both wheels
     // down, and never over a slot.
     bool canBrake = bike.onGround();
@@ -252,6 +254,10 @@ void Autopilot::endOfFrame() {
     }
     reading_ = readBike(*bike);
     if (style.gentle) {
+        if (lm->BallBalancer) {
+            const Transform& tray = lm->BallBalancer->transform();
+            reading_->ballShift = tray.inverseTransformDirection(lm->MetalBall->transform().position() - tray.position()).z;
+        }
         watchBall(*reading_);
         style.caution = cautionAt(reading_->position.z);
     }

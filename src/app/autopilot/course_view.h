@@ -21,6 +21,7 @@ struct BikeReading {
     float speed = 0;     // the bike's own speed along the course
     float maxSpeed = 20; // the top speed the throttle pushes to
     bool frontGround = false, backGround = false;
+    float ballShift = 0; // metres the steel ball sits ahead of its seat in the tray (behind: negative)
     bool onGround() const { return frontGround || backGround; }
 };
 

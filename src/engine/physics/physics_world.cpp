@@ -189,10 +189,63 @@ public:
     explicit GameDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
 };
 
+namespace {
+
+// Bullet's pools of contact manifolds and pair algorithms are laid out in full when a world is made,
+// 4096 of each by default: megabytes written for every session, where a course meets a few dozen
+// pairs. Past the pools Bullet takes from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
+// Bullet's pair cache, met in the order of its pairs' ids when the dispatcher asks for that, as
+// Bullet's own cache does it, but through an index kept from step to step instead of one allocated in
+// every step.
+class OrderedPairCache : public btHashedOverlappingPairCache {
+public:
+    OrderedPairCache() {
+        order_.reserve(1024);
+        removals_.reserve(64);
+    }
+    using btHashedOverlappingPairCache::processAllOverlappingPairs;
+    void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                    const btDispatcherInfo& info) override {
+        if (!info.m_deterministicOverlappingPairs) return processAllOverlappingPairs(callback, dispatcher);
+        btBroadphasePairArray& pairs = getOverlappingPairArray();
+        order_.clear();
+        for (int i = 0; i < pairs.size(); ++i)
+            order_.push_back({pairs[i].m_pProxy0 ? pairs[i].m_pProxy0->m_uniqueId : -1,
+                              pairs[i].m_pProxy1 ? pairs[i].m_pProxy1->m_uniqueId : -1, i});
+        // Bullet's order: by the first id, then the second, highest first.
+        std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
+            return a.uid0 != b.uid0 ? a.uid0 > b.uid0 : a.uid1 > b.uid1;
+        });
+        removals_.clear();
+        for (const Entry& e : order_) {
+            btBroadphasePair& pair = pairs[e.index];
+            if (callback->processOverlap(pair)) removals_.push_back({pair.m_pProxy0, pair.m_pProxy1});
+        }
+        for (const auto& [p0, p1] : removals_) removeOverlappingPair(p0, p1, dispatcher);
+    }
+
+private:
+    struct Entry {
+        int uid0, uid1, index;
+    };
+    std::vector<Entry> order_;
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> removals_;
+};
+
+}  // namespace
+
 struct PhysicsWorld::BulletParts {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     GameDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    OrderedPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     GameSolver solver;
     PairFilter filter;
     btAlignedObjectArray<const btDbvtNode*> stack;
@@ -206,6 +259,12 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), bt_(std::make_unique<BulletPa
     world_->setGravity(btVector3(0, 0, 0));
     // Static colliders keep their bounds; nothing sweeps the world for moved objects.
     world_->setForceUpdateAllAabbs(false);
+    // Pairs are met in the order of their objects' ids, not in the order the pair cache happens to
+    // hold them, so new contacts form in an order that its hashing and reshuffles have no say in.
+    world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
+    // New overlaps are found once a step, tree against tree, instead of by a query of each object's
+    // own each time it is placed (the rider's limbs are placed every step).
+    bt_->broadphase.m_deferedcollide = true;
     reservePairs(1024);
     bt_->filter.world = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -261,7 +320,17 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
     return (layerMatrix_[size_t(a)] & layerBit(b)) != 0;
 }
 
+// The broadphase group of an object says its kind: static and kinematic colliders that are not
+// triggers never meet, which the pair filter sees without looking at their owners.
+int PhysicsWorld::groupOf(const Rigidbody& rb) {
+    return rb.kinematic_ ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
+}
+
 bool PhysicsWorld::allowPair(const btCollisionObject* o0, const btCollisionObject* o1) const {
+    // Most overlaps in a ride are between the rider's kinematic limbs.
+    constexpr int kStill = btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
+    const btBroadphaseProxy *h0 = o0->getBroadphaseHandle(), *h1 = o1->getBroadphaseHandle();
+    if (h0 && h1 && (h0->m_collisionFilterGroup & kStill) && (h1->m_collisionFilterGroup & kStill)) return false;
     PhysicsOwner* i0 = ownerOf(o0);
     PhysicsOwner* i1 = ownerOf(o1);
     if (!i0 || !i1) return true;
@@ -356,8 +425,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object_->setCollisionFlags(flags);
     placeStatic(c);
-    world_->addCollisionObject(c.object_.get(), btBroadphaseProxy::StaticFilter,
-                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    const int group = c.isTrigger() ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter;
+    world_->addCollisionObject(c.object_.get(), group, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     // Sleeping static objects keep their bounds: the broadphase leaves them alone every step.
     c.object_->setActivationState(ISLAND_SLEEPING);
     c.staticIndex_ = statics_.size();
@@ -422,7 +491,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     }
     rb.refreshMass();
     rb.applyFactors();
-    world_->addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addRigidBody(&b, groupOf(rb), btBroadphaseProxy::AllFilter);
     if (!rb.kinematic_) {
         b.setLinearVelocity(toBt(rb.pendingVelocity_) * b.getLinearFactor());
         b.setAngularVelocity(toBt(rb.pendingAngular_) * b.getAngularFactor());
@@ -463,7 +532,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 void PhysicsWorld::refreshBody(Rigidbody& rb) {
     if (!rb.body_) return;
     world_->removeRigidBody(rb.body_.get());
-    world_->addRigidBody(rb.body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addRigidBody(rb.body_.get(), groupOf(rb), btBroadphaseProxy::AllFilter);
     for (Collider* c : rb.triggers_) {
         world_->removeCollisionObject(c->object_.get());
         world_->addCollisionObject(c->object_.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);

@@ -97,6 +97,7 @@ private:
     void placeStatic(Collider& c);
     void unregister(Collider& c);  // out of Bullet, pairs kept
     void dropStatic(Collider& c);
+    static int groupOf(const Rigidbody& rb);
     void syncBeforeStep(float dt);
     void syncAfterStep();
     void collectPairs();

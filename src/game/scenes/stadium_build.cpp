@@ -1,7 +1,11 @@
 #include "game/scenes/stadium_build.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/render/material.h"
@@ -58,20 +62,21 @@ MaterialRef worldMaterial(RenderWorld& world, const std::string& name, const cha
     return m;
 }
 
-class Scenery {
+// What each piece of the scenery is painted with; the materials are the scene's own.
+enum class Paint { Ground, Seats, Concrete, Barrier, Steel, Lamp, Hills, Flag0, Flag1, Flag2, Count };
+
+struct Piece {
+    std::string name;
+    MeshRef mesh;
+    Paint paint;
+};
+
+class Pieces {
 public:
-    Scenery(Runtime& rt, Transform& root) : rt_(rt), root_(root) {}
-
-    void add(const std::string& name, MeshBuilder& mesh, const MaterialRef& material) {
-        if (mesh.empty()) return;
-        GameObject& go = rt_.createObject(name, &root_);
-        auto& r = go.addComponent<MeshRenderer>(mesh.build(), material);
-        r.receiveShadows = false;
+    void add(const std::string& name, MeshBuilder& mesh, Paint paint) {
+        if (!mesh.empty()) list.push_back({name, mesh.build(), paint});
     }
-
-private:
-    Runtime& rt_;
-    Transform& root_;
+    std::vector<Piece> list;
 };
 
 // The stands of one stretch: tiers climbing away from the course, a roof on columns, the crowd on the
@@ -136,37 +141,18 @@ void themeMaterial(Material& m, std::string_view name, CourseTheme theme) {
     else if (name == "dirt") apply(look.ground, look.groundColor);
 }
 
-GameObject& buildStadium(Runtime& rt, Transform& parent, const StadiumExtent& e, CourseTheme theme) {
-    const ThemeLook& look = lookOf(theme);
-    RenderWorld& world = rt.service<RenderWorld>();
-    world.settings.skyTop = look.skyTop;
-    world.settings.skyHorizon = look.skyHorizon;
-    world.settings.cloudCover = look.clouds;
+namespace {
 
-    GameObject& root = rt.createObject("StadiumEnvironment", &parent);
-    Scenery out(rt, root.transform());
+// The scenery's meshes, which depend on the course's extent and theme alone.
+std::vector<Piece> sceneryPieces(const StadiumExtent& e, CourseTheme theme) {
+    Pieces out;
     const float floor = e.floorY, z0 = e.zMin - 60, z1 = e.zMax + 60;
 
     // The ground to the horizon, a little under the course's own terrain so the two never fight.
     MeshBuilder ground("Ground");
     ground.quad({-900, floor - 0.06f, z0 - 600}, {-900, floor - 0.06f, z1 + 600}, {500, floor - 0.06f, z1 + 600},
                 {500, floor - 0.06f, z0 - 600}, Vec3::up());
-    out.add("Ground", ground, worldMaterial(world, "Ground", look.ground, lerp(look.groundColor, look.hills, 0.2f)));
-
-    MaterialRef seatsMat = worldMaterial(world, "Seats", "crowd", {1, 1, 1, 1});
-    MaterialRef concreteMat = worldMaterial(world, "Concrete", "concrete", {0.85f, 0.85f, 0.88f, 1});
-    MaterialRef barrierMat = makeMaterial("Stadium/Barrier", ShaderKind::Lit, {1, 1, 1, 1});
-    barrierMat->setMainTexture("barrier");
-    barrierMat->setFloat("_Specular", 0);
-    MaterialRef steelMat = makeMaterial("Stadium/Steel", ShaderKind::Lit, {0.55f, 0.57f, 0.6f, 1});
-    steelMat->setFloat("_Specular", 2);
-    MaterialRef lampMat = makeMaterial("Stadium/Lamp", ShaderKind::Unlit, {1, 0.97f, 0.85f, 1});
-    MaterialRef hillMat = worldMaterial(world, "Hills", "hills", look.hills);
-    MaterialRef flagMats[3];
-    for (int i = 0; i < 3; ++i) {
-        flagMats[i] = makeMaterial("Stadium/Flag" + std::to_string(i), ShaderKind::Lit, look.flags[i]);
-        flagMats[i]->setFloat("_Specular", 0);
-    }
+    out.add("Ground", ground, Paint::Ground);
 
     // Stretch by stretch along the course, so the renderer leaves out what the camera does not see.
     constexpr float kStretch = 80, kStandX = -47, kBarrierX = -43;
@@ -196,20 +182,78 @@ GameObject& buildStadium(Runtime& rt, Transform& parent, const StadiumExtent& e,
                 for (int c = 0; c < 3; ++c)
                     lamps.box({tx + 0.9f, top + 0.4f + 1.5f * float(r), tz - 1.7f + 1.7f * float(c)}, {0.12f, 1.1f, 1.4f});
         }
-        out.add("Stands" + at, seats, seatsMat);
-        out.add("StandFrame" + at, concrete, concreteMat);
-        out.add("Barriers" + at, barrier, barrierMat);
-        out.add("Masts" + at, steel, steelMat);
-        out.add("Floodlights" + at, lamps, lampMat);
-        out.add("Flags" + at, flags, flagMats[n % 3]);
+        out.add("Stands" + at, seats, Paint::Seats);
+        out.add("StandFrame" + at, concrete, Paint::Concrete);
+        out.add("Barriers" + at, barrier, Paint::Barrier);
+        out.add("Masts" + at, steel, Paint::Steel);
+        out.add("Floodlights" + at, lamps, Paint::Lamp);
+        out.add("Flags" + at, flags, Paint(int(Paint::Flag0) + n % 3));
     }
 
     // Hills beyond the stands and behind the camera's side, rising into the haze.
     MeshBuilder far("Hills"), near("Hills");
     hills(far, -120, -420, z0 - 400, z1 + 400, floor, 70, 3);
     hills(near, 160, 460, z0 - 400, z1 + 400, floor, 50, 7);
-    out.add("HillsFar", far, hillMat);
-    out.add("HillsNear", near, hillMat);
+    out.add("HillsFar", far, Paint::Hills);
+    out.add("HillsNear", near, Paint::Hills);
+    return std::move(out.list);
+}
+
+// Nothing changes the meshes once built, so a process keeps the last course's: riding one course again
+// (a retry, a replay's verification) builds its scenery once.
+std::shared_ptr<const std::vector<Piece>> cachedSceneryPieces(const StadiumExtent& e, CourseTheme theme) {
+    struct Cache {
+        std::mutex m;
+        StadiumExtent extent;
+        CourseTheme theme = CourseTheme::Stadium;
+        std::shared_ptr<const std::vector<Piece>> pieces;
+    };
+    static Cache cache;
+    std::lock_guard lock(cache.m);
+    const StadiumExtent& c = cache.extent;
+    if (!cache.pieces || c.zMin != e.zMin || c.zMax != e.zMax || c.floorY != e.floorY || cache.theme != theme) {
+        cache.pieces = std::make_shared<const std::vector<Piece>>(sceneryPieces(e, theme));
+        cache.extent = e;
+        cache.theme = theme;
+    }
+    return cache.pieces;
+}
+
+}  // namespace
+
+GameObject& buildStadium(Runtime& rt, Transform& parent, const StadiumExtent& e, CourseTheme theme) {
+    const ThemeLook& look = lookOf(theme);
+    RenderWorld& world = rt.service<RenderWorld>();
+    world.settings.skyTop = look.skyTop;
+    world.settings.skyHorizon = look.skyHorizon;
+    world.settings.cloudCover = look.clouds;
+
+    std::array<MaterialRef, size_t(Paint::Count)> paints;
+    paints[size_t(Paint::Ground)] = worldMaterial(world, "Ground", look.ground, lerp(look.groundColor, look.hills, 0.2f));
+    paints[size_t(Paint::Seats)] = worldMaterial(world, "Seats", "crowd", {1, 1, 1, 1});
+    paints[size_t(Paint::Concrete)] = worldMaterial(world, "Concrete", "concrete", {0.85f, 0.85f, 0.88f, 1});
+    MaterialRef barrierMat = makeMaterial("Stadium/Barrier", ShaderKind::Lit, {1, 1, 1, 1});
+    barrierMat->setMainTexture("barrier");
+    barrierMat->setFloat("_Specular", 0);
+    paints[size_t(Paint::Barrier)] = barrierMat;
+    MaterialRef steelMat = makeMaterial("Stadium/Steel", ShaderKind::Lit, {0.55f, 0.57f, 0.6f, 1});
+    steelMat->setFloat("_Specular", 2);
+    paints[size_t(Paint::Steel)] = steelMat;
+    paints[size_t(Paint::Lamp)] = makeMaterial("Stadium/Lamp", ShaderKind::Unlit, {1, 0.97f, 0.85f, 1});
+    paints[size_t(Paint::Hills)] = worldMaterial(world, "Hills", "hills", look.hills);
+    for (int i = 0; i < 3; ++i) {
+        MaterialRef flag = makeMaterial("Stadium/Flag" + std::to_string(i), ShaderKind::Lit, look.flags[i]);
+        flag->setFloat("_Specular", 0);
+        paints[size_t(Paint::Flag0) + size_t(i)] = flag;
+    }
+
+    GameObject& root = rt.createObject("StadiumEnvironment", &parent);
+    const auto pieces = cachedSceneryPieces(e, theme);
+    for (const Piece& p : *pieces) {
+        GameObject& go = rt.createObject(p.name, &root.transform());
+        auto& r = go.addComponent<MeshRenderer>(p.mesh, paints[size_t(p.paint)]);
+        r.receiveShadows = false;
+    }
     return root;
 }
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -19,6 +21,15 @@ namespace {
 constexpr std::string_view kPrefix = "ramprider-";
 
 bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A process sweeps each temporary directory once: what a process that died since left is the next
+// run's to clear, and a full /tmp costs a scan at every session of a headless run otherwise.
+bool firstSweepOf(const fs::path& tmp) {
+    static std::mutex m;
+    static std::set<fs::path> swept;
+    std::lock_guard lock(m);
+    return swept.insert(tmp).second;
+}
 
 }  // namespace
 
@@ -44,7 +55,8 @@ int removeStaleTempDirs() {
 }
 
 fs::path makeOwnTempDir(std::string_view purpose) {
-    removeStaleTempDirs();
+    std::error_code ec;
+    if (firstSweepOf(fs::temp_directory_path(ec))) removeStaleTempDirs();
     const std::string name =
         std::string(kPrefix) + std::to_string(::getpid()) + "-" + std::string(purpose) + "-XXXXXX";
     std::string pattern = (fs::temp_directory_path() / name).string();

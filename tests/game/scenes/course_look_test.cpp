@@ -19,6 +19,7 @@
 #include "engine/ui/graphic.h"
 #include "game/content/course.h"
 #include "game/scenes/course_builder.h"
+#include "game/scenes/stadium_build.h"
 #include "game/world/camera_follow_prototype.h"
 #include "game/world/environment.h"
 #include "gameplay_fixture.h"
@@ -223,6 +224,30 @@ TEST(CourseLook, NoShippedCourseHasSurfacesFightingInOnePlane) {
         std::vector<Fight> fights = coplanarOverlaps(rt.service<RenderWorld>());
         EXPECT_TRUE(fights.empty()) << file << ":\n" << describe(fights);
     }
+}
+
+// The scenery's meshes are made once for a course and kept: building the same course again takes
+// them, and a course of another length or theme gets scenery of its own.
+TEST(CourseLook, SceneryIsMadeOnceForACourseAndAnewForAnother) {
+    struct Built {
+        Runtime rt;  // alive to the end, so no mesh of one build can share an address with another's
+        std::vector<const Mesh*> meshes;
+        size_t standVertices = 0;
+        void build(const StadiumExtent& e, CourseTheme theme) {
+            GameObject& root = buildStadium(rt, rt.createObject("Holder").transform(), e, theme);
+            for (const MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>()) meshes.push_back(r->mesh.get());
+            standVertices = rt.find("Stands0")->getComponent<MeshRenderer>()->mesh->vertices.size();
+        }
+    };
+    const StadiumExtent course{0, 300, -8}, longer{0, 700, -8};
+    Built first, again, other, arena;
+    first.build(course, CourseTheme::Stadium);
+    again.build(course, CourseTheme::Stadium);
+    EXPECT_EQ(again.meshes, first.meshes);
+    arena.build(course, CourseTheme::Arena);
+    EXPECT_GT(arena.standVertices, first.standVertices);  // the arena's stands have more tiers
+    other.build(longer, CourseTheme::Arena);
+    EXPECT_GT(other.meshes.size(), arena.meshes.size());  // more stretches of stands
 }
 
 // The grey world of classic level 8 hides the stadium its course builds around itself until the
