@@ -223,11 +223,12 @@ bool GameAnalyticsUploader::waitUntilSent(std::chrono::milliseconds limit) {
     }
 }
 
-HttpAnswer GameAnalyticsUploader::post(const std::string& path, const std::string& json) {
+HttpAnswer GameAnalyticsUploader::post(const std::string& path, const std::string& json, std::function<void()> onSent) {
     HttpRequest request{.url = settings_.baseUrl + path,
                         .connectTimeout = settings_.timeout,
                         .timeout = settings_.timeout,
-                        .giveUp = [this] { return stopping_.load(); }};
+                        .giveUp = [this] { return stopping_.load(); },
+                        .onSent = std::move(onSent)};
     request.postBody = gzipBytes(json);
     request.headers = {"Content-Type: application/json", "Content-Encoding: gzip",
                        "Authorization: " + hmacSha256Base64(settings_.secretKey, *request.postBody)};
@@ -281,8 +282,9 @@ void GameAnalyticsUploader::dropUpTo(int64_t lastId) {
 }
 
 void GameAnalyticsUploader::settleBatchInFlight() {
-    // A run that ended while its batch was on the way cannot know whether the server had it: the batch
-    // goes once more. Rows that were on the way in two such runs have gone twice and go no more.
+    // A run that ended once its batch was going out, before the answer, cannot know whether the server
+    // had it: the batch goes once more. Rows that went out in two such runs have gone twice and go no
+    // more.
     const int64_t inFlight = std::atoll(meta("in_flight", "0").c_str());
     if (inFlight <= 0) return;
     const int64_t resent = std::atoll(meta("resent", "0").c_str());
@@ -308,23 +310,24 @@ bool GameAnalyticsUploader::sendBatch(std::unique_lock<std::mutex>& lk) {
     }
     sqlite3_finalize(st);
     const std::string path = fmt::format("/v2/{}/events", settings_.gameKey);
-    setMeta("in_flight", std::to_string(lastId));
     lk.unlock();
-    HttpAnswer a = post(path, batch.dump());
+    // Only a batch handed whole to the connection may have reached the server: a run killed before
+    // that sends it again as if for the first time.
+    HttpAnswer a = post(path, batch.dump(), [this, lastId] {
+        std::lock_guard sent(m_);
+        setMeta("in_flight", std::to_string(lastId));
+    });
     lk.lock();
+    // The rows go before the mark does: a run killed between the two leaves a mark of rows already gone.
+    const bool ok = a.status >= 200 && a.status < 300, refused = a.status >= 400 && a.status < 500;
+    const bool taken = ok || refused;
+    if (taken) dropUpTo(lastId);
     setMeta("in_flight", "0");
-    auto drop = [&] { dropUpTo(lastId); };
-    if (a.status >= 200 && a.status < 300) {
-        drop();
-        lastFault_.clear();
-    } else if (a.status >= 400 && a.status < 500) {
-        drop();
+    if (ok) lastFault_.clear();
+    if (refused)
         fault(fmt::format("analytics: GameAnalytics refused {} events (HTTP {}): {}; they are dropped", batch.size(),
                           a.status, a.body.substr(0, 200)));
-    } else {
-        return false;
-    }
-    return true;
+    return taken;
 }
 
 void GameAnalyticsUploader::run() {

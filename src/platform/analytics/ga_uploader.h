@@ -76,7 +76,7 @@ private:
     void settleBatchInFlight();
     bool sendBatch(std::unique_lock<std::mutex>& lk);
     /// A signed, gzipped POST of `json`; a failure is reported unless the uploader is stopping.
-    HttpAnswer post(const std::string& path, const std::string& json);
+    HttpAnswer post(const std::string& path, const std::string& json, std::function<void()> onSent = {});
     std::string meta(const char* key, const std::string& def);
     void setMeta(const char* key, const std::string& value);
     void exec(const char* sql);

@@ -1,5 +1,7 @@
 #include "platform/http/http_client.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -13,6 +15,7 @@ struct Transfer {
     const HttpRequest& request;
     HttpAnswer& answer;
     bool tooLarge = false;
+    size_t bodySent = 0;  // bytes of the POST body handed to curl
 };
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
@@ -29,6 +32,18 @@ int keepGoing(void* out, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& t = *static_cast<Transfer*>(out);
     t.answer.gaveUp = t.request.giveUp();
     return t.answer.gaveUp ? 1 : 0;
+}
+
+// The POST body, handed to curl piece by piece; `onSent` runs as the last piece is handed over, before
+// it can have reached the server, so a request the server has is never one the caller thinks unsent.
+size_t supplyBody(char* into, size_t size, size_t n, void* out) {
+    auto& t = *static_cast<Transfer*>(out);
+    const std::string& body = *t.request.postBody;
+    const size_t piece = std::min(size * n, body.size() - t.bodySent);
+    std::memcpy(into, body.data() + t.bodySent, piece);
+    t.bodySent += piece;
+    if (piece > 0 && t.bodySent == body.size()) t.request.onSent();
+    return piece;
 }
 
 /// "64 KB", "4 MB": a cap as a player reads it.
@@ -65,7 +80,12 @@ HttpAnswer sendHttpRequest(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (request.postBody) {
+    if (request.postBody && request.onSent && !request.postBody->empty()) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, supplyBody);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.postBody->size()));
+    } else if (request.postBody) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postBody->data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.postBody->size()));
     }

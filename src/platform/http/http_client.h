@@ -28,6 +28,9 @@ struct HttpRequest {
     size_t maxAnswerBytes = size_t(1) << 20;
     /// Asked while the transfer runs; true ends it.
     std::function<bool()> giveUp = {};
+    /// Called as the last of a non-empty POST body is handed to the connection, before the server can
+    /// have the whole request: from then on it may have it, whatever becomes of the answer.
+    std::function<void()> onSent = {};
 };
 
 struct HttpAnswer {
