@@ -20,7 +20,7 @@ struct RideVersion {
     uint32_t number;
     std::string_view since;
 };
-inline constexpr RideVersion kRideVersion{1, "2026-12-25"};
+inline constexpr RideVersion kRideVersion{2, "2026-12-25"};
 
 /// A state hash every this many physics steps.
 inline constexpr uint32_t kReplayHashEvery = 50;
