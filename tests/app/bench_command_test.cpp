@@ -38,7 +38,7 @@ TEST(BenchCommand, OneRunPrintsEveryFigureAsJson) {
     for (const char* key :
          {"physics_wrapper_ratio", "frame_vs_physics_ratio", "scene3_build_ms", "ride_speed_x", "peak_rss_mb",
           "start_to_menu_ms", "window_first_frame_ms", "window_fps", "prefs_write_us", "prefs_read_us",
-          "frame_pacing_ratio"}) {
+          "frame_pacing_ratio", "replay_verify_x", "replay_seek_ms", "replay_bytes_per_min"}) {
         ASSERT_TRUE(j.contains(key)) << key;
         ASSERT_TRUE(j[key].is_number()) << key << ": " << j[key];
         EXPECT_GT(j[key].get<double>(), 0) << key;

@@ -1,9 +1,8 @@
 #include "app/bench/replay_figures.h"
 
 #include <chrono>
-#include <fstream>
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include "app/replay/replay_ride.h"
 #include "app/replay/replay_timeline.h"
@@ -52,12 +51,9 @@ std::optional<double> ReplayFixture::verifySpeedX(std::string& problem) const {
 
 namespace {
 
-double residentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+// The heap in use, which a kept session adds to whatever memory earlier rides freed (the resident
+// size would hide a session that reuses it).
+double heapInUseMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 }  // namespace
 
@@ -68,7 +64,7 @@ std::optional<ReplayFixture::Seek> ReplayFixture::seekToMiddle(std::string& prob
         return std::nullopt;
     }
     std::string error;
-    const double before = residentMb();
+    const double before = heapInUseMb();
     std::unique_ptr<app::ReplayTimeline> timeline = app::ReplayTimeline::open(replay_, coursesDir_, error);
     if (!timeline) {
         problem = "replay_seek_ms: " + error;
@@ -84,7 +80,7 @@ std::optional<ReplayFixture::Seek> ReplayFixture::seekToMiddle(std::string& prob
     }
     const size_t kept = timeline->snapshotSteps().size();
     Seek seek;
-    seek.snapshotMb = (residentMb() - before) / double(kept + 1);
+    seek.snapshotMb = (heapInUseMb() - before) / double(kept + 1);
     const auto t0 = std::chrono::steady_clock::now();
     const bool moved = timeline->seek(kMiddle, error);
     seek.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

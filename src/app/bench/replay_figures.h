@@ -22,7 +22,7 @@ public:
     double bytesPerMinute() const { return bytesPerMinute_; }
     struct Seek {
         double ms = 0;          // to the middle from the start
-        double snapshotMb = 0;  // resident memory each kept session takes
+        double snapshotMb = 0;  // heap each kept session takes
     };
     /// A seek to 90 seconds into the ride (riding at time scale 1.2) in the viewer's timeline, from its
     /// start, once the snapshots up to there are made; empty with `problem` when the ride is shorter or
