@@ -289,9 +289,7 @@ int runPlay(const PlayOptions& opts) {
         return 2;
     }
     // SDL is shut down whole once the window is gone, so its helpers (D-Bus, the GL driver) let go too.
-    struct SdlShutdown {
-        ~SdlShutdown() { frontend::shutdownSdl(); }
-    } sdlShutdown;
+    frontend::SdlShutdown sdlShutdown;
     try {
         // The player's display settings open the window; the command line's switches win for this run,
         // until the player changes a display setting.

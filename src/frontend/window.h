@@ -128,6 +128,15 @@ private:
 /// Shuts SDL and its text library down; call once no window is left.
 void shutdownSdl();
 
+/// Shuts SDL down whole when it goes out of scope, so its helpers (D-Bus, the GL driver) let go too:
+/// made before the window, it outlives it.
+struct SdlShutdown {
+    SdlShutdown() = default;
+    SdlShutdown(const SdlShutdown&) = delete;
+    SdlShutdown& operator=(const SdlShutdown&) = delete;
+    ~SdlShutdown() { shutdownSdl(); }
+};
+
 /// The frame loop: events, the runtime's frame, drawing, presenting, pacing to the runtime's target
 /// frame rate. Returns 0, or 1 when the screenshot could not be written.
 int runLoop(Runtime& rt, Window& window, const LoopOptions& opts, const LoopHooks& hooks);

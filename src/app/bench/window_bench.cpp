@@ -63,9 +63,7 @@ int runWindowChild(const char* mark) {
     try {
         app::GameSession session;
         if (!session.load(game::scene::kSplash)) return 1;
-        struct SdlShutdown {
-            ~SdlShutdown() { frontend::shutdownSdl(); }
-        } sdlShutdown;
+        frontend::SdlShutdown sdlShutdown;
         frontend::Window window({.width = 1280, .height = 720, .vsync = false, .hidden = true});
         Runtime& rt = session.runtime();
         ui::DrawList ui;

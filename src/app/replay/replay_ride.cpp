@@ -148,12 +148,6 @@ uint64_t ReplaySession::stateHash() {
     return game::bikeStateHash(*r->MainRigidBody, *r->BackWheel, *r->FrontWheel);
 }
 
-game::ControlState ReplaySession::lastControls() {
-    CurrentRuntime current(runtime());
-    const game::ReplayRecorder* r = game::ReplayRecorder::instance.get();
-    return r ? r->lastControls() : game::ControlState{};
-}
-
 std::optional<ReplayRide> rideReplay(const game::Replay& r, const std::filesystem::path& coursesDir, std::string& error,
                                      uint32_t stopAtStep) {
     const auto wallStart = std::chrono::steady_clock::now();
@@ -190,17 +184,24 @@ std::string endText(const game::ReplayEnd& e) {
 
 }  // namespace
 
-int runReplayVerify(const ReplayVerifyOptions& opts) {
+std::optional<game::Replay> readRideableReplay(const std::string& file, const std::filesystem::path& coursesDir,
+                                              const char* command) {
     game::ReplayError readError;
-    auto replay = game::readReplay(opts.file, readError);
+    auto replay = game::readReplay(file, readError);
     if (!replay) {
-        std::fprintf(stderr, "ramprider replay verify: %s\n", readError.message().c_str());
-        return 2;
+        std::fprintf(stderr, "ramprider replay %s: %s\n", command, readError.message().c_str());
+        return std::nullopt;
     }
-    if (auto refusal = replayRefusal(*replay, opts.coursesDir)) {
-        std::fprintf(stderr, "ramprider replay verify: %s: refused: %s\n", opts.file.c_str(), refusal->c_str());
-        return 2;
+    if (auto refusal = replayRefusal(*replay, coursesDir)) {
+        std::fprintf(stderr, "ramprider replay %s: %s: refused: %s\n", command, file.c_str(), refusal->c_str());
+        return std::nullopt;
     }
+    return replay;
+}
+
+int runReplayVerify(const ReplayVerifyOptions& opts) {
+    const std::optional<game::Replay> replay = readRideableReplay(opts.file, opts.coursesDir, "verify");
+    if (!replay) return 2;
     std::optional<ReplayRide> first;
     bool agree = true;
     double wallMs = 0;

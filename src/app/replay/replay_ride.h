@@ -24,6 +24,10 @@ std::optional<std::filesystem::path> courseFileOf(const std::filesystem::path& c
 
 /// Why `r` cannot be ridden on this game's courses and bike tuning; empty when it can.
 std::optional<std::string> replayRefusal(const game::Replay& r, const std::filesystem::path& coursesDir);
+/// The replay in `file` when it can be ridden on the courses of `coursesDir`; otherwise nullopt, with
+/// why on standard error as `ramprider replay COMMAND` says it.
+std::optional<game::Replay> readRideableReplay(const std::string& file, const std::filesystem::path& coursesDir,
+                                              const char* command);
 
 struct ReplayRide {
     game::ReplayEnd end;
@@ -63,8 +67,6 @@ public:
     bool rideTo(uint32_t step);
     /// The bike's bodies' state, as the replay's checks hash it; 0 before the bike is built.
     uint64_t stateHash();
-    /// The controls of the last step ridden.
-    game::ControlState lastControls();
 
 private:
     ReplaySession() = default;

@@ -34,8 +34,8 @@ bool ReplayTimeline::seek(uint32_t target, std::string& error) {
         if (const uint32_t at = it->second->step(); at <= target && (best == snapshots_.end() || at > bestStep))
             best = it, bestStep = at;
     const uint32_t watchedAt = watched_->step();
-    const bool watchedWill = watchedAt <= target && (best == snapshots_.end() || watchedAt >= bestStep);
-    if (!watchedWill) {
+    const bool stayOnWatched = watchedAt <= target && (best == snapshots_.end() || watchedAt >= bestStep);
+    if (!stayOnWatched) {
         std::unique_ptr<ReplaySession> next;
         if (best != snapshots_.end()) {
             next = std::move(best->second);
@@ -50,42 +50,40 @@ bool ReplayTimeline::seek(uint32_t target, std::string& error) {
     return true;
 }
 
+uint32_t ReplayTimeline::firstMissingSlot(uint32_t from) const {
+    while (from < slotCount() && snapshots_.contains(from)) ++from;
+    return from;
+}
+
 bool ReplayTimeline::fill(std::chrono::microseconds budget) {
     if (unrideable_) return false;
     const auto until = std::chrono::steady_clock::now() + budget;
     while (std::chrono::steady_clock::now() < until) {
         if (!making_) {
-            uint32_t slot = 0;
-            while (slot < slotCount() && snapshots_.contains(slot)) ++slot;
-            if (slot == slotCount()) return false;
+            makingSlot_ = firstMissingSlot(0);
+            if (makingSlot_ == slotCount()) return false;
             std::string error;
             if (!(making_ = ReplaySession::start(replay_, coursesDir_, error))) {
                 unrideable_ = true;
                 return false;
             }
-            makingSlot_ = slot;
         }
-        // The watched ride may have filled the slot in the meantime (a seek leaves its session behind).
-        const bool taken = snapshots_.contains(makingSlot_);
-        if (!taken && making_->step() < makingSlot_ * spacing_ && !making_->ended()) {
-            making_->frame();
-            continue;
-        }
-        if (taken) {
-            // Ride on to the next missing slot instead of starting over.
-            uint32_t slot = makingSlot_;
-            while (slot < slotCount() && snapshots_.contains(slot)) ++slot;
-            if (slot == slotCount()) {
+        // The watched ride may have filled the slot in the meantime (a seek leaves its session behind):
+        // ride on to the next missing one instead of starting over.
+        if (snapshots_.contains(makingSlot_)) {
+            makingSlot_ = firstMissingSlot(makingSlot_);
+            if (makingSlot_ == slotCount()) {
                 making_.reset();
                 return false;
             }
-            makingSlot_ = slot;
+        }
+        if (making_->step() < makingSlot_ * spacing_ && !making_->ended()) {
+            making_->frame();
             continue;
         }
         // A ride that ended short of its slot (it went otherwise than recorded) can make no more of them.
         if (slotOf(making_->step()) != makingSlot_) unrideable_ = true;
         keep(std::move(making_));
-        making_.reset();
         if (unrideable_) return false;
     }
     return true;

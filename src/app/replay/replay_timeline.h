@@ -47,6 +47,8 @@ private:
     ReplayTimeline(const game::Replay& r, std::filesystem::path coursesDir);
     uint32_t slotOf(uint32_t step) const { return step / spacing_; }
     uint32_t slotCount() const { return slotOf(length()) + 1; }
+    /// The first slot from `from` on that has no snapshot; slotCount() when none is missing.
+    uint32_t firstMissingSlot(uint32_t from) const;
     /// Keeps `s` as the snapshot of its place unless that place has an earlier one.
     void keep(std::unique_ptr<ReplaySession> s);
 

@@ -303,19 +303,9 @@ ViewerEnd watchReplay(frontend::Window&, const game::Replay&, const std::filesys
 
 int runReplayPlay(const ReplayPlayOptions& opts) {
 #ifdef RAMPRIDER_HAS_FRONTEND
-    game::ReplayError readError;
-    auto replay = game::readReplay(opts.file, readError);
-    if (!replay) {
-        std::fprintf(stderr, "ramprider replay play: %s\n", readError.message().c_str());
-        return 2;
-    }
-    if (auto refusal = replayRefusal(*replay, opts.coursesDir)) {
-        std::fprintf(stderr, "ramprider replay play: %s: refused: %s\n", opts.file.c_str(), refusal->c_str());
-        return 2;
-    }
-    struct SdlShutdown {
-        ~SdlShutdown() { frontend::shutdownSdl(); }
-    } sdlShutdown;
+    const std::optional<game::Replay> replay = readRideableReplay(opts.file, opts.coursesDir, "play");
+    if (!replay) return 2;
+    frontend::SdlShutdown sdlShutdown;
     std::string error;
     try {
         frontend::WindowOptions wo;

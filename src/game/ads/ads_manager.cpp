@@ -876,17 +876,17 @@ void AdsManager::smallBannerBesideLarge(int index) {
 }
 
 void AdsManager::ShowLargeBanner(int index) {
+    const std::string_view network = remoteValue("rectBnrNetwork");
+    // AdMob's own operation settles the small banner beside it, as a direct call does.
+    if (network == "2") return ShowLargeBanner_Admob(index);
     if (!AdAllow()) return;
     smallBannerBesideLarge(index);
     if (remoteValue("RectBanner") == "0") return;
-    const std::string_view network = remoteValue("rectBnrNetwork");
     if (network == "1") {
         platform::MaxSdk* max = maxSdk();
         if (!max || MRECNotLoaded) return;
         max->showMRec(MRecAdUnitId);
         largeBannerAt = index;
-    } else if (network == "2") {
-        ShowLargeBanner_Admob(index);
     }
 }
 

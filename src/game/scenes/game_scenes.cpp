@@ -52,6 +52,13 @@ ui::Image& fillingBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size, floa
     return fill;
 }
 
+template <class T>
+void keptAcrossLoads(Runtime& rt, const char* name) {
+    GameObject& o = rt.createObject(name);
+    o.addComponent<T>();
+    rt.scenes().dontDestroyOnLoad(o);
+}
+
 }  // namespace
 
 void registerGameScenes(Runtime& rt) {
@@ -65,20 +72,12 @@ void registerGameScenes(Runtime& rt) {
 void createPersistentObjects(Runtime& rt) {
     if (persistentObjectsCreated) return;
     persistentObjectsCreated = true;
-    // Each keeps itself across scene loads.
+    // The remote configuration keeps itself across scene loads; the others are kept here.
     rt.createObject("FireBaseRemoteConfig").addComponent<FireBaseRemoteConfig>();
-    GameObject& logger = rt.createObject("VersionCode");
-    logger.addComponent<VersionCode>();
-    rt.scenes().dontDestroyOnLoad(logger);
-    GameObject& crashes = rt.createObject("FireBaseCrashlytic");
-    crashes.addComponent<FireBaseCrashlytic>();
-    rt.scenes().dontDestroyOnLoad(crashes);
-    GameObject& consent = rt.createObject("GDPR");
-    consent.addComponent<GDPR>();
-    rt.scenes().dontDestroyOnLoad(consent);
-    GameObject& crossPromotion = rt.createObject("UTMManager");
-    crossPromotion.addComponent<UTMManager>();
-    rt.scenes().dontDestroyOnLoad(crossPromotion);
+    keptAcrossLoads<VersionCode>(rt, "VersionCode");
+    keptAcrossLoads<FireBaseCrashlytic>(rt, "FireBaseCrashlytic");
+    keptAcrossLoads<GDPR>(rt, "GDPR");
+    keptAcrossLoads<UTMManager>(rt, "UTMManager");
     buildAdsManager(rt);
     buildBannerCanvases(rt);
 }
